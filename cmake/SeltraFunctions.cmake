@@ -1,0 +1,88 @@
+# Project functions: one call adds a plug-in, one call adds a test.
+
+# Compiler warnings shared by every target of the project.
+function(seltra_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# Build key of the Qt plug-in verification text, as Qt 4 wrote it:
+# architecture, operating system, compiler and major version, configuration.
+string(TOLOWER "${CMAKE_SYSTEM_NAME}" _seltra_os)
+string(REGEX MATCH "^[0-9]+" _seltra_cc_major "${CMAKE_CXX_COMPILER_VERSION}")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(_seltra_cc "g++-${_seltra_cc_major}")
+else()
+  string(TOLOWER "${CMAKE_CXX_COMPILER_ID}-${_seltra_cc_major}" _seltra_cc)
+endif()
+set(SELTRA_QT_BUILD_KEY "${CMAKE_SYSTEM_PROCESSOR} ${_seltra_os} ${_seltra_cc} full-config")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/seltrabuildkey.h.in
+               ${CMAKE_BINARY_DIR}/generated/seltrabuildkey.h @ONLY)
+
+# add_seltra_plugin(<deliverable> SOURCES ... [UI ...] [LIBS ...])
+#
+# Adds the module library <deliverable> (for example map-source-osm) to the
+# plug-ins folder of the build and to the installed plug-ins folder. Every
+# plug-in gets the shared kit, the interfaces and the verification data.
+function(add_seltra_plugin name)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;UI;LIBS")
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "add_seltra_plugin(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT ARG_SOURCES)
+    message(FATAL_ERROR "add_seltra_plugin(${name}): SOURCES is required")
+  endif()
+  add_library(${name} MODULE ${ARG_SOURCES} ${ARG_UI}
+              ${PROJECT_SOURCE_DIR}/plugins/kit/pluginverification.cpp)
+  target_link_libraries(${name} PRIVATE seltra_kit Qt5::Core ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${SELTRA_PLUGIN_DIR}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    AUTOUIC_SEARCH_PATHS ${CMAKE_CURRENT_SOURCE_DIR})
+  seltra_warnings(${name})
+  set_property(GLOBAL APPEND PROPERTY SELTRA_PLUGINS ${name})
+  install(TARGETS ${name} LIBRARY DESTINATION ${SELTRA_INSTALL_PLUGIN_DIR})
+endfunction()
+
+# add_seltra_test(<name> SOURCES ... [PLUGINS ...] [LIBS ...] [DBUS] [FIXTURES ...])
+#
+# Adds a QtTest executable registered with CTest. PLUGINS names deliverables
+# the test loads: it gets their exact paths in SELTRA_TEST_PLUGINS
+# ("name=path;name=path"). FIXTURES are files or folders below tests/data that
+# the test reads through SELTRA_TEST_DATA. DBUS runs the test inside its own
+# private session bus. Widgets run on the offscreen platform.
+function(add_seltra_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "DBUS" "" "SOURCES;PLUGINS;LIBS;FIXTURES")
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "add_seltra_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT ARG_SOURCES)
+    message(FATAL_ERROR "add_seltra_test(${name}): SOURCES is required")
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE seltra_testlib Qt5::Test ${ARG_LIBS})
+  seltra_warnings(${name})
+  set(plugins "")
+  foreach(p IN LISTS ARG_PLUGINS)
+    if(NOT TARGET ${p})
+      message(FATAL_ERROR "add_seltra_test(${name}): unknown plug-in ${p}")
+    endif()
+    add_dependencies(${name} ${p})
+    list(APPEND plugins "${p}=$<TARGET_FILE:${p}>")
+  endforeach()
+  foreach(f IN LISTS ARG_FIXTURES)
+    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/tests/data/${f})
+      message(FATAL_ERROR "add_seltra_test(${name}): missing fixture tests/data/${f}")
+    endif()
+  endforeach()
+  string(REPLACE ";" "\\;" plugins "${plugins}")
+  if(ARG_DBUS)
+    find_program(DBUS_RUN_SESSION dbus-run-session REQUIRED)
+    add_test(NAME ${name} COMMAND ${DBUS_RUN_SESSION} -- $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT 120
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SELTRA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;SELTRA_TEST_PLUGINS=${plugins};SELTRA_HOST=$<TARGET_FILE:seltra-host>;SELTRA_PLUGIN_DIR=${SELTRA_PLUGIN_DIR}")
+endfunction()

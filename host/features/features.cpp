@@ -1,0 +1,14 @@
+#include "host.h"
+
+void registerPluginsFeature(CommandRegistry &ARegistry);
+void registerOptionsFeature(CommandRegistry &ARegistry);
+void registerPagesFeature(CommandRegistry &ARegistry);
+void registerMapSourcesFeature(CommandRegistry &ARegistry);
+
+void registerHostFeatures(CommandRegistry &ARegistry)
+{
+	registerPluginsFeature(ARegistry);
+	registerOptionsFeature(ARegistry);
+	registerPagesFeature(ARegistry);
+	registerMapSourcesFeature(ARegistry);
+}

@@ -1,0 +1,202 @@
+// The map feature's use of the tile sources: their modes and the URL of a
+// tile, with the position in the host's projection units filled in.
+#include <QJsonArray>
+#include <imapsource.h>
+#include <mercatorcoordinates.h>
+#include "host.h"
+
+namespace {
+
+// The host's own position of a tile: x * 2 * BM1 / 2^zoom, likewise for y.
+quint32 mercatorOf(qint64 ATile, int AZoom)
+{
+	if (AZoom < 0 || AZoom > 62)
+		return 0;
+	return quint32((ATile * 2 * qint64(MercatorCoordinates::BM1)) / (qint64(1) << AZoom));
+}
+
+MapCoordinates tileCoordinates(qint64 AZoom, qint64 AX, qint64 AY)
+{
+	return MapCoordinates(qint32(AX), qint32(AY), quint16(AZoom), mercatorOf(qint32(AX), int(AZoom)), mercatorOf(qint32(AY), int(AZoom)));
+}
+
+JsonLine sourceLine(IMapSource *ASource)
+{
+	const QList<QString> names = ASource->getModeNames();
+	const QList<int> types = ASource->getModeTypes();
+	const QList<int> icons = ASource->getModeIcons();
+	QList<JsonLine> modes;
+	for (int i = 0; i < names.size(); ++i)
+	{
+		modes.append(JsonLine()
+			.add(QStringLiteral("name"), names.at(i))
+			.add(QStringLiteral("type"), i < types.size() ? QJsonValue(types.at(i)) : QJsonValue())
+			.add(QStringLiteral("icon"), i < icons.size() ? QJsonValue(icons.at(i)) : QJsonValue())
+			.add(QStringLiteral("zoomMin"), ASource->getZoomMin(i))
+			.add(QStringLiteral("zoomMax"), ASource->getZoomMax(i))
+			.add(QStringLiteral("mercator"), ASource->getMercatorType(i)));
+	}
+	return JsonLine()
+		.add(QStringLiteral("source"), ASource->getSourceName())
+		.add(QStringLiteral("friendly"), ASource->getFriendlyName())
+		.add(QStringLiteral("icon"), ASource->getIconId())
+		.add(QStringLiteral("shiftX"), double(ASource->getShiftX()))
+		.add(QStringLiteral("shiftY"), double(ASource->getShiftY()))
+		.add(QStringLiteral("modes"), modes);
+}
+
+IMapSource *findSource(Host &AHost, const QString &AName)
+{
+	IMapSource *source = AHost.mapSource(AName);
+	if (!source)
+		AHost.error(QStringLiteral("no map source \"%1\"").arg(AName));
+	return source;
+}
+
+bool modeIndex(Host &AHost, const QJsonObject &ACommand, qint64 &AMode)
+{
+	if (!commandInt(AHost, ACommand, QStringLiteral("mode"), AMode))
+		return false;
+	if (AMode < -128 || AMode > 127)
+	{
+		AHost.error(QStringLiteral("\"mode\" must lie from -128 to 127"));
+		return false;
+	}
+	return true;
+}
+
+int tileCli(Host &AHost, const QStringList &AArgs)
+{
+	QStringList positional;
+	int count = 1;
+	for (int i = 0; i < AArgs.size(); ++i)
+	{
+		if (AArgs.at(i) == QLatin1String("--count") && i + 1 < AArgs.size())
+		{
+			bool ok = false;
+			count = AArgs.at(++i).toInt(&ok);
+			if (!ok || count < 0)
+			{
+				fprintf(stderr, "seltra-host tile: --count needs a number of 0 or more\n");
+				return 2;
+			}
+		}
+		else
+		{
+			positional.append(AArgs.at(i));
+		}
+	}
+	if (positional.size() != 5)
+	{
+		fprintf(stderr, "usage: seltra-host tile SOURCE MODE ZOOM X Y [--count N]\n");
+		return 2;
+	}
+	bool okMode, okZoom, okX, okY;
+	const int mode = positional.at(1).toInt(&okMode);
+	const qint64 zoom = positional.at(2).toLongLong(&okZoom);
+	const qint64 x = positional.at(3).toLongLong(&okX);
+	const qint64 y = positional.at(4).toLongLong(&okY);
+	if (!okMode || !okZoom || !okX || !okY || mode < -128 || mode > 127)
+	{
+		fprintf(stderr, "seltra-host tile: MODE, ZOOM, X and Y must be whole numbers\n");
+		return 2;
+	}
+	IMapSource *source = AHost.mapSource(positional.at(0));
+	if (!source)
+	{
+		fprintf(stderr, "seltra-host tile: no map source \"%s\"\n", qPrintable(positional.at(0)));
+		return 1;
+	}
+	const MapCoordinates coordinates = tileCoordinates(zoom, x, y);
+	for (int i = 0; i < count; ++i)
+		AHost.writeLine(JsonLine::toJson(JsonLine::string(source->getQuery(coordinates, static_cast<signed char>(mode)))));
+	return 0;
+}
+
+void tileScript(Host &AHost, const QJsonObject &ACommand)
+{
+	QString name;
+	qint64 mode, zoom, x, y;
+	if (!commandString(AHost, ACommand, QStringLiteral("source"), name) || !modeIndex(AHost, ACommand, mode)
+	    || !commandInt(AHost, ACommand, QStringLiteral("zoom"), zoom)
+	    || !commandInt(AHost, ACommand, QStringLiteral("x"), x) || !commandInt(AHost, ACommand, QStringLiteral("y"), y))
+		return;
+	IMapSource *source = findSource(AHost, name);
+	if (!source)
+		return;
+	MapCoordinates coordinates = tileCoordinates(zoom, x, y);
+	qint64 mercator;
+	if (ACommand.contains(QLatin1String("mercatorX")))
+	{
+		if (!commandInt(AHost, ACommand, QStringLiteral("mercatorX"), mercator))
+			return;
+		coordinates.setMercatorX(quint32(mercator));
+	}
+	if (ACommand.contains(QLatin1String("mercatorY")))
+	{
+		if (!commandInt(AHost, ACommand, QStringLiteral("mercatorY"), mercator))
+			return;
+		coordinates.setMercatorY(quint32(mercator));
+	}
+	AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("url"))
+	                      .addString(QStringLiteral("value"), source->getQuery(coordinates, static_cast<signed char>(mode))));
+}
+
+void zoomScript(Host &AHost, const QJsonObject &ACommand)
+{
+	QString name;
+	qint64 mode;
+	if (!commandString(AHost, ACommand, QStringLiteral("source"), name) || !commandInt(AHost, ACommand, QStringLiteral("mode"), mode))
+		return;
+	IMapSource *source = findSource(AHost, name);
+	if (!source)
+		return;
+	const int index = int(qBound<qint64>(INT_MIN, mode, INT_MAX));
+	AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("zoom"))
+	                      .add(QStringLiteral("min"), source->getZoomMin(index))
+	                      .add(QStringLiteral("max"), source->getZoomMax(index))
+	                      .add(QStringLiteral("mercator"), source->getMercatorType(index)));
+}
+
+// The sample place of the demo: the centre of Moscow at zoom 10.
+const int DemoZoom = 10;
+const int DemoX = 619;
+const int DemoY = 320;
+
+void demoTiles(Host &AHost, QTextStream &AOut)
+{
+	const QList<IMapSource *> sources = AHost.pluginsOf<IMapSource>();
+	AOut << "Map sources: " << sources.size() << "; tile URLs at zoom " << DemoZoom << ", column " << DemoX
+	     << ", row " << DemoY << "\n\n";
+	for (IMapSource *source : sources)
+	{
+		AOut << source->getFriendlyName() << " (" << source->getSourceName() << ")\n";
+		const QList<QString> names = source->getModeNames();
+		for (int mode = 0; mode < names.size(); ++mode)
+		{
+			const QString url = source->getQuery(tileCoordinates(DemoZoom, DemoX, DemoY), static_cast<signed char>(mode));
+			AOut << QStringLiteral("  %1 %2  %3\n").arg(mode).arg(names.at(mode), -12).arg(url);
+		}
+	}
+	AOut << "\n";
+}
+
+}
+
+void registerMapSourcesFeature(CommandRegistry &ARegistry)
+{
+	ARegistry.addCli(QStringLiteral("sources"), QStringLiteral("sources                      one JSON line per map source"),
+		[](Host &AHost, const QStringList &) {
+			for (IMapSource *source : AHost.pluginsOf<IMapSource>())
+				AHost.event(sourceLine(source));
+			return 0;
+		});
+	ARegistry.addCli(QStringLiteral("tile"), QStringLiteral("tile SOURCE MODE ZOOM X Y [--count N]   tile URLs"), tileCli);
+	ARegistry.addScript(QStringLiteral("tile"), tileScript);
+	ARegistry.addScript(QStringLiteral("zoom"), zoomScript);
+	ARegistry.addScript(QStringLiteral("sources"), [](Host &AHost, const QJsonObject &) {
+		for (IMapSource *source : AHost.pluginsOf<IMapSource>())
+			AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("source")).add(QStringLiteral("source"), sourceLine(source)));
+	});
+	ARegistry.addDemo(10, demoTiles);
+}

@@ -1,0 +1,65 @@
+// The options tree, read and written as a user's settings would be.
+#include <options.h>
+#include "host.h"
+
+// JSON numbers without a fraction are stored as integers, as the plug-ins
+// store their numeric options.
+static QVariant optionValue(const QJsonValue &AValue)
+{
+	if (AValue.isDouble())
+	{
+		const double number = AValue.toDouble();
+		if (number == double(int(number)) && qAbs(number) <= 2147483647.0)
+			return int(number);
+		return number;
+	}
+	return AValue.toVariant();
+}
+
+static QJsonValue jsonValue(const QVariant &AValue)
+{
+	if (!AValue.isValid())
+		return QJsonValue(QJsonValue::Null);
+	switch (AValue.userType())
+	{
+	case QMetaType::Bool:
+		return AValue.toBool();
+	case QMetaType::Int:
+	case QMetaType::UInt:
+	case QMetaType::LongLong:
+	case QMetaType::ULongLong:
+	case QMetaType::Double:
+		return AValue.toDouble();
+	default:
+		return JsonLine::string(AValue.toString());
+	}
+}
+
+void registerOptionsFeature(CommandRegistry &ARegistry)
+{
+	ARegistry.addScript(QStringLiteral("option-set"), [](Host &AHost, const QJsonObject &ACommand) {
+		QString key;
+		if (!commandString(AHost, ACommand, QStringLiteral("key"), key))
+			return;
+		if (!ACommand.contains(QLatin1String("value")))
+		{
+			AHost.error(QStringLiteral("\"value\" is missing"));
+			return;
+		}
+		Options::node(key).setValue(optionValue(ACommand.value(QLatin1String("value"))));
+	});
+	ARegistry.addScript(QStringLiteral("option-get"), [](Host &AHost, const QJsonObject &ACommand) {
+		QString key;
+		if (!commandString(AHost, ACommand, QStringLiteral("key"), key))
+			return;
+		AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("option"))
+		                      .add(QStringLiteral("key"), key)
+		                      .add(QStringLiteral("value"), jsonValue(Options::node(key).value())));
+	});
+	ARegistry.addScript(QStringLiteral("option-remove"), [](Host &AHost, const QJsonObject &ACommand) {
+		QString key;
+		if (!commandString(AHost, ACommand, QStringLiteral("key"), key))
+			return;
+		Options::node(key).removeNode();
+	});
+}

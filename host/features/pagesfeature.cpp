@@ -1,0 +1,256 @@
+// Options pages, driven as a user drives the options dialog: open a node,
+// edit its editors, click its buttons, apply or reset.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QWidget>
+#include <ioptionsmanager.h>
+#include "host.h"
+#include "optionsmanager.h"
+
+namespace {
+
+// Turns a page's signals into events, in the order the page emits them.
+class PageRelay : public QObject
+{
+	Q_OBJECT
+public:
+	PageRelay(Host &AHost, QWidget *APage) : QObject(APage), FHost(AHost)
+	{
+		connect(APage, SIGNAL(modified()), SLOT(onModified()));
+		connect(APage, SIGNAL(childApply()), SLOT(onChildApply()));
+		connect(APage, SIGNAL(childReset()), SLOT(onChildReset()));
+	}
+private slots:
+	void onModified() { FHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("modified"))); }
+	void onChildApply() { FHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("childApply"))); }
+	void onChildReset() { FHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("childReset"))); }
+private:
+	Host &FHost;
+};
+
+struct OpenPage
+{
+	int order;
+	IOptionsWidget *page;
+	QPointer<QWidget> widget;
+};
+
+struct PageState
+{
+	QString node;
+	QList<OpenPage> pages;
+};
+
+PageState &state()
+{
+	static PageState theState;
+	return theState;
+}
+
+// The editors of a page: named widgets that hold a value a user sets.
+// Widgets of Qt's own making (the line edit inside a spin box) have names
+// starting with "qt_" and are left out.
+bool isEditor(QWidget *AWidget)
+{
+	const QString name = AWidget->objectName();
+	if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+		return false;
+	if (qobject_cast<QAbstractButton *>(AWidget))
+		return qobject_cast<QAbstractButton *>(AWidget)->isCheckable();
+	return qobject_cast<QAbstractSpinBox *>(AWidget) || qobject_cast<QLineEdit *>(AWidget)
+		|| qobject_cast<QComboBox *>(AWidget);
+}
+
+QJsonValue editorValue(QWidget *AWidget)
+{
+	if (auto *spin = qobject_cast<QSpinBox *>(AWidget))
+		return spin->value();
+	if (auto *spin = qobject_cast<QDoubleSpinBox *>(AWidget))
+		return spin->value();
+	if (auto *edit = qobject_cast<QLineEdit *>(AWidget))
+		return edit->text();
+	if (auto *combo = qobject_cast<QComboBox *>(AWidget))
+		return combo->currentIndex();
+	if (auto *button = qobject_cast<QAbstractButton *>(AWidget))
+		return button->isChecked();
+	return QJsonValue(QJsonValue::Null);
+}
+
+void showPages(Host &AHost)
+{
+	for (const OpenPage &open : state().pages)
+	{
+		if (!open.widget)
+			continue;
+		JsonLine widgets;
+		JsonLine enabled;
+		const QList<QWidget *> children = open.widget->findChildren<QWidget *>();
+		for (QWidget *child : children)
+		{
+			if (isEditor(child))
+			{
+				widgets.add(child->objectName(), editorValue(child));
+				enabled.add(child->objectName(), child->isEnabled());
+			}
+		}
+		AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("page"))
+		                      .add(QStringLiteral("node"), state().node)
+		                      .add(QStringLiteral("order"), open.order)
+		                      .add(QStringLiteral("class"), QLatin1String(open.widget->metaObject()->className()))
+		                      .add(QStringLiteral("widgets"), widgets)
+		                      .add(QStringLiteral("enabled"), enabled));
+	}
+}
+
+QWidget *findWidget(Host &AHost, const QJsonObject &ACommand)
+{
+	QString name;
+	if (!commandString(AHost, ACommand, QStringLiteral("widget"), name))
+		return nullptr;
+	for (const OpenPage &open : state().pages)
+	{
+		if (!open.widget)
+			continue;
+		if (QWidget *widget = open.widget->findChild<QWidget *>(name))
+			return widget;
+	}
+	AHost.error(state().pages.isEmpty() ? QStringLiteral("no page is open")
+	                                    : QStringLiteral("no widget \"%1\" on the open page").arg(name));
+	return nullptr;
+}
+
+bool requirePage(Host &AHost)
+{
+	if (!state().pages.isEmpty())
+		return true;
+	AHost.error(QStringLiteral("no page is open"));
+	return false;
+}
+
+void closePages(Host &AHost)
+{
+	state().pages.clear();
+	state().node.clear();
+	AHost.setPageParent(nullptr);
+}
+
+// Sets an editor the way typing or clicking would: a line edit gets its text
+// replaced through the same path as keyboard input (so its length limit and
+// validator apply), a check box or radio button is clicked when its state
+// has to change.
+void editWidget(Host &AHost, QWidget *AWidget, const QJsonValue &AValue)
+{
+	if (auto *spin = qobject_cast<QSpinBox *>(AWidget))
+	{
+		if (!AValue.isDouble())
+			return AHost.error(QStringLiteral("\"value\" must be a number"));
+		spin->setValue(int(qBound(-2147483648.0, AValue.toDouble(), 2147483647.0)));
+	}
+	else if (auto *edit = qobject_cast<QLineEdit *>(AWidget))
+	{
+		if (!AValue.isString())
+			return AHost.error(QStringLiteral("\"value\" must be a string"));
+		edit->selectAll();
+		edit->insert(AValue.toString());
+	}
+	else if (auto *combo = qobject_cast<QComboBox *>(AWidget))
+	{
+		int index = -1;
+		if (AValue.isDouble())
+			index = AValue.toInt(-1);
+		else if (AValue.isString())
+			index = combo->findText(AValue.toString());
+		if (index < 0 || index >= combo->count())
+			return AHost.error(QStringLiteral("no such item in \"%1\"").arg(AWidget->objectName()));
+		combo->setCurrentIndex(index);
+	}
+	else if (auto *button = qobject_cast<QAbstractButton *>(AWidget))
+	{
+		if (!AValue.isBool())
+			return AHost.error(QStringLiteral("\"value\" must be true or false"));
+		if (button->isChecked() != AValue.toBool())
+			button->click();
+	}
+	else
+	{
+		AHost.error(QStringLiteral("\"%1\" is not an editor").arg(AWidget->objectName()));
+	}
+}
+
+}
+
+void registerPagesFeature(CommandRegistry &ARegistry)
+{
+	ARegistry.addScript(QStringLiteral("page-open"), [](Host &AHost, const QJsonObject &ACommand) {
+		QString node;
+		if (!commandString(AHost, ACommand, QStringLiteral("node"), node))
+			return;
+		const QString className = ACommand.value(QLatin1String("class")).toString();
+		closePages(AHost);
+		QWidget *parent = new QWidget;
+		AHost.setPageParent(parent);
+		state().node = node;
+		const QMultiMap<int, IOptionsWidget *> pages = AHost.optionsManager()->optionsWidgets(node, parent);
+		for (auto it = pages.constBegin(); it != pages.constEnd(); ++it)
+		{
+			QWidget *widget = it.value()->instance();
+			if (!className.isEmpty() && QLatin1String(widget->metaObject()->className()) != className)
+			{
+				delete widget;
+				continue;
+			}
+			new PageRelay(AHost, widget);
+			state().pages.append(OpenPage{ it.key(), it.value(), widget });
+		}
+		if (state().pages.isEmpty())
+		{
+			AHost.error(className.isEmpty() ? QStringLiteral("no page for node \"%1\"").arg(node)
+			                                : QStringLiteral("no page %1 for node \"%2\"").arg(className, node));
+			closePages(AHost);
+			return;
+		}
+		showPages(AHost);
+	});
+	ARegistry.addScript(QStringLiteral("page-show"), [](Host &AHost, const QJsonObject &) {
+		if (requirePage(AHost))
+			showPages(AHost);
+	});
+	ARegistry.addScript(QStringLiteral("page-edit"), [](Host &AHost, const QJsonObject &ACommand) {
+		if (!ACommand.contains(QLatin1String("value")))
+			return AHost.error(QStringLiteral("\"value\" is missing"));
+		if (QWidget *widget = findWidget(AHost, ACommand))
+			editWidget(AHost, widget, ACommand.value(QLatin1String("value")));
+	});
+	ARegistry.addScript(QStringLiteral("page-click"), [](Host &AHost, const QJsonObject &ACommand) {
+		QWidget *widget = findWidget(AHost, ACommand);
+		if (!widget)
+			return;
+		if (auto *button = qobject_cast<QAbstractButton *>(widget))
+			button->click();
+		else
+			AHost.error(QStringLiteral("\"%1\" is not a button").arg(widget->objectName()));
+	});
+	ARegistry.addScript(QStringLiteral("page-apply"), [](Host &AHost, const QJsonObject &) {
+		if (requirePage(AHost))
+			for (const OpenPage &open : state().pages)
+				if (open.widget)
+					open.page->apply();
+	});
+	ARegistry.addScript(QStringLiteral("page-reset"), [](Host &AHost, const QJsonObject &) {
+		if (requirePage(AHost))
+			for (const OpenPage &open : state().pages)
+				if (open.widget)
+					open.page->reset();
+	});
+	ARegistry.addScript(QStringLiteral("page-close"), [](Host &AHost, const QJsonObject &) {
+		if (requirePage(AHost))
+			closePages(AHost);
+	});
+}
+
+#include "pagesfeature.moc"

@@ -1,0 +1,118 @@
+// seltra-host: loads the plug-ins, runs their lifecycle and plays the host's
+// features from the command line and from scripts of JSON commands.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <cstdio>
+#include <unistd.h>
+#include "host.h"
+#include "pluginmanager.h"
+
+static void usage(FILE *AOut)
+{
+	QStringList commands = CommandRegistry::instance().cliUsage();
+	commands.append(QStringLiteral("run [FILE]                   JSON commands, one a line, from FILE or stdin"));
+	commands.append(QStringLiteral("demo                         identities and sample results of every plug-in"));
+	commands.sort();
+	fprintf(AOut,
+	        "usage: seltra-host [--plugins DIR] [--options FILE] [--locale NAME] [--option KEY=VALUE]... COMMAND\n"
+	        "commands:\n");
+	for (const QString &command : commands)
+		fprintf(AOut, "  %s\n", qPrintable(command));
+}
+
+int main(int argc, char *argv[])
+{
+	// Pages are real widgets; without a display they go to the offscreen
+	// platform.
+	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+	    && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+		qputenv("QT_QPA_PLATFORM", "offscreen");
+	// The offscreen platform wants a private runtime folder; give it one
+	// rather than a warning on every start.
+	if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+	{
+		const QString runtime = QDir::temp().filePath(QStringLiteral("seltra-runtime-%1").arg(getuid()));
+		if (QDir().mkpath(runtime))
+		{
+			QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+			qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+		}
+	}
+	QApplication app(argc, argv);
+	app.setApplicationName(QStringLiteral("seltra-host"));
+	app.setOrganizationName(QStringLiteral("seltra"));
+
+	Host::Settings settings;
+	settings.pluginDir = PluginManager::defaultPluginDir();
+	settings.optionsFile = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+	                           .filePath(QStringLiteral("options.xml"));
+	QStringList rest;
+	const QStringList args = app.arguments().mid(1);
+	for (int i = 0; i < args.size(); ++i)
+	{
+		const QString &arg = args.at(i);
+		const bool hasValue = i + 1 < args.size();
+		if (arg == QLatin1String("--plugins") && hasValue)
+			settings.pluginDir = args.at(++i);
+		else if (arg == QLatin1String("--options") && hasValue)
+			settings.optionsFile = args.at(++i);
+		else if (arg == QLatin1String("--locale") && hasValue)
+			settings.locale = args.at(++i);
+		else if (arg == QLatin1String("--option") && hasValue)
+			settings.options.append(args.at(++i));
+		else if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
+		{
+			usage(stdout);
+			return 0;
+		}
+		else
+			rest.append(arg);
+	}
+	if (rest.isEmpty())
+	{
+		usage(stderr);
+		return 2;
+	}
+	const QString command = rest.takeFirst();
+	CommandRegistry &registry = CommandRegistry::instance();
+	registerHostFeatures(registry);
+	const CommandRegistry::CliCommand *cli = registry.cli(command);
+	if (!cli && command != QLatin1String("run") && command != QLatin1String("demo"))
+	{
+		fprintf(stderr, "seltra-host: unknown command \"%s\"\n", qPrintable(command));
+		usage(stderr);
+		return 2;
+	}
+
+	QDir().mkpath(QFileInfo(settings.optionsFile).absolutePath());
+	Host host;
+	host.start(settings);
+
+	if (command == QLatin1String("run"))
+	{
+		QFile input;
+		bool opened = rest.isEmpty() ? input.open(stdin, QIODevice::ReadOnly)
+		                             : (input.setFileName(rest.first()), input.open(QIODevice::ReadOnly));
+		if (!opened)
+		{
+			fprintf(stderr, "seltra-host: cannot read %s: %s\n",
+			        rest.isEmpty() ? "standard input" : qPrintable(rest.first()), qPrintable(input.errorString()));
+			return 1;
+		}
+		host.runScript(&input);
+		return 0;
+	}
+	if (command == QLatin1String("demo"))
+	{
+		QTextStream out(stdout);
+		out.setCodec("UTF-8");
+		for (const CommandRegistry::DemoSection &section : registry.demoSections())
+			section(host, out);
+		out.flush();
+		return 0;
+	}
+	return (*cli)(host, rest);
+}

@@ -1,0 +1,54 @@
+#ifndef ITUNELISTENER_H
+#define ITUNELISTENER_H
+
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+// What is playing. Default: null texts, zero numbers, empty uri.
+struct TuneData
+{
+	QString artist;
+	quint16 length = 0;     // whole seconds
+	quint8 rating = 0;      // no listener sets it
+	QString source;         // the album
+	QString title;
+	QString track;
+	QUrl uri;               // no listener sets it
+
+	// Texts compare exactly; the numbers first, then the texts, then uri.
+	bool operator==(const TuneData &AOther) const
+	{
+		return length == AOther.length && rating == AOther.rating
+			&& artist == AOther.artist && title == AOther.title
+			&& source == AOther.source && track == AOther.track
+			&& uri == AOther.uri;
+	}
+	bool operator!=(const TuneData &AOther) const { return !operator==(AOther); }
+
+	// An empty record means that nothing is playing.
+	bool isEmpty() const
+	{
+		return length == 0 && rating == 0 && artist.isEmpty() && title.isEmpty()
+			&& source.isEmpty() && track.isEmpty() && uri.isEmpty();
+	}
+};
+
+Q_DECLARE_METATYPE(TuneData)
+
+class ITuneListener
+{
+public:
+	virtual QObject *instance() = 0;
+	virtual TuneData currentTune() const = 0;
+	// True when the listener learns of changes only through its check() slot.
+	virtual bool isPollingType() const = 0;
+protected:
+	virtual void playing(const TuneData &ATuneData) = 0;
+	virtual void stopped() = 0;
+};
+
+Q_DECLARE_INTERFACE(ITuneListener, "Brimo.Plugin.ITuneListener/1.0")
+
+#endif // ITUNELISTENER_H

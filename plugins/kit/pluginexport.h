@@ -1,0 +1,32 @@
+#ifndef PLUGINEXPORT_H
+#define PLUGINEXPORT_H
+
+#include <QtGlobal>
+#include "seltrabuildkey.h"
+
+// The Qt 4 plug-in loader reads this text before it loads a library, both
+// from the ".qtplugin" section and through qt_plugin_query_verification_data(),
+// and refuses a library built against another Qt version, debug setting or
+// build key. Qt 5's own entry points (qt_plugin_instance and
+// qt_plugin_query_metadata) come from Q_PLUGIN_METADATA in the root class.
+#ifdef QT_NO_DEBUG
+#  define SELTRA_PLUGIN_DEBUG_STR "false"
+#else
+#  define SELTRA_PLUGIN_DEBUG_STR "true"
+#endif
+
+#define SELTRA_PLUGIN_VERIFICATION_TEXT \
+	"pattern=QT_PLUGIN_VERIFICATION_DATA\n" \
+	"version=" QT_VERSION_STR "\n" \
+	"debug=" SELTRA_PLUGIN_DEBUG_STR "\n" \
+	"buildkey=" SELTRA_QT_BUILD_KEY
+
+#define SELTRA_EXPORT_PLUGIN_VERIFICATION() \
+	static const char seltra_plugin_verification_data[] \
+		__attribute__((section(".qtplugin"), used)) = SELTRA_PLUGIN_VERIFICATION_TEXT; \
+	extern "C" Q_DECL_EXPORT const char *qt_plugin_query_verification_data() \
+	{ \
+		return seltra_plugin_verification_data; \
+	}
+
+#endif // PLUGINEXPORT_H

@@ -1,0 +1,4 @@
+// Compiled into every plug-in library by add_seltra_plugin().
+#include "pluginexport.h"
+
+SELTRA_EXPORT_PLUGIN_VERIFICATION()

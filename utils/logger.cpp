@@ -1,0 +1,37 @@
+#include "logger.h"
+
+#include <QDateTime>
+#include <QFile>
+
+static QString &logFileName()
+{
+	static QString name;
+	return name;
+}
+
+Logger *Logger::instance()
+{
+	static Logger *theLogger = new Logger;
+	return theLogger;
+}
+
+void Logger::setLogFile(const QString &AFileName)
+{
+	logFileName() = AFileName;
+}
+
+void Logger::writeLog(int AType, const QString &AClass, const QString &AMessage)
+{
+	if (!logFileName().isEmpty())
+	{
+		QFile file(logFileName());
+		if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+		{
+			QString line = QStringLiteral("%1\t%2\t%3\t%4\n")
+				.arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs))
+				.arg(AType).arg(AClass, AMessage);
+			file.write(line.toUtf8());
+		}
+	}
+	emit instance()->lineWritten(AType, AClass, AMessage);
+}

@@ -1,0 +1,77 @@
+#ifndef OPTIONS_H
+#define OPTIONS_H
+
+#include <QMap>
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+#include <QVariant>
+#include "utilsexport.h"
+
+class OptionsTree;
+
+// A node of the options tree, named by a dotted path ("map.source.google").
+// A value type: copies name the same node of the same tree.
+class UTILS_EXPORT OptionsNode
+{
+public:
+	OptionsNode();
+	bool isNull() const;
+	QString path() const;
+	QString nspace() const;
+	// The value stored at the node below APath (the node itself for an empty
+	// path), or its registered default while nothing is stored.
+	QVariant value(const QString &APath = QString(), const QString &ANSpace = QString()) const;
+	// Stores a value; optionsChanged() follows for the node that changed.
+	void setValue(const QVariant &AValue, const QString &APath = QString(), const QString &ANSpace = QString());
+	// Forgets every value at and below APath; the keys report their
+	// defaults again.
+	void removeNode(const QString &APath = QString(), const QString &ANSpace = QString());
+	OptionsNode node(const QString &APath, const QString &ANSpace = QString()) const;
+	bool operator==(const OptionsNode &AOther) const;
+	bool operator!=(const OptionsNode &AOther) const { return !operator==(AOther); }
+private:
+	friend class Options;
+	friend class OptionsTree;
+	OptionsNode(OptionsTree *ATree, const QString &AKey);
+	OptionsTree *FTree;
+	QString FKey;   // full key: dotted path, each namespaced segment as name#nspace
+};
+
+Q_DECLARE_METATYPE(OptionsNode)
+
+// The process-wide options tree with registered defaults, kept in an XML
+// file. Every change is written to the file at once, atomically.
+class UTILS_EXPORT Options : public QObject
+{
+	Q_OBJECT
+public:
+	enum LoadResult { Loaded, Missing, Damaged };
+
+	static Options *instance();
+	static OptionsNode node(const QString &APath, const QString &ANSpace = QString());
+	static void setDefaultValue(const QString &APath, const QVariant &AValue);
+	static QVariant defaultValue(const QString &APath);
+	static bool isOpened();
+	static QString fileName();
+
+	// Opens the tree kept in AFileName, emitting optionsOpened(). A file that
+	// cannot be read as an options file is moved aside (its new name in
+	// ADamagedAs) and the tree starts empty; the result says which happened.
+	static LoadResult openFile(const QString &AFileName, QString *ADamagedAs = nullptr);
+	// Writes the tree and closes it, emitting optionsClosed() first.
+	static void closeFile();
+	// Writes the whole tree to the open file; false with AError on failure.
+	static bool save(QString *AError = nullptr);
+	// Every stored key and its value, in key order.
+	static QMap<QString, QVariant> storedValues();
+signals:
+	void optionsOpened();
+	void optionsClosed();
+	void optionsChanged(const OptionsNode &ANode);
+private:
+	friend class OptionsTree;
+	Options();
+};
+
+#endif // OPTIONS_H

@@ -1,0 +1,55 @@
+#ifndef REPLAYNETWORKACCESSMANAGER_H
+#define REPLAYNETWORKACCESSMANAGER_H
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QUrl>
+#include "utilsexport.h"
+
+// A network access manager that answers GET requests from recorded replies
+// instead of the network, so that everything built on a manager can run
+// offline. A request is answered, in this order of preference, by a reply
+// recorded for its exact URL, by the next queued answer, or, when neither
+// exists, by the network (PassThrough) or by a failure (Fail).
+class UTILS_EXPORT ReplayNetworkAccessManager : public QNetworkAccessManager
+{
+	Q_OBJECT
+public:
+	enum Unmatched { PassThrough, Fail };
+
+	explicit ReplayNetworkAccessManager(QObject *AParent = nullptr);
+
+	Unmatched unmatched() const;
+	void setUnmatched(Unmatched AUnmatched);
+
+	// Answers for one URL, served every time it is asked for.
+	void addReply(const QUrl &AUrl, const QByteArray &ABody, int AStatus = 200);
+	bool addReplyFile(const QUrl &AUrl, const QString &AFileName, int AStatus = 200);
+	void addFailure(const QUrl &AUrl);
+
+	// Answers for the next requests that have no reply of their own, in order.
+	void enqueueReply(const QByteArray &ABody, int AStatus = 200);
+	bool enqueueReplyFile(const QString &AFileName, int AStatus = 200);
+	void enqueueFailure();
+
+	// Loads replies recorded in a folder (see the implementation for the
+	// format of its index); false with AError when it cannot be read.
+	bool loadRecording(const QString &ADirectory, QString *AError = nullptr);
+
+	// Every URL asked for, answered from a recording or not, in order.
+	QList<QUrl> requestedUrls() const;
+signals:
+	void requestSeen(const QUrl &AUrl);
+protected:
+	QNetworkReply *createRequest(Operation AOperation, const QNetworkRequest &ARequest,
+	                             QIODevice *AOutgoingData) override;
+private:
+	struct Answer { bool failure; QByteArray body; int status; };
+	Unmatched FUnmatched;
+	QList<QPair<QUrl, Answer>> FByUrl;
+	QList<Answer> FQueue;
+	QList<QUrl> FRequested;
+};
+
+#endif // REPLAYNETWORKACCESSMANAGER_H

@@ -1,0 +1,36 @@
+#ifndef TUNEINFOHTTPQUERY_H
+#define TUNEINFOHTTPQUERY_H
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include "utilsexport.h"
+
+class QNetworkAccessManager;
+
+// One music information lookup. It carries the artist, album and track of
+// the request through the transfer and hands them back with the body; the
+// body is null when the transfer failed. The query deletes itself after
+// resultReceived().
+class UTILS_EXPORT TuneInfoHttpQuery : public QObject
+{
+	Q_OBJECT
+public:
+	TuneInfoHttpQuery(const QUrl &AUrl, const QString &AArtist, const QString &AAlbum, const QString &ATrack,
+	                  QObject *AParent = nullptr);
+	QUrl url() const;
+	void sendRequest(QNetworkAccessManager *ANetworkAccessManager);
+signals:
+	void resultReceived(const QByteArray &AResult, const QString &AArtist, const QString &AAlbum,
+	                    const QString &ATrack);
+private slots:
+	void onFinished(const QByteArray &AResult, const QString &AId);
+private:
+	QUrl FUrl;
+	QString FArtist;
+	QString FAlbum;
+	QString FTrack;
+};
+
+#endif // TUNEINFOHTTPQUERY_H

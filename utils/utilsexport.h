@@ -1,0 +1,12 @@
+#ifndef UTILSEXPORT_H
+#define UTILSEXPORT_H
+
+#include <QtGlobal>
+
+#ifdef NOLDAUTILS_LIBRARY
+#  define UTILS_EXPORT Q_DECL_EXPORT
+#else
+#  define UTILS_EXPORT Q_DECL_IMPORT
+#endif
+
+#endif // UTILSEXPORT_H
