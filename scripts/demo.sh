@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# The main job: set up, build, and run the demo host over every plug-in.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$top/build}
+"$top/scripts/build.sh"
+# The demo keeps its options in the build folder, not in the user's.
+exec "$build/bin/seltra-host" --options "$build/demo-options.xml" demo
