@@ -1,0 +1,197 @@
+#include "mapsourcegoogle.h"
+
+#include <QLocale>
+#include <options.h>
+#include <pluginkit.h>
+#include <serverrotation.h>
+#include "settingsgoogle.h"
+
+#define GOOGLE_UUID "{5a8d2702-6b53-c2a1-324d-e4a624723c1e}"
+
+// Drawn layers fill the server digit, language, x, y and zoom, then the
+// layer value into "%6"; the satellite host takes the digit, its version,
+// x, y and zoom.
+#define URL_LAYER     "http://mt%1.google.com/vt?lyrs=%6&hl=%2&x=%3&y=%4&z=%5"
+#define URL_SATELLITE "http://khm%1.google.com/kh?v=%2&x=%3&y=%4&z=%5"
+
+static const struct Mode
+{
+	const char *name;
+	MapModeType type;
+	int icon;
+	int zoomMax;
+} Modes[] = {
+	{ QT_TRANSLATE_NOOP("MapSourceGoogle", "Map"),       Map,       3, 22 },
+	{ QT_TRANSLATE_NOOP("MapSourceGoogle", "Hybrid"),    Hybrid,    1, 22 },
+	{ QT_TRANSLATE_NOOP("MapSourceGoogle", "Satellite"), Satellite, 0, 22 },
+	{ QT_TRANSLATE_NOOP("MapSourceGoogle", "Landscape"), Terrain,   6, 15 },
+};
+static const int ModeCount = sizeof(Modes) / sizeof(Modes[0]);
+enum { ModeMap, ModeHybrid, ModeSatellite, ModeLandscape };
+static const int DefaultZoomMax = 22;
+
+static const struct VersionOption
+{
+	const char *key;
+	int defaultValue;
+} VersionOptions[] = {
+	{ OPV_GOOGLE_VERSION_SATELLITE, 163 },
+	{ OPV_GOOGLE_VERSION_MAP,       169 },
+	{ OPV_GOOGLE_VERSION_TERRAIN,   130 },
+	{ OPV_GOOGLE_VERSION_ROADS,     206 },
+};
+
+// The service expects layer versions of nine digits: the version followed
+// by zeros.
+static const int LayerVersionLength = 9;
+
+// Server digits: advanced on every query, 0 to 3.
+static const char ServerFirst = '0';
+static const char ServerLimit = '4';
+
+static const int OptionsNodeOrder = 951;
+static const int OptionsPageOrder = 500;
+#define OPTIONS_NODE_ID "Map.Google"
+#define OPTIONS_ICON    "google"
+
+MapSourceGoogle::MapSourceGoogle() : FOptionsManager(nullptr), FServer(ServerFirst)
+{
+}
+
+QUuid MapSourceGoogle::pluginUuid() const
+{
+	return QUuid(QLatin1String(GOOGLE_UUID));
+}
+
+void MapSourceGoogle::pluginInfo(IPluginInfo *APluginInfo)
+{
+	PluginKit::fillPluginInfo(APluginInfo, "MapSourceGoogle",
+		QT_TRANSLATE_NOOP("MapSourceGoogle", "Google map source"),
+		QT_TRANSLATE_NOOP("MapSourceGoogle", "Allows Map plugin to use Google as map source"),
+		{ MAP_UUID });
+}
+
+bool MapSourceGoogle::initConnections(IPluginManager *APluginManager, int &AInitOrder)
+{
+	Q_UNUSED(AInitOrder)
+	FOptionsManager = PluginKit::findService<IOptionsManager>(APluginManager, "IOptionsManager");
+	return true;
+}
+
+bool MapSourceGoogle::initSettings()
+{
+	for (const VersionOption &option : VersionOptions)
+		Options::setDefaultValue(QLatin1String(option.key), option.defaultValue);
+	if (FOptionsManager)
+	{
+		FOptionsManager->insertOptionsDialogNode({ OptionsNodeOrder, QStringLiteral(OPTIONS_NODE_ID),
+		                                          tr("Google"), QStringLiteral(OPTIONS_ICON) });
+		FOptionsManager->insertOptionsHolder(this);
+	}
+	return true;
+}
+
+QList<QString> MapSourceGoogle::getModeNames() const
+{
+	QList<QString> names;
+	for (const Mode &mode : Modes)
+		names.append(tr(mode.name));
+	return names;
+}
+
+QList<int> MapSourceGoogle::getModeIcons() const
+{
+	QList<int> icons;
+	for (const Mode &mode : Modes)
+		icons.append(mode.icon);
+	return icons;
+}
+
+QList<int> MapSourceGoogle::getModeTypes() const
+{
+	QList<int> types;
+	for (const Mode &mode : Modes)
+		types.append(mode.type);
+	return types;
+}
+
+int MapSourceGoogle::getMercatorType(int AMode) const
+{
+	Q_UNUSED(AMode)
+	return 0;
+}
+
+int MapSourceGoogle::getZoomMin(int AMode) const
+{
+	Q_UNUSED(AMode)
+	return 0;
+}
+
+int MapSourceGoogle::getZoomMax(int AMode) const
+{
+	return AMode >= 0 && AMode < ModeCount ? Modes[AMode].zoomMax : DefaultZoomMax;
+}
+
+QString MapSourceGoogle::getSourceName() const
+{
+	return QStringLiteral("google");
+}
+
+QString MapSourceGoogle::getFriendlyName() const
+{
+	return tr("Google");
+}
+
+QString MapSourceGoogle::getIconId() const
+{
+	return QStringLiteral("google");
+}
+
+static int versionOption(const char *AKey)
+{
+	return Options::node(QLatin1String(AKey)).value().toInt();
+}
+
+static QString layerVersion(const char *AKey)
+{
+	return QString::number(versionOption(AKey)).leftJustified(LayerVersionLength, QLatin1Char('0'));
+}
+
+QString MapSourceGoogle::getQuery(const MapCoordinates &ACoordinates, signed char AMode) const
+{
+	advanceServer(FServer, ServerFirst, ServerLimit);
+	const uint x = uint(ACoordinates.x());
+	const uint y = uint(ACoordinates.y());
+	const uint zoom = ACoordinates.zoom();
+
+	switch (AMode)
+	{
+	case ModeSatellite:
+		return QStringLiteral(URL_SATELLITE).arg(QLatin1Char(FServer))
+			.arg(versionOption(OPV_GOOGLE_VERSION_SATELLITE)).arg(x).arg(y).arg(zoom);
+	case ModeMap:
+	case ModeHybrid:
+	case ModeLandscape:
+	{
+		const QString language = QLocale().name().left(2);
+		const QString url = QStringLiteral(URL_LAYER).arg(QLatin1Char(FServer)).arg(language).arg(x).arg(y).arg(zoom);
+		QString layer;
+		if (AMode == ModeLandscape)
+			layer = QStringLiteral("t@%1,r@%2").arg(versionOption(OPV_GOOGLE_VERSION_TERRAIN))
+			                                   .arg(layerVersion(OPV_GOOGLE_VERSION_ROADS));
+		else
+			layer = QLatin1String(AMode == ModeMap ? "m@" : "h@") + layerVersion(OPV_GOOGLE_VERSION_MAP);
+		return url.arg(layer);
+	}
+	default:
+		return QString();
+	}
+}
+
+QMultiMap<int, IOptionsWidget *> MapSourceGoogle::optionsWidgets(const QString &ANodeId, QWidget *AParent)
+{
+	QMultiMap<int, IOptionsWidget *> widgets;
+	if (ANodeId == QLatin1String(OPTIONS_NODE_ID))
+		widgets.insert(OptionsPageOrder, new SettingsGoogle(AParent));
+	return widgets;
+}
