@@ -4,6 +4,8 @@ void registerPluginsFeature(CommandRegistry &ARegistry);
 void registerOptionsFeature(CommandRegistry &ARegistry);
 void registerPagesFeature(CommandRegistry &ARegistry);
 void registerMapSourcesFeature(CommandRegistry &ARegistry);
+void registerSearchFeature(CommandRegistry &ARegistry);
+void registerViewsFeature(CommandRegistry &ARegistry);
 
 void registerHostFeatures(CommandRegistry &ARegistry)
 {
@@ -11,4 +13,6 @@ void registerHostFeatures(CommandRegistry &ARegistry)
 	registerOptionsFeature(ARegistry);
 	registerPagesFeature(ARegistry);
 	registerMapSourcesFeature(ARegistry);
+	registerSearchFeature(ARegistry);
+	registerViewsFeature(ARegistry);
 }

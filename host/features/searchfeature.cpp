@@ -1,0 +1,329 @@
+// The map search feature: hands every search provider the host's HTTP
+// requester, runs searches from the command interface and shows the
+// requests, the places found and the end of each reply.
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QPointer>
+#include <geolocelement.h>
+#include <httprequester.h>
+#include <imapsearchprovider.h>
+#include <replaynetworkaccessmanager.h>
+#include "host.h"
+#include "services/poiservice.h"
+
+namespace {
+
+// The providers by the short name of their deliverable.
+const struct { const char *name; const char *uuid; } ProviderNames[] = {
+	{ "osm",    "{c6bd320c-24da-bf0a-5d8b-fca29730fc21}" },
+	{ "yandex", "{d6bc503d-27b4-dc31-9b3c-d4a81062b714}" },
+	{ "google", "{8c42dfa0-ba37-218c-b6d0-824fcbaf22fe}" },
+};
+
+// A reply that does not arrive within the requester's own time-out plus this
+// margin (a request to a spaced host may wait its turn first) is given up.
+const int WaitMargin = 5000;
+
+IMapSearchProvider *findProvider(Host &AHost, const QString &AName)
+{
+	for (const auto &entry : ProviderNames)
+	{
+		if (AName != QLatin1String(entry.name))
+			continue;
+		const QUuid uuid(QLatin1String(entry.uuid));
+		for (QObject *root : AHost.pluginManager()->activeRoots())
+		{
+			IPlugin *plugin = qobject_cast<IPlugin *>(root);
+			IMapSearchProvider *provider = qobject_cast<IMapSearchProvider *>(root);
+			if (plugin && provider && plugin->pluginUuid() == uuid)
+				return provider;
+		}
+	}
+	return nullptr;
+}
+
+JsonLine providerLine(IMapSearchProvider *AProvider)
+{
+	int min = 0, max = 0, def = 0;
+	AProvider->getPageValues(&min, &max, &def);
+	return JsonLine()
+		.add(QStringLiteral("event"), QStringLiteral("provider"))
+		.add(QStringLiteral("name"), AProvider->sourceName())
+		.add(QStringLiteral("icon"), AProvider->sourceIcon().name())
+		.add(QStringLiteral("features"), AProvider->features())
+		.add(QStringLiteral("pageValues"), QJsonArray{ min, max, def });
+}
+
+JsonLine poiLine(const GeolocElement &APoi)
+{
+	JsonLine line;
+	line.add(QStringLiteral("event"), QStringLiteral("poi"));
+	const struct { int property; const char *key; } Fields[] = {
+		{ GeolocElement::Text, "text" }, { GeolocElement::Type, "type" },
+		{ GeolocElement::Description, "description" }, { GeolocElement::Lat, "lat" },
+		{ GeolocElement::Lon, "lon" }, { GeolocElement::Country, "country" },
+		{ GeolocElement::CountryCode, "countryCode" }, { GeolocElement::Region, "region" },
+		{ GeolocElement::Locality, "locality" }, { GeolocElement::Street, "street" },
+		{ GeolocElement::Building, "building" }, { GeolocElement::PostalCode, "postalCode" },
+	};
+	for (const auto &field : Fields)
+	{
+		if (!APoi.hasProperty(field.property))
+			continue;
+		const QVariant value = APoi.property(field.property);
+		if (field.property == GeolocElement::Lat || field.property == GeolocElement::Lon)
+			line.add(QLatin1String(field.key), value.toDouble());
+		else
+			line.addString(QLatin1String(field.key), value.toString());
+	}
+	return line;
+}
+
+struct SearchArgs
+{
+	QString provider;
+	QString text;
+	double area[4] = { 0, 0, 0, 0 };    // south, west, north, east
+	bool bounded = false;
+	int limit = -1;
+	bool nextPage = false;
+	enum { Network, File, Failure } reply = Network;
+	QString replyFile;
+};
+
+}
+
+// Collects what a provider signals during one search and writes it out.
+class SearchWatcher : public QObject
+{
+	Q_OBJECT
+public:
+	SearchWatcher(Host &AHost, const std::function<void(const JsonLine &)> &AOut) : FOut(AOut)
+	{
+		connect(AHost.httpRequester(), &HttpRequester::requestStarted, this, [this](const QUrl &AUrl) {
+			FOut(JsonLine().add(QStringLiteral("event"), QStringLiteral("request"))
+			               .add(QStringLiteral("url"), QString::fromLatin1(AUrl.toEncoded())));
+		});
+		connect(AHost.httpRequester(), &HttpRequester::requestFinished, this, [this](const QUrl &AUrl, const QString &, bool AOk) {
+			if (AOk)
+				return;
+			FOut(JsonLine().add(QStringLiteral("event"), QStringLiteral("http"))
+			               .add(QStringLiteral("url"), QString::fromLatin1(AUrl.toEncoded()))
+			               .add(QStringLiteral("ok"), false));
+			FDone = true;
+		});
+	}
+	bool done() const { return FDone; }
+public slots:
+	void onReceivedPoi(const GeolocElement &APoi)
+	{
+		FOut(poiLine(APoi));
+	}
+	void onSearchFinished(bool AMoreResultsAvailable)
+	{
+		FOut(JsonLine().add(QStringLiteral("event"), QStringLiteral("finished")).add(QStringLiteral("more"), AMoreResultsAvailable));
+		FDone = true;
+	}
+private:
+	std::function<void(const JsonLine &)> FOut;
+	bool FDone = false;
+};
+
+namespace {
+
+// Runs one search to its end; a null string on success, else what went wrong.
+QString runSearch(Host &AHost, const SearchArgs &AArgs, const std::function<void(const JsonLine &)> &AOut)
+{
+	IMapSearchProvider *provider = findProvider(AHost, AArgs.provider);
+	if (!provider)
+		return QStringLiteral("no search provider \"%1\"").arg(AArgs.provider);
+	if (AArgs.reply == SearchArgs::File && !AHost.network()->enqueueReplyFile(AArgs.replyFile))
+		return QStringLiteral("cannot read the reply file %1").arg(AArgs.replyFile);
+	if (AArgs.reply == SearchArgs::Failure)
+		AHost.network()->enqueueFailure();
+
+	SearchWatcher watcher(AHost, AOut);
+	QObject *object = provider->instance();
+	QObject::connect(object, SIGNAL(receivedPoi(GeolocElement)), &watcher, SLOT(onReceivedPoi(GeolocElement)));
+	QObject::connect(object, SIGNAL(searchFinished(bool)), &watcher, SLOT(onSearchFinished(bool)));
+	if (!provider->startSearch(AArgs.text, AArgs.area[0], AArgs.area[1], AArgs.area[2], AArgs.area[3], 0,
+	                           AArgs.bounded, AArgs.limit, AArgs.nextPage))
+		return QStringLiteral("the provider did not start a request");
+	const int wait = AHost.httpRequester()->timeout() + WaitMargin;
+	if (!AHost.waitFor([&watcher]() { return watcher.done(); }, wait))
+		return QStringLiteral("no end of the search within %1 ms").arg(wait);
+	return QString();
+}
+
+void providerScript(Host &AHost, const QJsonObject &ACommand)
+{
+	QString name;
+	if (!commandString(AHost, ACommand, QStringLiteral("provider"), name))
+		return;
+	IMapSearchProvider *provider = findProvider(AHost, name);
+	if (!provider)
+		AHost.error(QStringLiteral("no search provider \"%1\"").arg(name));
+	else
+		AHost.event(providerLine(provider));
+}
+
+void searchScript(Host &AHost, const QJsonObject &ACommand)
+{
+	SearchArgs args;
+	if (!commandString(AHost, ACommand, QStringLiteral("provider"), args.provider)
+	    || !commandString(AHost, ACommand, QStringLiteral("text"), args.text))
+		return;
+	const QJsonArray area = ACommand.value(QLatin1String("area")).toArray();
+	if (area.size() != 4 || !area.at(0).isDouble() || !area.at(1).isDouble() || !area.at(2).isDouble() || !area.at(3).isDouble())
+	{
+		AHost.error(QStringLiteral("\"area\" must be [south, west, north, east]"));
+		return;
+	}
+	for (int i = 0; i < 4; ++i)
+		args.area[i] = area.at(i).toDouble();
+	if (ACommand.contains(QLatin1String("bounded")) && !commandBool(AHost, ACommand, QStringLiteral("bounded"), args.bounded))
+		return;
+	if (ACommand.contains(QLatin1String("nextPage")) && !commandBool(AHost, ACommand, QStringLiteral("nextPage"), args.nextPage))
+		return;
+	if (ACommand.contains(QLatin1String("limit")))
+	{
+		qint64 limit;
+		if (!commandInt(AHost, ACommand, QStringLiteral("limit"), limit))
+			return;
+		if (limit < INT_MIN || limit > INT_MAX)
+		{
+			AHost.error(QStringLiteral("\"limit\" is out of range"));
+			return;
+		}
+		args.limit = int(limit);
+	}
+	if (ACommand.contains(QLatin1String("reply")))
+	{
+		const QJsonValue reply = ACommand.value(QLatin1String("reply"));
+		if (reply.isNull())
+			args.reply = SearchArgs::Failure;
+		else if (reply.isString())
+		{
+			args.reply = SearchArgs::File;
+			args.replyFile = reply.toString();
+		}
+		else
+		{
+			AHost.error(QStringLiteral("\"reply\" must be a file name or null"));
+			return;
+		}
+	}
+	const QString failure = runSearch(AHost, args, [&AHost](const JsonLine &ALine) { AHost.event(ALine); });
+	if (!failure.isNull())
+		AHost.error(failure);
+}
+
+int searchCli(Host &AHost, const QStringList &AArgs)
+{
+	SearchArgs args;
+	QStringList positional;
+	bool hasArea = false;
+	for (int i = 0; i < AArgs.size(); ++i)
+	{
+		const QString &arg = AArgs.at(i);
+		const bool hasValue = i + 1 < AArgs.size();
+		if (arg == QLatin1String("--bounded"))
+			args.bounded = true;
+		else if (arg == QLatin1String("--next-page"))
+			args.nextPage = true;
+		else if (arg == QLatin1String("--limit") && hasValue)
+		{
+			bool ok = false;
+			args.limit = AArgs.at(++i).toInt(&ok);
+			if (!ok)
+			{
+				fprintf(stderr, "seltra-host search: --limit needs a whole number\n");
+				return 2;
+			}
+		}
+		else if (arg == QLatin1String("--reply") && hasValue)
+		{
+			args.reply = SearchArgs::File;
+			args.replyFile = AArgs.at(++i);
+		}
+		else if (arg == QLatin1String("--area") && hasValue)
+		{
+			const QStringList parts = AArgs.at(++i).split(QLatin1Char(','));
+			bool ok = parts.size() == 4;
+			for (int k = 0; ok && k < 4; ++k)
+				args.area[k] = parts.at(k).toDouble(&ok);
+			if (!ok)
+			{
+				fprintf(stderr, "seltra-host search: --area needs S,W,N,E\n");
+				return 2;
+			}
+			hasArea = true;
+		}
+		else
+			positional.append(arg);
+	}
+	if (positional.size() != 2 || !hasArea)
+	{
+		fprintf(stderr, "usage: seltra-host search PROVIDER TEXT --area S,W,N,E [--bounded] [--limit N] [--next-page] [--reply FILE]\n");
+		return 2;
+	}
+	args.provider = positional.at(0);
+	args.text = positional.at(1);
+	const QString failure = runSearch(AHost, args, [&AHost](const JsonLine &ALine) { AHost.event(ALine); });
+	if (!failure.isNull())
+	{
+		fprintf(stderr, "seltra-host search: %s\n", qPrintable(failure));
+		return 1;
+	}
+	return 0;
+}
+
+// One search a provider around the centre of Moscow, answered from replies
+// recorded with the host.
+void demoSearch(Host &AHost, QTextStream &AOut)
+{
+	const struct { const char *provider; const char *text; const char *reply; } Searches[] = {
+		{ "osm",    "Tverskaya",     ":/seltra/demo/nominatim-moscow.xml" },
+		{ "yandex", "Тверская 7",    ":/seltra/demo/yandex-moscow.xml" },
+		{ "google", "Tverskaya 7",   ":/seltra/demo/google-moscow.xml" },
+	};
+	AOut << "Map search: one search a provider in south 55.5, west 37.3, north 56, east 37.9, answered from recorded replies\n\n";
+	for (const auto &search : Searches)
+	{
+		SearchArgs args;
+		args.provider = QLatin1String(search.provider);
+		args.text = QString::fromUtf8(search.text);
+		args.area[0] = 55.5; args.area[1] = 37.3; args.area[2] = 56; args.area[3] = 37.9;
+		args.limit = 10;
+		args.reply = SearchArgs::File;
+		args.replyFile = QLatin1String(search.reply);
+		IMapSearchProvider *provider = findProvider(AHost, args.provider);
+		AOut << (provider ? provider->sourceName() : args.provider) << " (" << args.provider << "): \"" << args.text << "\"\n";
+		const QString failure = runSearch(AHost, args, [&AOut](const JsonLine &ALine) {
+			AOut << "  " << QString::fromUtf8(ALine.toJson()) << "\n";
+		});
+		if (!failure.isNull())
+			AOut << "  " << failure << "\n";
+	}
+	AOut << "\n";
+}
+
+}
+
+void registerSearchFeature(CommandRegistry &ARegistry)
+{
+	ARegistry.addSetup([](Host &AHost) {
+		AHost.pluginManager()->addBuiltin(new PoiService(AHost.pluginManager()));
+	});
+	ARegistry.addStarted([](Host &AHost) {
+		for (IMapSearchProvider *provider : AHost.pluginsOf<IMapSearchProvider>())
+			provider->setHttpRequester(AHost.httpRequester());
+	});
+	ARegistry.addScript(QStringLiteral("provider"), providerScript);
+	ARegistry.addScript(QStringLiteral("search"), searchScript);
+	ARegistry.addCli(QStringLiteral("search"),
+		QStringLiteral("search PROVIDER TEXT --area S,W,N,E [--bounded] [--limit N] [--next-page] [--reply FILE]"), searchCli);
+	ARegistry.addDemo(20, demoSearch);
+}
+
+#include "searchfeature.moc"

@@ -1,0 +1,42 @@
+#ifndef MAPSEARCHKIT_H
+#define MAPSEARCHKIT_H
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class HttpRequester;
+class QObject;
+
+// The search flow the three providers share: building the request URL,
+// handing it to the requester, and loading a reply that nobody vouches for.
+namespace MapSearchKit {
+
+// A coordinate in a request: general form, six significant digits, always
+// with a point whatever the locale ("37.6173", "55").
+QString formatCoordinate(double AValue);
+
+// Fills the placeholders %1 to %9 of ATemplate in one pass: %1 with the
+// typed text made into one query value, %2 onwards with AValues. The values
+// are never scanned again, so a "%3A" inside the encoded text stays as it is.
+QUrl buildSearchUrl(const QString &ATemplate, const QString &AText, const QStringList &AValues);
+
+// Starts the GET with the id "request"; the reply comes back to the
+// receiver's onResultReceived(QByteArray,QString). False without a
+// requester or when it refuses.
+bool sendSearchRequest(HttpRequester *ARequester, const QUrl &AUrl, QObject *AReceiver);
+
+// Loads a reply body into ADocument, without namespace processing. A body
+// that is not well-formed XML, nests too deeply, holds too many nodes or
+// declares entities leaves the document empty and gives false.
+bool loadReply(const QByteArray &ABody, QDomDocument &ADocument);
+
+// The limits loadReply() applies.
+const int MaxReplyDepth = 64;
+const int MaxReplyNodes = 100000;
+
+}
+
+#endif // MAPSEARCHKIT_H
