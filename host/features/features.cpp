@@ -5,7 +5,6 @@ void registerOptionsFeature(CommandRegistry &ARegistry);
 void registerPagesFeature(CommandRegistry &ARegistry);
 void registerMapSourcesFeature(CommandRegistry &ARegistry);
 void registerSearchFeature(CommandRegistry &ARegistry);
-void registerViewsFeature(CommandRegistry &ARegistry);
 
 void registerHostFeatures(CommandRegistry &ARegistry)
 {
@@ -14,5 +13,4 @@ void registerHostFeatures(CommandRegistry &ARegistry)
 	registerPagesFeature(ARegistry);
 	registerMapSourcesFeature(ARegistry);
 	registerSearchFeature(ARegistry);
-	registerViewsFeature(ARegistry);
 }
