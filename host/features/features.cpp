@@ -4,6 +4,7 @@ void registerPluginsFeature(CommandRegistry &ARegistry);
 void registerOptionsFeature(CommandRegistry &ARegistry);
 void registerPagesFeature(CommandRegistry &ARegistry);
 void registerMapSourcesFeature(CommandRegistry &ARegistry);
+void registerViewsFeature(CommandRegistry &ARegistry);
 void registerSearchFeature(CommandRegistry &ARegistry);
 
 void registerHostFeatures(CommandRegistry &ARegistry)
@@ -12,5 +13,6 @@ void registerHostFeatures(CommandRegistry &ARegistry)
 	registerOptionsFeature(ARegistry);
 	registerPagesFeature(ARegistry);
 	registerMapSourcesFeature(ARegistry);
+	registerViewsFeature(ARegistry);
 	registerSearchFeature(ARegistry);
 }
