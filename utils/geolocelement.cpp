@@ -1,5 +1,7 @@
 #include "geolocelement.h"
 
+#include <QtMath>
+
 // The names of the fields, as an element of this library writes them.
 static const struct { int code; const char *name; } PropertyNames[] = {
 	{ GeolocElement::Description, "description" },
@@ -33,7 +35,13 @@ GeolocElement::GeolocElement(const QDomElement &AElement) : GeolocElement()
 		if (child.isNull())
 			continue;
 		if (entry.code == Lat || entry.code == Lon)
-			FProperties.insert(entry.code, child.text().toDouble());
+		{
+			// A coordinate that is not a number is left unset, not read as 0.
+			bool ok = false;
+			const double number = child.text().trimmed().toDouble(&ok);
+			if (ok && qIsFinite(number))
+				FProperties.insert(entry.code, number);
+		}
 		else
 			FProperties.insert(entry.code, child.text());
 	}

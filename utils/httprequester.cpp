@@ -1,13 +1,21 @@
 #include "httprequester.h"
 
-#include <QMetaMethod>
+#include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <limits>
 
 // Replies that take longer or grow larger are given up as failures.
 static const int DefaultTimeout = 30000;
 static const qint64 DefaultMaxReplySize = 16 * 1024 * 1024;
+// What a reply may hold unread inside the network stack; the requester moves
+// it into its own buffer as it comes, so the size cap bounds the memory.
+static const qint64 ReadBufferSize = 256 * 1024;
+static const int MaxRedirects = 10;
+// The public Nominatim service allows one request a second from a client.
+static const char NominatimHost[] = "nominatim.openstreetmap.org";
+static const int NominatimInterval = 1000;
 
 HttpRequest::HttpRequest(const QUrl &AUrl, const QString &AId, QObject *AParent)
 	: QObject(AParent), FUrl(AUrl), FId(AId)
@@ -24,16 +32,48 @@ QString HttpRequest::id() const
 	return FId;
 }
 
+HttpRequestClock::HttpRequestClock(QObject *AParent) : QObject(AParent)
+{
+	FElapsed.start();
+	FTimer.setSingleShot(true);
+	connect(&FTimer, &QTimer::timeout, this, &HttpRequestClock::wake);
+}
+
+qint64 HttpRequestClock::now() const
+{
+	return FElapsed.elapsed();
+}
+
+void HttpRequestClock::wakeAt(qint64 ATime)
+{
+	FTimer.start(int(qBound<qint64>(0, ATime - now(), std::numeric_limits<int>::max())));
+}
+
 HttpRequester::HttpRequester(QNetworkAccessManager *ANetworkAccessManager, QObject *AParent)
 	: QObject(AParent),
 	  FManager(ANetworkAccessManager ? ANetworkAccessManager : new QNetworkAccessManager(this)),
-	  FOwnsManager(ANetworkAccessManager == nullptr),
 	  FTimeout(DefaultTimeout),
-	  FMaxReplySize(DefaultMaxReplySize)
+	  FMaxReplySize(DefaultMaxReplySize),
+	  FDefaultClock(new HttpRequestClock(this))
 {
+	FIntervals.insert(QLatin1String(NominatimHost), NominatimInterval);
+	setClock(nullptr);
 }
 
-HttpRequester::~HttpRequester() = default;
+HttpRequester::~HttpRequester()
+{
+	// Replies belong to the manager, which may outlive the requester: stop
+	// them without letting their last signals reach receivers.
+	for (const QPointer<QNetworkReply> &reply : qAsConst(FReplies))
+	{
+		if (reply)
+		{
+			reply->disconnect();
+			reply->abort();
+			reply->deleteLater();
+		}
+	}
+}
 
 QByteArray HttpRequester::userAgent()
 {
@@ -52,7 +92,7 @@ int HttpRequester::timeout() const
 
 void HttpRequester::setTimeout(int AMsecs)
 {
-	FTimeout = AMsecs;
+	FTimeout = qMax(1, AMsecs);
 }
 
 qint64 HttpRequester::maxReplySize() const
@@ -62,55 +102,217 @@ qint64 HttpRequester::maxReplySize() const
 
 void HttpRequester::setMaxReplySize(qint64 ABytes)
 {
-	FMaxReplySize = ABytes;
+	FMaxReplySize = qMax<qint64>(0, ABytes);
+}
+
+int HttpRequester::minimumInterval(const QString &AHost) const
+{
+	return FIntervals.value(AHost.toLower());
+}
+
+void HttpRequester::setMinimumInterval(const QString &AHost, int AMsecs)
+{
+	if (AMsecs > 0)
+		FIntervals.insert(AHost.toLower(), AMsecs);
+	else
+		FIntervals.remove(AHost.toLower());
+}
+
+int HttpRequester::queuedCount() const
+{
+	int count = 0;
+	for (const auto &queue : FWaiting)
+		for (const QPointer<HttpRequest> &request : queue)
+			count += request ? 1 : 0;
+	return count;
+}
+
+void HttpRequester::setClock(HttpRequestClock *AClock)
+{
+	if (FClock)
+		disconnect(FClock, &HttpRequestClock::wake, this, &HttpRequester::onClockWake);
+	FClock = AClock ? AClock : FDefaultClock;
+	connect(FClock, &HttpRequestClock::wake, this, &HttpRequester::onClockWake);
+	// Times of one clock mean nothing on another.
+	FNextStart.clear();
+	scheduleWake();
+}
+
+HttpRequestClock *HttpRequester::clock() const
+{
+	return FClock ? FClock.data() : FDefaultClock;
 }
 
 bool HttpRequester::request(const QUrl &AUrl, const QString &AId, QObject *AReceiver, const char *ASlot)
 {
-	if (!AReceiver || !ASlot || !AUrl.isValid())
+	if (!AReceiver || !ASlot || !*ASlot || !AUrl.isValid() || AUrl.host().isEmpty())
 		return false;
 	const QString scheme = AUrl.scheme().toLower();
 	if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
 		return false;
 
+	// Look the slot up first, so that a wrong one is a refusal rather than a
+	// warning from connect(). A bare signature is taken as a slot.
+	QByteArray member(ASlot);
+	char code = member.at(0);
+	if (code == '1' || code == '2')
+		member.remove(0, 1);
+	else
+		code = '1';
+	member = QMetaObject::normalizedSignature(member.constData());
+	const QMetaObject *meta = AReceiver->metaObject();
+	const int index = code == '1' ? meta->indexOfSlot(member.constData()) : meta->indexOfSignal(member.constData());
+	if (index < 0 || !QMetaObject::checkConnectArgs("finished(QByteArray,QString)", member.constData()))
+		return false;
+
 	HttpRequest *request = new HttpRequest(AUrl, AId, this);
-	if (!connect(request, SIGNAL(finished(QByteArray,QString)), AReceiver, ASlot))
+	if (!connect(request, SIGNAL(finished(QByteArray,QString)), AReceiver, (code + member).constData()))
 	{
 		delete request;
 		return false;
 	}
 
-	QNetworkRequest networkRequest(AUrl);
+	const QString host = AUrl.host().toLower();
+	const int interval = FIntervals.value(host);
+	if (interval > 0)
+	{
+		QList<QPointer<HttpRequest>> &waiting = FWaiting[host];
+		const qint64 now = clock()->now();
+		const auto next = FNextStart.constFind(host);
+		if (waiting.isEmpty() && (next == FNextStart.constEnd() || now >= next.value()))
+		{
+			FNextStart.insert(host, now + interval);
+			startTransfer(request);
+		}
+		else
+		{
+			waiting.append(request);
+			scheduleWake();
+		}
+	}
+	else
+	{
+		startTransfer(request);
+	}
+	return true;
+}
+
+void HttpRequester::onClockWake()
+{
+	const qint64 now = clock()->now();
+	for (auto it = FWaiting.begin(); it != FWaiting.end(); ++it)
+	{
+		QList<QPointer<HttpRequest>> &waiting = it.value();
+		while (!waiting.isEmpty() && waiting.first().isNull())
+			waiting.removeFirst();
+		if (waiting.isEmpty() || now < FNextStart.value(it.key()))
+			continue;
+		HttpRequest *request = waiting.takeFirst();
+		FNextStart.insert(it.key(), now + FIntervals.value(it.key()));
+		startTransfer(request);
+	}
+	scheduleWake();
+}
+
+void HttpRequester::scheduleWake()
+{
+	bool any = false;
+	qint64 earliest = 0;
+	for (auto it = FWaiting.constBegin(); it != FWaiting.constEnd(); ++it)
+	{
+		if (it.value().isEmpty())
+			continue;
+		const qint64 next = FNextStart.value(it.key());
+		earliest = any ? qMin(earliest, next) : next;
+		any = true;
+	}
+	if (any)
+		clock()->wakeAt(earliest);
+}
+
+void HttpRequester::startTransfer(HttpRequest *ARequest)
+{
+	if (!FManager)
+	{
+		QTimer::singleShot(0, ARequest, [this, ARequest]() { finishTransfer(ARequest, nullptr, false, QByteArray()); });
+		return;
+	}
+
+	QNetworkRequest networkRequest(ARequest->url());
 	networkRequest.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
 	networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-	networkRequest.setMaximumRedirectsAllowed(10);
+	networkRequest.setMaximumRedirectsAllowed(MaxRedirects);
 	networkRequest.setTransferTimeout(FTimeout);
 	QNetworkReply *reply = FManager->get(networkRequest);
+	reply->setReadBufferSize(ReadBufferSize);
+	FReplies.append(reply);
+
+	// The time-out covers the whole transfer, also a reply that trickles in.
+	QTimer *timer = new QTimer(ARequest);
+	timer->setSingleShot(true);
+	connect(timer, &QTimer::timeout, ARequest, [ARequest, reply]() {
+		ARequest->FTimedOut = true;
+		reply->abort();
+	});
+	timer->start(FTimeout);
 
 	const qint64 maxSize = FMaxReplySize;
-	auto tooLarge = std::make_shared<bool>(false);
-	connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxSize, tooLarge](qint64 AReceived, qint64 ATotal) {
-		if (AReceived > maxSize || ATotal > maxSize)
+	auto takeAvailable = [ARequest, reply, maxSize]() {
+		while (!ARequest->FTooLarge && reply->bytesAvailable() > 0)
 		{
-			*tooLarge = true;
+			const qint64 room = maxSize - ARequest->FBody.size() + 1;
+			const QByteArray chunk = reply->read(qMin(reply->bytesAvailable(), room));
+			if (chunk.isEmpty())
+				break;
+			ARequest->FBody.append(chunk);
+			if (ARequest->FBody.size() > maxSize)
+			{
+				ARequest->FTooLarge = true;
+				ARequest->FBody.clear();
+				reply->abort();
+			}
+		}
+	};
+	connect(reply, &QNetworkReply::metaDataChanged, ARequest, [ARequest, reply, maxSize]() {
+		bool known = false;
+		const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+		const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+		// A redirect's own length says nothing about the reply that follows.
+		if (known && length > maxSize && (status < 300 || status >= 400))
+		{
+			ARequest->FTooLarge = true;
 			reply->abort();
 		}
 	});
-	connect(reply, &QNetworkReply::finished, this, [this, reply, request, tooLarge]() {
-		QByteArray body;
+	connect(reply, &QNetworkReply::readyRead, ARequest, takeAvailable);
+	connect(reply, &QNetworkReply::finished, ARequest, [this, ARequest, reply, takeAvailable]() {
+		if (ARequest->FDone)
+			return;
 		const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-		const bool ok = !*tooLarge && reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300));
+		bool ok = !ARequest->FTooLarge && !ARequest->FTimedOut && reply->error() == QNetworkReply::NoError
+			&& (status == 0 || (status >= 200 && status < 300));
 		if (ok)
-		{
-			body = reply->readAll();
-			if (body.isNull())
-				body = QByteArray("");    // an empty reply is a success: not null
-		}
-		reply->deleteLater();
-		emit requestFinished(request->url(), request->id(), ok);
-		emit request->finished(body, request->id());
-		request->deleteLater();
+			takeAvailable();
+		ok = ok && !ARequest->FTooLarge;
+		finishTransfer(ARequest, reply, ok, ARequest->FBody);
 	});
-	emit requestStarted(AUrl, AId);
-	return true;
+	emit requestStarted(ARequest->url(), ARequest->id());
+}
+
+void HttpRequester::finishTransfer(HttpRequest *ARequest, QNetworkReply *AReply, bool AOk, const QByteArray &ABody)
+{
+	ARequest->FDone = true;
+	if (AReply)
+	{
+		FReplies.removeAll(AReply);
+		AReply->disconnect(ARequest);
+		AReply->deleteLater();
+	}
+	QByteArray result;
+	if (AOk)
+		result = ABody.isNull() ? QByteArray("") : ABody;    // an empty reply is a success: not null
+	ARequest->FBody.clear();
+	emit requestFinished(ARequest->url(), ARequest->id(), AOk);
+	emit ARequest->finished(result, ARequest->id());
+	ARequest->deleteLater();
 }

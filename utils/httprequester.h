@@ -2,9 +2,13 @@
 #define HTTPREQUESTER_H
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include "utilsexport.h"
 
@@ -27,13 +31,36 @@ private:
 	HttpRequest(const QUrl &AUrl, const QString &AId, QObject *AParent);
 	QUrl FUrl;
 	QString FId;
+	QByteArray FBody;
+	bool FTooLarge = false;
+	bool FTimedOut = false;
+	bool FDone = false;
+};
+
+// The time source that spaces the requests to a host. The default one
+// follows the system's monotonic clock; a test can drive one of its own.
+class UTILS_EXPORT HttpRequestClock : public QObject
+{
+	Q_OBJECT
+public:
+	explicit HttpRequestClock(QObject *AParent = nullptr);
+	// Milliseconds of a clock that never goes back.
+	virtual qint64 now() const;
+	// Asks for wake() at or after ATime; a later call replaces an earlier one.
+	virtual void wakeAt(qint64 ATime);
+signals:
+	void wake();
+private:
+	QElapsedTimer FElapsed;
+	QTimer FTimer;
 };
 
 // Asynchronous HTTP GET for the plug-ins. request() starts a GET and later
 // invokes ASlot(QByteArray body, QString id) on AReceiver; the body is null
 // on any failure (transport error, HTTP error status, timeout, reply larger
 // than maxReplySize()). Redirects are followed. Every request names this
-// plug-in set in its User-Agent.
+// plug-in set in its User-Agent. Requests to a host with a minimum interval
+// (the public Nominatim host: one a second) wait their turn in order.
 class UTILS_EXPORT HttpRequester : public QObject
 {
 	Q_OBJECT
@@ -48,20 +75,40 @@ public:
 	bool request(const QUrl &AUrl, const QString &AId, QObject *AReceiver, const char *ASlot);
 
 	QNetworkAccessManager *networkAccessManager() const;
-	int timeout() const;                    // milliseconds
+	int timeout() const;                    // milliseconds, from the start of the transfer
 	void setTimeout(int AMsecs);
 	qint64 maxReplySize() const;            // bytes
 	void setMaxReplySize(qint64 ABytes);
 
+	// The least time between the starts of two requests to AHost (0: none).
+	int minimumInterval(const QString &AHost) const;
+	void setMinimumInterval(const QString &AHost, int AMsecs);
+	// Requests waiting for their turn.
+	int queuedCount() const;
+	// The clock that spaces requests; not owned; null restores the default.
+	void setClock(HttpRequestClock *AClock);
+
 	static QByteArray userAgent();
 signals:
+	// The GET went out (for a spaced host, when its turn came).
 	void requestStarted(const QUrl &AUrl, const QString &AId);
 	void requestFinished(const QUrl &AUrl, const QString &AId, bool AOk);
 private:
-	QNetworkAccessManager *FManager;
-	bool FOwnsManager;
+	void startTransfer(HttpRequest *ARequest);
+	void finishTransfer(HttpRequest *ARequest, QNetworkReply *AReply, bool AOk, const QByteArray &ABody);
+	void onClockWake();
+	void scheduleWake();
+	HttpRequestClock *clock() const;
+private:
+	QPointer<QNetworkAccessManager> FManager;
 	int FTimeout;
 	qint64 FMaxReplySize;
+	HttpRequestClock *FDefaultClock;
+	QPointer<HttpRequestClock> FClock;
+	QHash<QString, int> FIntervals;              // host in lower case -> msecs
+	QHash<QString, qint64> FNextStart;           // host -> earliest next start on the clock
+	QHash<QString, QList<QPointer<HttpRequest>>> FWaiting;
+	QList<QPointer<QNetworkReply>> FReplies;
 };
 
 #endif // HTTPREQUESTER_H

@@ -1,11 +1,19 @@
 #include "options.h"
 
+#include <QDataStream>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+// Lists and maps inside an option value nest at most this deep.
+static const int MaxValueDepth = 32;
+
+static bool canWriteValue(const QVariant &AValue, int ADepth);
+static QString lastLoadError;
 
 // The process-wide state behind Options and OptionsNode.
 class OptionsTree
@@ -42,10 +50,16 @@ public:
 		return it != values.constEnd() ? it.value() : defaults.value(AKey);
 	}
 
+	void saveChanges()
+	{
+		QString error;
+		if (opened && !Options::save(&error))
+			qWarning("Options: cannot write %s: %s", qPrintable(fileName), qPrintable(error));
+	}
+
 	void changed(const QString &AKey)
 	{
-		if (opened)
-			Options::save();
+		saveChanges();
 		emit Options::instance()->optionsChanged(OptionsNode(this, AKey));
 	}
 
@@ -92,8 +106,15 @@ void OptionsNode::setValue(const QVariant &AValue, const QString &APath, const Q
 	if (!FTree)
 		return;
 	QString key = OptionsTree::joinKey(FKey, APath, ANSpace);
+	// A value the options file cannot carry would be gone after a restart;
+	// it is refused at once instead.
+	if (!canWriteValue(AValue, 0))
+	{
+		qWarning("Options: a value of type %s cannot be stored at %s", AValue.typeName(), qPrintable(key));
+		return;
+	}
 	auto it = FTree->values.find(key);
-	if (it != FTree->values.end() && it.value() == AValue && it.value().userType() == AValue.userType())
+	if (it != FTree->values.end() && it.value().userType() == AValue.userType() && it.value() == AValue)
 		return;
 	FTree->values.insert(key, AValue);
 	FTree->changed(key);
@@ -119,8 +140,7 @@ void OptionsNode::removeNode(const QString &APath, const QString &ANSpace)
 	}
 	if (removed.isEmpty())
 		return;
-	if (FTree->opened)
-		Options::save();
+	FTree->saveChanges();
 	for (const QString &k : removed)
 		emit Options::instance()->optionsChanged(OptionsNode(FTree, k));
 }
@@ -173,10 +193,32 @@ QString Options::fileName()
 	return OptionsTree::tree()->fileName;
 }
 
+QString Options::loadError()
+{
+	return lastLoadError;
+}
+
 QMap<QString, QVariant> Options::storedValues()
 {
 	return OptionsTree::tree()->values;
 }
+
+/* The options file:
+ *   <options version="1">
+ *     <option key="map.source.google.version.map" type="int">169</option>
+ *     <option key="some.list" type="QStringList"><item>a</item><item>b</item></option>
+ *     <option key="some.map" type="QVariantMap"><item key="x" type="int">1</item></option>
+ *     <option key="some.point" type="QPoint" encoding="datastream">AAAAAQAAAAI=</option>
+ *     <option key="cleared" type="invalid"/>
+ *   </options>
+ * A value is text when its type converts to text and back unchanged. A
+ * QByteArray is base64. A text (or key) that XML cannot carry as it is goes
+ * in base64 of its UTF-16 (little-endian, so that even a broken surrogate
+ * survives), marked encoding="base64" (key64= for a key).
+ * Types of a fixed binary layout that text cannot carry exactly (a NaN, a
+ * point) are kept as base64 of their QDataStream form. An item without a
+ * type is a QString.
+ */
 
 // Text that XML cannot carry as it is: control characters (a carriage return
 // too, which a reader would turn into a line feed) and broken surrogates.
@@ -201,15 +243,303 @@ static bool needsEncoding(const QString &AText)
 	return false;
 }
 
-/* The options file:
- *   <options version="1">
- *     <option key="map.source.google.version.map" type="int">169</option>
- *     <option key="some.list" type="QStringList"><item>a</item><item>b</item></option>
- *   </options>
- * A QByteArray value is written in base64, and so is a text that XML cannot
- * carry, marked encoding="base64" (UTF-8 inside).
- */
-static bool readOptionsFile(QFile &AFile, QMap<QString, QVariant> &AValues, QString &AError)
+static const char InvalidTypeName[] = "invalid";
+
+// Types whose QDataStream form has a fixed layout, with no counts that a
+// damaged file could turn into a huge allocation.
+static bool hasFixedStreamLayout(int AType)
+{
+	switch (AType)
+	{
+	case QMetaType::Float:
+	case QMetaType::Double:
+	case QMetaType::QChar:
+	case QMetaType::QPoint:
+	case QMetaType::QPointF:
+	case QMetaType::QSize:
+	case QMetaType::QSizeF:
+	case QMetaType::QRect:
+	case QMetaType::QRectF:
+	case QMetaType::QLine:
+	case QMetaType::QLineF:
+	case QMetaType::QDate:
+	case QMetaType::QTime:
+	case QMetaType::QDateTime:
+	case QMetaType::QColor:
+		return true;
+	default:
+		return false;
+	}
+}
+
+// The value as text when its type converts to text and back unchanged.
+static bool textForm(const QVariant &AValue, QString &AText)
+{
+	QVariant text = AValue;
+	if (!text.convert(QMetaType::QString))
+		return false;
+	QVariant back = text;
+	if (!back.convert(AValue.userType()) || back != AValue)
+		return false;
+	AText = text.toString();
+	return true;
+}
+
+static QByteArray streamForm(const QVariant &AValue)
+{
+	QByteArray bytes;
+	QDataStream stream(&bytes, QIODevice::WriteOnly);
+	stream.setVersion(QDataStream::Qt_5_15);
+	if (!QMetaType::save(stream, AValue.userType(), AValue.constData()) || stream.status() != QDataStream::Ok)
+		return QByteArray();
+	return bytes;
+}
+
+static bool canWriteValue(const QVariant &AValue, int ADepth)
+{
+	switch (AValue.userType())
+	{
+	case QMetaType::UnknownType:
+	case QMetaType::QString:
+	case QMetaType::QByteArray:
+	case QMetaType::QStringList:
+		return true;
+	case QMetaType::QVariantList:
+		if (ADepth >= MaxValueDepth)
+			return false;
+		for (const QVariant &item : AValue.toList())
+			if (!canWriteValue(item, ADepth + 1))
+				return false;
+		return true;
+	case QMetaType::QVariantMap:
+		if (ADepth >= MaxValueDepth)
+			return false;
+		for (const QVariant &item : AValue.toMap())
+			if (!canWriteValue(item, ADepth + 1))
+				return false;
+		return true;
+	default:
+		break;
+	}
+	QString text;
+	if (textForm(AValue, text))
+		return true;
+	return hasFixedStreamLayout(AValue.userType()) && !streamForm(AValue).isEmpty();
+}
+
+static QString encodeText(const QString &AText)
+{
+	QByteArray bytes;
+	bytes.reserve(AText.size() * 2);
+	for (const QChar c : AText)
+	{
+		bytes.append(char(c.unicode() & 0xFF));
+		bytes.append(char(c.unicode() >> 8));
+	}
+	return QString::fromLatin1(bytes.toBase64());
+}
+
+static bool decodeText(const QStringRef &AEncoded, QString &AText)
+{
+	const QByteArray bytes = QByteArray::fromBase64(AEncoded.toLatin1());
+	if (bytes.size() % 2 != 0)
+		return false;
+	AText.resize(bytes.size() / 2);
+	for (int i = 0; i < AText.size(); ++i)
+		AText[i] = QChar(ushort(uchar(bytes.at(2 * i)) | (uchar(bytes.at(2 * i + 1)) << 8)));
+	return true;
+}
+
+static void writeText(QXmlStreamWriter &AWriter, const QString &AText)
+{
+	if (needsEncoding(AText))
+	{
+		AWriter.writeAttribute(QStringLiteral("encoding"), QStringLiteral("base64"));
+		AWriter.writeCharacters(encodeText(AText));
+	}
+	else
+	{
+		AWriter.writeCharacters(AText);
+	}
+}
+
+static void writeKey(QXmlStreamWriter &AWriter, const QString &AKey)
+{
+	if (needsEncoding(AKey))
+		AWriter.writeAttribute(QStringLiteral("key64"), encodeText(AKey));
+	else
+		AWriter.writeAttribute(QStringLiteral("key"), AKey);
+}
+
+// Writes the attributes and content of the element the caller has opened.
+static void writeValue(QXmlStreamWriter &AWriter, const QVariant &AValue)
+{
+	const int type = AValue.userType();
+	AWriter.writeAttribute(QStringLiteral("type"), QString::fromLatin1(type == QMetaType::UnknownType ? InvalidTypeName : AValue.typeName()));
+	if (type == QMetaType::UnknownType)
+		return;
+	if (type == QMetaType::QStringList)
+	{
+		for (const QString &item : AValue.toStringList())
+		{
+			AWriter.writeStartElement(QStringLiteral("item"));
+			writeText(AWriter, item);
+			AWriter.writeEndElement();
+		}
+	}
+	else if (type == QMetaType::QVariantList)
+	{
+		for (const QVariant &item : AValue.toList())
+		{
+			AWriter.writeStartElement(QStringLiteral("item"));
+			writeValue(AWriter, item);
+			AWriter.writeEndElement();
+		}
+	}
+	else if (type == QMetaType::QVariantMap)
+	{
+		const QVariantMap map = AValue.toMap();
+		for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+		{
+			AWriter.writeStartElement(QStringLiteral("item"));
+			writeKey(AWriter, it.key());
+			writeValue(AWriter, it.value());
+			AWriter.writeEndElement();
+		}
+	}
+	else if (type == QMetaType::QByteArray)
+	{
+		AWriter.writeCharacters(QString::fromLatin1(AValue.toByteArray().toBase64()));
+	}
+	else
+	{
+		QString text;
+		if (type == QMetaType::QString)
+			writeText(AWriter, AValue.toString());
+		else if (textForm(AValue, text))
+			writeText(AWriter, text);
+		else
+		{
+			AWriter.writeAttribute(QStringLiteral("encoding"), QStringLiteral("datastream"));
+			AWriter.writeCharacters(QString::fromLatin1(streamForm(AValue).toBase64()));
+		}
+	}
+}
+
+static bool readKey(const QXmlStreamAttributes &AAttributes, QString &AKey)
+{
+	if (AAttributes.hasAttribute(QLatin1String("key64")))
+		return decodeText(AAttributes.value(QLatin1String("key64")), AKey);
+	if (AAttributes.hasAttribute(QLatin1String("key")))
+	{
+		AKey = AAttributes.value(QLatin1String("key")).toString();
+		return true;
+	}
+	return false;
+}
+
+// Reads the value of the element the reader stands on, up to its end.
+static bool readValue(QXmlStreamReader &AReader, int ADepth, QVariant &AValue, QString &AError)
+{
+	const QXmlStreamAttributes attributes = AReader.attributes();
+	const QString typeName = attributes.hasAttribute(QLatin1String("type"))
+		? attributes.value(QLatin1String("type")).toString() : QStringLiteral("QString");
+	const QStringRef encoding = attributes.value(QLatin1String("encoding"));
+	if (typeName == QLatin1String(InvalidTypeName))
+	{
+		AValue = QVariant();
+		AReader.skipCurrentElement();
+		return true;
+	}
+	const int type = QMetaType::type(typeName.toLatin1().constData());
+	if (type == QMetaType::QStringList || type == QMetaType::QVariantList || type == QMetaType::QVariantMap)
+	{
+		if (ADepth >= MaxValueDepth)
+		{
+			AError = QStringLiteral("values nested too deep");
+			return false;
+		}
+		QStringList strings;
+		QVariantList list;
+		QVariantMap map;
+		while (AReader.readNextStartElement())
+		{
+			if (AReader.name() != QLatin1String("item"))
+			{
+				AReader.skipCurrentElement();
+				continue;
+			}
+			QString key;
+			if (type == QMetaType::QVariantMap && !readKey(AReader.attributes(), key))
+			{
+				AError = QStringLiteral("a map item without a readable key");
+				return false;
+			}
+			QVariant item;
+			if (!readValue(AReader, ADepth + 1, item, AError))
+				return false;
+			if (type == QMetaType::QStringList)
+				strings.append(item.toString());
+			else if (type == QMetaType::QVariantList)
+				list.append(item);
+			else
+				map.insert(key, item);
+		}
+		if (AReader.hasError())
+			return false;
+		if (type == QMetaType::QStringList)
+			AValue = strings;
+		else if (type == QMetaType::QVariantList)
+			AValue = list;
+		else
+			AValue = map;
+		return true;
+	}
+
+	const QString text = AReader.readElementText();
+	if (AReader.hasError())
+		return false;
+	if (encoding == QLatin1String("datastream"))
+	{
+		if (!hasFixedStreamLayout(type))
+		{
+			AError = QStringLiteral("no binary form for type %1").arg(typeName);
+			return false;
+		}
+		QDataStream stream(QByteArray::fromBase64(text.toLatin1()));
+		stream.setVersion(QDataStream::Qt_5_15);
+		QVariant value(type, nullptr);
+		if (!QMetaType::load(stream, type, value.data()) || stream.status() != QDataStream::Ok || !stream.atEnd())
+		{
+			AError = QStringLiteral("a damaged %1").arg(typeName);
+			return false;
+		}
+		AValue = value;
+		return true;
+	}
+	QString decoded = text;
+	if (encoding == QLatin1String("base64") && type != QMetaType::QByteArray && !decodeText(QStringRef(&text), decoded))
+	{
+		AError = QStringLiteral("damaged encoded text");
+		return false;
+	}
+	if (type == QMetaType::QByteArray)
+		AValue = QByteArray::fromBase64(text.toLatin1());
+	else if (type == QMetaType::UnknownType || type == QMetaType::QString)
+		AValue = decoded;
+	else
+	{
+		AValue = decoded;
+		if (!AValue.convert(type))
+		{
+			AError = QStringLiteral("\"%1\" is not a %2").arg(decoded.left(40), typeName);
+			return false;
+		}
+	}
+	return true;
+}
+
+static bool readOptionsFile(QIODevice &AFile, QMap<QString, QVariant> &AValues, QString &AError)
 {
 	QXmlStreamReader reader(&AFile);
 	if (!reader.readNextStartElement() || reader.name() != QLatin1String("options"))
@@ -224,41 +554,22 @@ static bool readOptionsFile(QFile &AFile, QMap<QString, QVariant> &AValues, QStr
 			reader.skipCurrentElement();
 			continue;
 		}
-		const QString key = reader.attributes().value(QLatin1String("key")).toString();
-		const QByteArray type = reader.attributes().value(QLatin1String("type")).toLatin1();
-		const int typeId = QMetaType::type(type.constData());
-		if (typeId == QMetaType::QStringList)
+		QString key;
+		if (!readKey(reader.attributes(), key))
 		{
-			QStringList items;
-			while (reader.readNextStartElement())
-			{
-				if (reader.name() == QLatin1String("item"))
-					items.append(reader.readElementText());
-				else
-					reader.skipCurrentElement();
-			}
-			AValues.insert(key, items);
-			continue;
+			AError = QStringLiteral("line %1: an option without a readable key").arg(reader.lineNumber());
+			return false;
 		}
-		const bool base64 = reader.attributes().value(QLatin1String("encoding")) == QLatin1String("base64");
-		QString text = reader.readElementText();
-		if (reader.hasError())
-			break;
-		if (base64)
-			text = QString::fromUtf8(QByteArray::fromBase64(text.toLatin1()));
 		QVariant value;
-		if (typeId == QMetaType::QByteArray)
-			value = QByteArray::fromBase64(text.toLatin1());
-		else if (typeId == QMetaType::UnknownType || typeId == QMetaType::QString)
-			value = text;
-		else
+		QString error;
+		if (!readValue(reader, 0, value, error))
 		{
-			value = text;
-			if (!value.convert(typeId))
+			if (!reader.hasError())
 			{
-				AError = QStringLiteral("value of %1 is not a %2").arg(key, QString::fromLatin1(type));
+				AError = QStringLiteral("line %1: %2: %3").arg(reader.lineNumber()).arg(key, error);
 				return false;
 			}
+			break;
 		}
 		AValues.insert(key, value);
 	}
@@ -270,6 +581,17 @@ static bool readOptionsFile(QFile &AFile, QMap<QString, QVariant> &AValues, QStr
 	return true;
 }
 
+// Moves a damaged file to a name of its own next to it; empty when it stays.
+static QString moveAside(const QString &AFileName)
+{
+	const QString base = AFileName + QStringLiteral(".damaged-")
+		+ QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+	QString aside = base;
+	for (int n = 1; QFileInfo::exists(aside) && n < 100; ++n)
+		aside = base + QLatin1Char('-') + QString::number(n);
+	return QFile::rename(AFileName, aside) ? aside : QString();
+}
+
 Options::LoadResult Options::openFile(const QString &AFileName, QString *ADamagedAs)
 {
 	OptionsTree *tree = OptionsTree::tree();
@@ -277,28 +599,42 @@ Options::LoadResult Options::openFile(const QString &AFileName, QString *ADamage
 		closeFile();
 	tree->values.clear();
 	tree->fileName = AFileName;
+	lastLoadError.clear();
+	if (ADamagedAs)
+		ADamagedAs->clear();
 
 	LoadResult result = Missing;
-	QFile file(AFileName);
-	if (file.exists())
+	const QFileInfo info(AFileName);
+	if (info.exists())
 	{
 		QMap<QString, QVariant> values;
-		QString error;
-		if (file.open(QIODevice::ReadOnly) && readOptionsFile(file, values, error))
+		QFile file(AFileName);
+		if (!info.isFile())
 		{
-			tree->values = values;
-			result = Loaded;
+			// A folder or a device is left where it is; saving over it fails.
+			lastLoadError = QStringLiteral("not a regular file");
+			result = Damaged;
+		}
+		else if (!file.open(QIODevice::ReadOnly))
+		{
+			lastLoadError = file.errorString();
+			result = Damaged;
+			const QString aside = moveAside(AFileName);
+			if (ADamagedAs)
+				*ADamagedAs = aside;
+		}
+		else if (!readOptionsFile(file, values, lastLoadError))
+		{
+			file.close();
+			result = Damaged;
+			const QString aside = moveAside(AFileName);
+			if (ADamagedAs)
+				*ADamagedAs = aside;
 		}
 		else
 		{
-			file.close();
-			QString aside = AFileName + QStringLiteral(".damaged-")
-				+ QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
-			if (!QFile::rename(AFileName, aside))
-				aside.clear();
-			if (ADamagedAs)
-				*ADamagedAs = aside;
-			result = Damaged;
+			tree->values = values;
+			result = Loaded;
 		}
 	}
 	tree->opened = true;
@@ -312,7 +648,7 @@ void Options::closeFile()
 	if (!tree->opened)
 		return;
 	emit instance()->optionsClosed();
-	save();
+	tree->saveChanges();
 	tree->opened = false;
 	tree->values.clear();
 	tree->fileName.clear();
@@ -329,6 +665,7 @@ bool Options::save(QString *AError)
 	}
 	// QSaveFile writes a temporary file and renames it over the old one on
 	// commit, so an interrupted write never leaves a half-written file.
+	QDir().mkpath(QFileInfo(tree->fileName).absolutePath());
 	QSaveFile file(tree->fileName);
 	if (!file.open(QIODevice::WriteOnly))
 	{
@@ -343,40 +680,17 @@ bool Options::save(QString *AError)
 	writer.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
 	for (auto it = tree->values.constBegin(); it != tree->values.constEnd(); ++it)
 	{
-		const QVariant &value = it.value();
 		writer.writeStartElement(QStringLiteral("option"));
-		writer.writeAttribute(QStringLiteral("key"), it.key());
-		writer.writeAttribute(QStringLiteral("type"), QString::fromLatin1(value.typeName() ? value.typeName() : "QString"));
-		if (value.userType() == QMetaType::QStringList)
-		{
-			for (const QString &item : value.toStringList())
-				writer.writeTextElement(QStringLiteral("item"), item);
-		}
-		else if (value.userType() == QMetaType::QByteArray)
-		{
-			writer.writeCharacters(QString::fromLatin1(value.toByteArray().toBase64()));
-		}
-		else
-		{
-			const QString text = value.toString();
-			if (needsEncoding(text))
-			{
-				writer.writeAttribute(QStringLiteral("encoding"), QStringLiteral("base64"));
-				writer.writeCharacters(QString::fromLatin1(text.toUtf8().toBase64()));
-			}
-			else
-			{
-				writer.writeCharacters(text);
-			}
-		}
+		writeKey(writer, it.key());
+		writeValue(writer, it.value());
 		writer.writeEndElement();
 	}
 	writer.writeEndElement();
 	writer.writeEndDocument();
-	if (!file.commit())
+	if (writer.hasError() || !file.commit())
 	{
 		if (AError)
-			*AError = file.errorString();
+			*AError = writer.hasError() ? QStringLiteral("write error") : file.errorString();
 		return false;
 	}
 	return true;

@@ -23,6 +23,8 @@ public:
 	// path), or its registered default while nothing is stored.
 	QVariant value(const QString &APath = QString(), const QString &ANSpace = QString()) const;
 	// Stores a value; optionsChanged() follows for the node that changed.
+	// A value the options file cannot carry (a type with no text or fixed
+	// binary form) is refused with a warning and changes nothing.
 	void setValue(const QVariant &AValue, const QString &APath = QString(), const QString &ANSpace = QString());
 	// Forgets every value at and below APath; the keys report their
 	// defaults again.
@@ -54,6 +56,8 @@ public:
 	static QVariant defaultValue(const QString &APath);
 	static bool isOpened();
 	static QString fileName();
+	// Why the last openFile() found the file damaged (empty otherwise).
+	static QString loadError();
 
 	// Opens the tree kept in AFileName, emitting optionsOpened(). A file that
 	// cannot be read as an options file is moved aside (its new name in

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,20 +37,40 @@ public:
 				setError(QNetworkReply::ProtocolInvalidOperationError, QStringLiteral("HTTP status %1").arg(AStatus));
 		}
 		QTimer::singleShot(0, this, [this, AFailure]() {
+			if (isFinished())
+				return;
 			if (AFailure)
 				emit errorOccurred(error());
 			else
 			{
 				emit metaDataChanged();
+				if (isFinished())
+					return;
 				emit downloadProgress(FBody.size(), FBody.size());
+				if (isFinished())
+					return;
 				emit readyRead();
+				if (isFinished())
+					return;
+				if (error() != QNetworkReply::NoError)
+					emit errorOccurred(error());
 			}
 			setFinished(true);
 			emit finished();
 		});
 	}
+	// Stops the reply as abort() of a network reply does: what was not read
+	// is dropped and finished() follows at once.
 	void abort() override
 	{
+		if (isFinished())
+			return;
+		FBody.clear();
+		FOffset = 0;
+		setError(QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"));
+		setFinished(true);
+		emit errorOccurred(error());
+		emit finished();
 	}
 	qint64 bytesAvailable() const override
 	{
@@ -96,12 +117,26 @@ void ReplayNetworkAccessManager::addReply(const QUrl &AUrl, const QByteArray &AB
 	FByUrl.append(qMakePair(AUrl, Answer{ false, ABody, AStatus }));
 }
 
-bool ReplayNetworkAccessManager::addReplyFile(const QUrl &AUrl, const QString &AFileName, int AStatus)
+// Reads a recorded reply, at most one byte more than MaxRecordedReplySize: a
+// longer file (or an endless one such as a device) is still served as larger
+// than any cap a requester can sensibly set, without reading all of it.
+static bool readReplyFile(const QString &AFileName, QByteArray &ABody)
 {
 	QFile file(AFileName);
-	if (!file.open(QIODevice::ReadOnly))
+	if (!QFileInfo(AFileName).isFile() || !file.open(QIODevice::ReadOnly))
 		return false;
-	addReply(AUrl, file.readAll(), AStatus);
+	ABody = file.read(ReplayNetworkAccessManager::MaxRecordedReplySize + 1);
+	if (ABody.isNull())
+		ABody = QByteArray("");
+	return file.error() == QFileDevice::NoError;
+}
+
+bool ReplayNetworkAccessManager::addReplyFile(const QUrl &AUrl, const QString &AFileName, int AStatus)
+{
+	QByteArray body;
+	if (!readReplyFile(AFileName, body))
+		return false;
+	addReply(AUrl, body, AStatus);
 	return true;
 }
 
@@ -117,10 +152,10 @@ void ReplayNetworkAccessManager::enqueueReply(const QByteArray &ABody, int AStat
 
 bool ReplayNetworkAccessManager::enqueueReplyFile(const QString &AFileName, int AStatus)
 {
-	QFile file(AFileName);
-	if (!file.open(QIODevice::ReadOnly))
+	QByteArray body;
+	if (!readReplyFile(AFileName, body))
 		return false;
-	enqueueReply(file.readAll(), AStatus);
+	enqueueReply(body, AStatus);
 	return true;
 }
 
@@ -132,50 +167,49 @@ void ReplayNetworkAccessManager::enqueueFailure()
 /* A recording is a folder with an index file "replies.json":
  *   [ {"url": "http://...", "file": "answer.xml", "status": 200},
  *     {"url": "http://...", "failure": true} ]
- * "file" is relative to the folder; "status" defaults to 200.
+ * "file" is relative to the folder and stays inside it; "status" defaults
+ * to 200. Nothing of a recording is taken unless all of it can be read.
  */
 bool ReplayNetworkAccessManager::loadRecording(const QString &ADirectory, QString *AError)
 {
+	auto fail = [AError](const QString &AMessage) {
+		if (AError)
+			*AError = AMessage;
+		return false;
+	};
 	const QDir dir(ADirectory);
 	QFile index(dir.filePath(QStringLiteral("replies.json")));
 	if (!index.open(QIODevice::ReadOnly))
-	{
-		if (AError)
-			*AError = index.errorString();
-		return false;
-	}
+		return fail(index.fileName() + QStringLiteral(": ") + index.errorString());
 	QJsonParseError parseError;
-	const QJsonDocument doc = QJsonDocument::fromJson(index.readAll(), &parseError);
+	const QJsonDocument doc = QJsonDocument::fromJson(index.read(MaxRecordedReplySize), &parseError);
 	if (!doc.isArray())
-	{
-		if (AError)
-			*AError = parseError.error != QJsonParseError::NoError ? parseError.errorString()
-			                                                       : QStringLiteral("the index is not a list");
-		return false;
-	}
+		return fail(parseError.error != QJsonParseError::NoError ? parseError.errorString()
+		                                                         : QStringLiteral("the index is not a list"));
+	const QString root = QDir::cleanPath(dir.absolutePath()) + QLatin1Char('/');
+	QList<QPair<QUrl, Answer>> answers;
+	int number = 0;
 	for (const QJsonValue &entry : doc.array())
 	{
+		++number;
 		const QJsonObject object = entry.toObject();
 		const QUrl url(object.value(QLatin1String("url")).toString());
 		if (!url.isValid() || url.isEmpty())
-		{
-			if (AError)
-				*AError = QStringLiteral("an entry without a valid url");
-			return false;
-		}
+			return fail(QStringLiteral("entry %1: no valid url").arg(number));
 		if (object.value(QLatin1String("failure")).toBool())
 		{
-			addFailure(url);
+			answers.append(qMakePair(url, Answer{ true, QByteArray(), 0 }));
 			continue;
 		}
-		const QString file = dir.filePath(object.value(QLatin1String("file")).toString());
-		if (!addReplyFile(url, file, object.value(QLatin1String("status")).toInt(200)))
-		{
-			if (AError)
-				*AError = QStringLiteral("cannot read %1").arg(file);
-			return false;
-		}
+		const QString file = QDir::cleanPath(dir.absoluteFilePath(object.value(QLatin1String("file")).toString()));
+		if (!file.startsWith(root))
+			return fail(QStringLiteral("entry %1: the file is not inside the recording").arg(number));
+		QByteArray body;
+		if (!readReplyFile(file, body))
+			return fail(QStringLiteral("entry %1: cannot read %2").arg(number).arg(file));
+		answers.append(qMakePair(url, Answer{ false, body, object.value(QLatin1String("status")).toInt(200) }));
 	}
+	FByUrl.append(answers);
 	return true;
 }
 

@@ -17,6 +17,9 @@ class UTILS_EXPORT ReplayNetworkAccessManager : public QNetworkAccessManager
 	Q_OBJECT
 public:
 	enum Unmatched { PassThrough, Fail };
+	// The most of a recorded reply file that is read (64 MiB); a longer file
+	// is served cut one byte past it, so it still counts as too large.
+	static const qint64 MaxRecordedReplySize = 64 * 1024 * 1024;
 
 	explicit ReplayNetworkAccessManager(QObject *AParent = nullptr);
 

@@ -1,0 +1,444 @@
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <QUrlQuery>
+#include <httprequester.h>
+#include <replaynetworkaccessmanager.h>
+
+// A small HTTP/1.1 server on 127.0.0.1 whose answers are chosen by path:
+//   /ok  /empty  /missing (404)  /error (500)  /redirect (to /ok)  /loop
+//   /hang (never answers)  /trickle (one byte every 20 ms, forever)
+//   /sized?n=N&length=0|1 (N bytes, with or without Content-Length)
+//   /announced (Content-Length of 1 GB, then silence)  /endless (no length, never ends)
+class LocalHttpServer : public QObject
+{
+	Q_OBJECT
+public:
+	LocalHttpServer()
+	{
+		FServer.listen(QHostAddress::LocalHost);
+		connect(&FServer, &QTcpServer::newConnection, this, &LocalHttpServer::onNewConnection);
+	}
+	bool isListening() const { return FServer.isListening(); }
+	QUrl url(const QString &APathAndQuery) const
+	{
+		return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(FServer.serverPort()).arg(APathAndQuery));
+	}
+	QStringList paths;                       // in the order the requests came
+	QList<QByteArray> heads;                 // the raw request heads
+private:
+	void onNewConnection()
+	{
+		while (QTcpSocket *socket = FServer.nextPendingConnection())
+		{
+			connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+			connect(socket, &QTcpSocket::readyRead, this, [this, socket]() { onReadyRead(socket); });
+		}
+	}
+	void onReadyRead(QTcpSocket *ASocket)
+	{
+		QByteArray buffer = ASocket->property("buffer").toByteArray() + ASocket->readAll();
+		const int end = buffer.indexOf("\r\n\r\n");
+		if (end < 0)
+		{
+			ASocket->setProperty("buffer", buffer);
+			return;
+		}
+		ASocket->setProperty("buffer", QByteArray());
+		const QByteArray head = buffer.left(end);
+		heads.append(head);
+		const QUrl target(QString::fromLatin1(head.split(' ').value(1)));
+		paths.append(target.toString());
+		answer(ASocket, target);
+	}
+	static void reply(QTcpSocket *ASocket, const QByteArray &AStatus, const QByteArray &ABody,
+	                  const QByteArray &AExtra = QByteArray())
+	{
+		ASocket->write("HTTP/1.1 " + AStatus + "\r\nContent-Length: " + QByteArray::number(ABody.size())
+		               + "\r\nConnection: close\r\n" + AExtra + "\r\n" + ABody);
+		ASocket->disconnectFromHost();
+	}
+	void answer(QTcpSocket *ASocket, const QUrl &ATarget)
+	{
+		const QString path = ATarget.path();
+		const QUrlQuery query(ATarget);
+		if (path == QLatin1String("/ok"))
+			reply(ASocket, "200 OK", "hello");
+		else if (path == QLatin1String("/empty"))
+			reply(ASocket, "200 OK", QByteArray());
+		else if (path == QLatin1String("/missing"))
+			reply(ASocket, "404 Not Found", "not here");
+		else if (path == QLatin1String("/error"))
+			reply(ASocket, "500 Internal Server Error", "broken");
+		else if (path == QLatin1String("/redirect"))
+			reply(ASocket, "302 Found", QByteArray(), "Location: /ok\r\n");
+		else if (path == QLatin1String("/loop"))
+			reply(ASocket, "302 Found", QByteArray(), "Location: /loop\r\n");
+		else if (path == QLatin1String("/sized"))
+		{
+			const QByteArray body(query.queryItemValue(QStringLiteral("n")).toInt(), 'x');
+			if (query.queryItemValue(QStringLiteral("length")) == QLatin1String("1"))
+				reply(ASocket, "200 OK", body);
+			else
+			{
+				ASocket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body);
+				ASocket->disconnectFromHost();
+			}
+		}
+		else if (path == QLatin1String("/announced"))
+			ASocket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n");
+		else if (path == QLatin1String("/trickle"))
+		{
+			ASocket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n");
+			QTimer *timer = new QTimer(ASocket);
+			connect(timer, &QTimer::timeout, ASocket, [ASocket]() { ASocket->write("x"); });
+			timer->start(20);
+		}
+		else if (path == QLatin1String("/endless"))
+		{
+			ASocket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+			auto more = [ASocket]() {
+				if (ASocket->bytesToWrite() < 256 * 1024)
+					ASocket->write(QByteArray(64 * 1024, 'y'));
+			};
+			connect(ASocket, &QTcpSocket::bytesWritten, ASocket, more);
+			more();
+		}
+		// "/hang" and anything else: no answer.
+	}
+	QTcpServer FServer;
+};
+
+class Receiver : public QObject
+{
+	Q_OBJECT
+public:
+	QList<QByteArray> results;
+	QStringList ids;
+	QList<QUrl> senderUrls;
+public slots:
+	void onResultReceived(const QByteArray &AResult, const QString &AId)
+	{
+		HttpRequest *request = qobject_cast<HttpRequest *>(sender());
+		senderUrls.append(request ? request->url() : QUrl());
+		results.append(AResult);
+		ids.append(AId);
+	}
+	void onBodyOnly(const QByteArray &AResult)
+	{
+		results.append(AResult);
+	}
+	void onNumber(int) {}
+};
+
+// A clock the test moves by hand. It wakes the requester on every move,
+// due or not, so the requester must check the time itself.
+class ManualClock : public HttpRequestClock
+{
+	Q_OBJECT
+public:
+	qint64 now() const override { return FNow; }
+	void wakeAt(qint64 ATime) override { wakeRequestedFor = ATime; }
+	void advance(qint64 AMsecs)
+	{
+		FNow += AMsecs;
+		emit wake();
+	}
+	qint64 wakeRequestedFor = -1;
+private:
+	qint64 FNow = 100000;
+};
+
+class tst_HttpRequester : public QObject
+{
+	Q_OBJECT
+private slots:
+	void initTestCase();
+	void answers_data();
+	void answers();
+	void userAgentNamesThePlugins();
+	void refusals_data();
+	void refusals();
+	void slotWithFewerArguments();
+	void timeout_data();
+	void timeout();
+	void sizeCap_data();
+	void sizeCap();
+	void receiverDeletedBeforeReply();
+	void requesterDeletedWithRequestInFlight();
+	void nominatimRequestsAreSpaced();
+	void otherHostsAreNotDelayed();
+	void spacingIsPerRequesterSetting();
+private:
+	LocalHttpServer *FServer = nullptr;
+};
+
+void tst_HttpRequester::initTestCase()
+{
+	QStandardPaths::setTestModeEnabled(true);
+	FServer = new LocalHttpServer;
+	QVERIFY(FServer->isListening());
+}
+
+void tst_HttpRequester::answers_data()
+{
+	QTest::addColumn<QString>("path");
+	QTest::addColumn<QByteArray>("expected");
+
+	QTest::newRow("200 with a body") << "/ok" << QByteArray("hello");
+	QTest::newRow("200 with an empty body is empty, not null") << "/empty" << QByteArray("");
+	QTest::newRow("404 is null") << "/missing" << QByteArray();
+	QTest::newRow("500 is null") << "/error" << QByteArray();
+	QTest::newRow("redirect is followed") << "/redirect" << QByteArray("hello");
+	QTest::newRow("endless redirects are null") << "/loop" << QByteArray();
+}
+
+void tst_HttpRequester::answers()
+{
+	QFETCH(QString, path);
+	QFETCH(QByteArray, expected);
+	HttpRequester requester;
+	Receiver receiver;
+	QSignalSpy finished(&requester, &HttpRequester::requestFinished);
+	const QUrl url = FServer->url(path);
+	QVERIFY(requester.request(url, QStringLiteral("request"), &receiver, SLOT(onResultReceived(QByteArray,QString))));
+	QVERIFY(receiver.results.isEmpty());
+	QTRY_COMPARE(receiver.results.size(), 1);
+	QCOMPARE(receiver.results.at(0), expected);
+	QCOMPARE(receiver.results.at(0).isNull(), expected.isNull());
+	QCOMPARE(receiver.ids.at(0), QStringLiteral("request"));
+	// sender() is the request, which names the URL asked for, not the one redirected to.
+	QCOMPARE(receiver.senderUrls.at(0), url);
+	QCOMPARE(finished.count(), 1);
+	QCOMPARE(finished.at(0).at(2).toBool(), !expected.isNull());
+}
+
+void tst_HttpRequester::userAgentNamesThePlugins()
+{
+	HttpRequester requester;
+	Receiver receiver;
+	const int before = FServer->heads.size();
+	QVERIFY(requester.request(FServer->url(QStringLiteral("/ok")), QString(), &receiver,
+	                          SLOT(onResultReceived(QByteArray,QString))));
+	QTRY_COMPARE(receiver.results.size(), 1);
+	QByteArray agent;
+	for (const QByteArray &line : FServer->heads.at(before).split('\n'))
+		if (line.toLower().startsWith("user-agent:"))
+			agent = line.mid(11).trimmed();
+	QCOMPARE(agent, HttpRequester::userAgent());
+	QVERIFY(agent.startsWith("SeltraPlugins/" SELTRA_TEST_VERSION " "));
+}
+
+void tst_HttpRequester::refusals_data()
+{
+	QTest::addColumn<QUrl>("url");
+	QTest::addColumn<bool>("withReceiver");
+	QTest::addColumn<QByteArray>("slot");
+
+	const QUrl ok(QStringLiteral("http://127.0.0.1:1/x"));
+	const QByteArray slot(SLOT(onResultReceived(QByteArray,QString)));
+	QTest::newRow("null receiver") << ok << false << slot;
+	QTest::newRow("unknown slot") << ok << true << QByteArray(SLOT(onNothing(QByteArray,QString)));
+	QTest::newRow("slot with other arguments") << ok << true << QByteArray(SLOT(onNumber(int)));
+	QTest::newRow("empty slot") << ok << true << QByteArray("");
+	QTest::newRow("invalid URL") << QUrl(QStringLiteral("http://exa mple.org/"), QUrl::StrictMode) << true << slot;
+	QTest::newRow("empty URL") << QUrl() << true << slot;
+	QTest::newRow("no host") << QUrl(QStringLiteral("http:///path")) << true << slot;
+	QTest::newRow("ftp") << QUrl(QStringLiteral("ftp://127.0.0.1/file")) << true << slot;
+	QTest::newRow("file") << QUrl(QStringLiteral("file:///etc/passwd")) << true << slot;
+	QTest::newRow("data") << QUrl(QStringLiteral("data:text/plain,hello")) << true << slot;
+}
+
+void tst_HttpRequester::refusals()
+{
+	QFETCH(QUrl, url);
+	QFETCH(bool, withReceiver);
+	QFETCH(QByteArray, slot);
+	HttpRequester requester;
+	Receiver receiver;
+	QSignalSpy started(&requester, &HttpRequester::requestStarted);
+	QVERIFY(!requester.request(url, QStringLiteral("request"), withReceiver ? &receiver : nullptr, slot.constData()));
+	QCOMPARE(started.count(), 0);
+	QCOMPARE(requester.findChildren<HttpRequest *>().size(), 0);
+}
+
+void tst_HttpRequester::slotWithFewerArguments()
+{
+	HttpRequester requester;
+	Receiver receiver;
+	QVERIFY(requester.request(FServer->url(QStringLiteral("/ok")), QString(), &receiver, SLOT(onBodyOnly(QByteArray))));
+	// A bare signature, without SLOT(), is taken as a slot too.
+	QVERIFY(requester.request(FServer->url(QStringLiteral("/ok")), QString(), &receiver, "onBodyOnly(QByteArray)"));
+	QTRY_COMPARE(receiver.results.size(), 2);
+	QCOMPARE(receiver.results.at(0), QByteArray("hello"));
+}
+
+void tst_HttpRequester::timeout_data()
+{
+	QTest::addColumn<QString>("path");
+	QTest::newRow("no answer at all") << "/hang";
+	QTest::newRow("an answer that trickles in") << "/trickle";
+}
+
+// The whole transfer is bounded: a reply that keeps sending a byte now and
+// then must end too.
+void tst_HttpRequester::timeout()
+{
+	QFETCH(QString, path);
+	HttpRequester requester;
+	requester.setTimeout(300);
+	Receiver receiver;
+	QVERIFY(requester.request(FServer->url(path), QStringLiteral("t"), &receiver, SLOT(onResultReceived(QByteArray,QString))));
+	QTRY_COMPARE_WITH_TIMEOUT(receiver.results.size(), 1, 10000);
+	QVERIFY(receiver.results.at(0).isNull());
+}
+
+void tst_HttpRequester::sizeCap_data()
+{
+	QTest::addColumn<QString>("path");
+	QTest::addColumn<bool>("ok");
+	const int cap = 100000;
+	QTest::newRow("at the cap, with length") << QStringLiteral("/sized?n=%1&length=1").arg(cap) << true;
+	QTest::newRow("past the cap, with length") << QStringLiteral("/sized?n=%1&length=1").arg(cap + 1) << false;
+	QTest::newRow("at the cap, no length") << QStringLiteral("/sized?n=%1&length=0").arg(cap) << true;
+	QTest::newRow("past the cap, no length") << QStringLiteral("/sized?n=%1&length=0").arg(cap + 1) << false;
+	// These two end only if the requester gives up as soon as the cap is passed.
+	QTest::newRow("huge announced length, body never sent") << QStringLiteral("/announced") << false;
+	QTest::newRow("endless body without length") << QStringLiteral("/endless") << false;
+}
+
+void tst_HttpRequester::sizeCap()
+{
+	QFETCH(QString, path);
+	QFETCH(bool, ok);
+	HttpRequester requester;
+	requester.setMaxReplySize(100000);
+	requester.setTimeout(120000);
+	Receiver receiver;
+	QVERIFY(requester.request(FServer->url(path), QString(), &receiver, SLOT(onResultReceived(QByteArray,QString))));
+	QTRY_COMPARE_WITH_TIMEOUT(receiver.results.size(), 1, 20000);
+	QCOMPARE(!receiver.results.at(0).isNull(), ok);
+	if (ok)
+		QCOMPARE(receiver.results.at(0).size(), 100000);
+}
+
+void tst_HttpRequester::receiverDeletedBeforeReply()
+{
+	HttpRequester requester;
+	QSignalSpy finished(&requester, &HttpRequester::requestFinished);
+	QPointer<Receiver> receiver = new Receiver;
+	QVERIFY(requester.request(FServer->url(QStringLiteral("/ok")), QString(), receiver, SLOT(onResultReceived(QByteArray,QString))));
+	delete receiver;
+	QTRY_COMPARE(finished.count(), 1);
+	QTRY_COMPARE(requester.findChildren<HttpRequest *>().size(), 0);
+}
+
+void tst_HttpRequester::requesterDeletedWithRequestInFlight()
+{
+	QNetworkAccessManager manager;
+	Receiver receiver;
+	HttpRequester *requester = new HttpRequester(&manager);
+	QVERIFY(requester->request(FServer->url(QStringLiteral("/hang")), QString(), &receiver,
+	                           SLOT(onResultReceived(QByteArray,QString))));
+	QTRY_VERIFY(manager.findChildren<QNetworkReply *>().size() == 1);
+	delete requester;
+	QTRY_COMPARE(manager.findChildren<QNetworkReply *>().size(), 0);
+	QVERIFY(receiver.results.isEmpty());
+}
+
+// Requests to the public Nominatim host go out one a second, in order, and
+// none is dropped.
+void tst_HttpRequester::nominatimRequestsAreSpaced()
+{
+	ReplayNetworkAccessManager network;
+	network.setUnmatched(ReplayNetworkAccessManager::Fail);
+	for (int i = 0; i < 3; ++i)
+		network.enqueueReply(QByteArray::number(i));
+	HttpRequester requester(&network);
+	ManualClock clock;
+	requester.setClock(&clock);
+	QCOMPARE(requester.minimumInterval(QStringLiteral("nominatim.openstreetmap.org")), 1000);
+	Receiver receiver;
+	QList<QUrl> urls;
+	for (int i = 0; i < 3; ++i)
+	{
+		urls.append(QUrl(QStringLiteral("https://nominatim.openstreetmap.org/search?q=%1").arg(i)));
+		QVERIFY(requester.request(urls.last(), QString(), &receiver, SLOT(onResultReceived(QByteArray,QString))));
+	}
+	QCOMPARE(network.requestedUrls(), urls.mid(0, 1));
+	QCOMPARE(requester.queuedCount(), 2);
+	QCOMPARE(clock.wakeRequestedFor, clock.now() + 1000);
+
+	clock.advance(999);
+	QCOMPARE(network.requestedUrls(), urls.mid(0, 1));
+	clock.advance(1);
+	QCOMPARE(network.requestedUrls(), urls.mid(0, 2));
+	clock.advance(500);
+	QCOMPARE(network.requestedUrls(), urls.mid(0, 2));
+	clock.advance(500);
+	QCOMPARE(network.requestedUrls(), urls);
+	QCOMPARE(requester.queuedCount(), 0);
+
+	QTRY_COMPARE(receiver.results.size(), 3);
+	QCOMPARE(receiver.senderUrls, urls);
+	QCOMPARE(receiver.results, QList<QByteArray>({ "0", "1", "2" }));
+
+	// After a pause, the next request goes out at once.
+	clock.advance(5000);
+	QVERIFY(requester.request(QUrl(QStringLiteral("https://Nominatim.OpenStreetMap.org/search?q=late")), QString(),
+	                          &receiver, SLOT(onResultReceived(QByteArray,QString))));
+	QCOMPARE(network.requestedUrls().size(), 4);
+}
+
+void tst_HttpRequester::otherHostsAreNotDelayed()
+{
+	ReplayNetworkAccessManager network;
+	network.setUnmatched(ReplayNetworkAccessManager::Fail);
+	HttpRequester requester(&network);
+	ManualClock clock;
+	requester.setClock(&clock);
+	Receiver receiver;
+	const QUrl nominatim(QStringLiteral("https://nominatim.openstreetmap.org/search?q=a"));
+	const QUrl other(QStringLiteral("https://geocode-maps.example.org/1.x/?geocode=a"));
+	QVERIFY(requester.request(nominatim, QString(), &receiver, SLOT(onResultReceived(QByteArray,QString))));
+	QVERIFY(requester.request(nominatim, QString(), &receiver, SLOT(onResultReceived(QByteArray,QString))));
+	QVERIFY(requester.request(other, QString(), &receiver, SLOT(onResultReceived(QByteArray,QString))));
+	QVERIFY(requester.request(other, QString(), &receiver, SLOT(onResultReceived(QByteArray,QString))));
+	QCOMPARE(network.requestedUrls(), QList<QUrl>({ nominatim, other, other }));
+	QCOMPARE(requester.queuedCount(), 1);
+	QTRY_COMPARE(receiver.results.size(), 3);
+	clock.advance(1000);
+	QCOMPARE(network.requestedUrls(), QList<QUrl>({ nominatim, other, other, nominatim }));
+}
+
+void tst_HttpRequester::spacingIsPerRequesterSetting()
+{
+	HttpRequester requester;
+	ManualClock clock;
+	requester.setClock(&clock);
+	requester.setMinimumInterval(QStringLiteral("127.0.0.1"), 200);
+	Receiver receiver;
+	const QUrl first = FServer->url(QStringLiteral("/ok?n=1"));
+	const QUrl second = FServer->url(QStringLiteral("/ok?n=2"));
+	QVERIFY(requester.request(first, QString(), &receiver, SLOT(onResultReceived(QByteArray,QString))));
+	QVERIFY(requester.request(second, QString(), &receiver, SLOT(onResultReceived(QByteArray,QString))));
+	QTRY_COMPARE(receiver.results.size(), 1);
+	QCOMPARE(requester.queuedCount(), 1);
+	clock.advance(200);
+	QTRY_COMPARE(receiver.results.size(), 2);
+	QCOMPARE(receiver.senderUrls, QList<QUrl>({ first, second }));
+
+	requester.setMinimumInterval(QStringLiteral("127.0.0.1"), 0);
+	QVERIFY(requester.request(first, QString(), &receiver, SLOT(onResultReceived(QByteArray,QString))));
+	QVERIFY(requester.request(second, QString(), &receiver, SLOT(onResultReceived(QByteArray,QString))));
+	QCOMPARE(requester.queuedCount(), 0);
+	QTRY_COMPARE(receiver.results.size(), 4);
+}
+
+QTEST_GUILESS_MAIN(tst_HttpRequester)
+#include "tst_httprequester.moc"

@@ -1,0 +1,401 @@
+#include <QColor>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QPoint>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QtMath>
+#include <options.h>
+#include <testlib.h>
+
+static bool sameValue(const QVariant &AActual, const QVariant &AExpected)
+{
+	if (AActual.userType() != AExpected.userType())
+		return false;
+	if (AExpected.userType() == QMetaType::Double && qIsNaN(AExpected.toDouble()))
+		return qIsNaN(AActual.toDouble());
+	return AActual == AExpected;
+}
+
+class tst_Options : public QObject
+{
+	Q_OBJECT
+private slots:
+	void initTestCase();
+	void init();
+	void cleanup();
+
+	void defaultsUntilStored();
+	void removeNodeRestoresDefaults();
+	void notifications();
+	void unchangedValueIsQuiet();
+
+	void fileRoundTrip_data();
+	void fileRoundTrip();
+	void hostileKeyRoundTrip();
+	void everyChangeIsOnDisk();
+	void valueWithoutFileFormIsRefused_data();
+	void valueWithoutFileFormIsRefused();
+
+	void damagedFileIsSetAside_data();
+	void damagedFileIsSetAside();
+	void missingFile();
+	void folderInsteadOfFile();
+	void missingFolderIsCreated();
+
+	void storedTextReadAsNumber_data();
+	void storedTextReadAsNumber();
+private:
+	QString optionsFile() const { return FDir->filePath(QStringLiteral("options.xml")); }
+	QTemporaryDir *FDir = nullptr;
+};
+
+void tst_Options::initTestCase()
+{
+	QStandardPaths::setTestModeEnabled(true);
+}
+
+void tst_Options::init()
+{
+	FDir = new QTemporaryDir;
+	QVERIFY(FDir->isValid());
+}
+
+void tst_Options::cleanup()
+{
+	Options::closeFile();
+	delete FDir;
+	FDir = nullptr;
+}
+
+void tst_Options::defaultsUntilStored()
+{
+	Options::openFile(optionsFile());
+	Options::setDefaultValue(QStringLiteral("map.source.test.version"), 169);
+	QCOMPARE(Options::defaultValue(QStringLiteral("map.source.test.version")), QVariant(169));
+	QCOMPARE(Options::node(QStringLiteral("map.source.test.version")).value(), QVariant(169));
+	QCOMPARE(Options::node(QStringLiteral("map.source.test")).value(QStringLiteral("version")), QVariant(169));
+	QVERIFY(!Options::node(QStringLiteral("map.source.test.nothing")).value().isValid());
+
+	Options::node(QStringLiteral("map.source.test")).setValue(170, QStringLiteral("version"));
+	QCOMPARE(Options::node(QStringLiteral("map.source.test.version")).value(), QVariant(170));
+	QCOMPARE(Options::defaultValue(QStringLiteral("map.source.test.version")), QVariant(169));
+}
+
+void tst_Options::removeNodeRestoresDefaults()
+{
+	Options::openFile(optionsFile());
+	Options::setDefaultValue(QStringLiteral("rm.a.x"), QStringLiteral("default x"));
+	Options::node(QStringLiteral("rm.a.x")).setValue(QStringLiteral("x"));
+	Options::node(QStringLiteral("rm.a.y.z")).setValue(1);
+	Options::node(QStringLiteral("rm.ab")).setValue(2);   // shares the prefix "rm.a" but is no child
+
+	QSignalSpy changed(Options::instance(), &Options::optionsChanged);
+	Options::node(QStringLiteral("rm")).removeNode(QStringLiteral("a"));
+
+	QCOMPARE(Options::node(QStringLiteral("rm.a.x")).value(), QVariant(QStringLiteral("default x")));
+	QVERIFY(!Options::node(QStringLiteral("rm.a.y.z")).value().isValid());
+	QCOMPARE(Options::node(QStringLiteral("rm.ab")).value(), QVariant(2));
+	QStringList paths;
+	for (const QList<QVariant> &args : changed)
+		paths.append(args.at(0).value<OptionsNode>().path());
+	paths.sort();
+	QCOMPARE(paths, QStringList({ QStringLiteral("rm.a.x"), QStringLiteral("rm.a.y.z") }));
+
+	// What was removed stays removed after a restart.
+	Options::closeFile();
+	QCOMPARE(Options::openFile(optionsFile()), Options::Loaded);
+	QCOMPARE(Options::node(QStringLiteral("rm.a.x")).value(), QVariant(QStringLiteral("default x")));
+	QCOMPARE(Options::node(QStringLiteral("rm.ab")).value(), QVariant(2));
+}
+
+void tst_Options::notifications()
+{
+	QSignalSpy opened(Options::instance(), &Options::optionsOpened);
+	QSignalSpy closed(Options::instance(), &Options::optionsClosed);
+	QSignalSpy changed(Options::instance(), &Options::optionsChanged);
+
+	Options::openFile(optionsFile());
+	QCOMPARE(opened.count(), 1);
+	QVERIFY(Options::isOpened());
+
+	Options::node(QStringLiteral("roster.tune")).setValue(QStringLiteral("/tmp/tune"), QStringLiteral("listener.file.name"));
+	QCOMPARE(changed.count(), 1);
+	const OptionsNode node = changed.at(0).at(0).value<OptionsNode>();
+	QCOMPARE(node.path(), QStringLiteral("roster.tune.listener.file.name"));
+	QCOMPARE(node.value(), QVariant(QStringLiteral("/tmp/tune")));
+
+	// optionsClosed comes while the values can still be read.
+	QVariant valueWhenClosed;
+	connect(Options::instance(), &Options::optionsClosed, this, [&valueWhenClosed]() {
+		valueWhenClosed = Options::node(QStringLiteral("roster.tune.listener.file.name")).value();
+	});
+	Options::closeFile();
+	disconnect(Options::instance(), &Options::optionsClosed, this, nullptr);
+	QCOMPARE(closed.count(), 1);
+	QCOMPARE(valueWhenClosed, QVariant(QStringLiteral("/tmp/tune")));
+	QVERIFY(!Options::isOpened());
+}
+
+void tst_Options::unchangedValueIsQuiet()
+{
+	Options::openFile(optionsFile());
+	Options::node(QStringLiteral("quiet.key")).setValue(5);
+	QSignalSpy changed(Options::instance(), &Options::optionsChanged);
+	Options::node(QStringLiteral("quiet.key")).setValue(5);
+	QCOMPARE(changed.count(), 0);
+	// The same number as text is a different value.
+	Options::node(QStringLiteral("quiet.key")).setValue(QStringLiteral("5"));
+	QCOMPARE(changed.count(), 1);
+	Options::node(QStringLiteral("quiet.missing")).removeNode();
+	QCOMPARE(changed.count(), 1);
+}
+
+void tst_Options::fileRoundTrip_data()
+{
+	QTest::addColumn<QVariant>("value");
+
+	QString allControls;
+	for (ushort c = 1; c < 0x20; ++c)
+		allControls.append(QChar(c));
+	QString huge(4 * 1024 * 1024, QLatin1Char('a'));
+	huge[1000] = QLatin1Char('\r');
+
+	QTest::newRow("plain text") << QVariant(QStringLiteral("satellite"));
+	QTest::newRow("empty text") << QVariant(QStringLiteral(""));
+	QTest::newRow("every control character") << QVariant(allControls);
+	QTest::newRow("carriage return alone") << QVariant(QStringLiteral("a\rb"));
+	QTest::newRow("CR LF kept as two characters") << QVariant(QStringLiteral("line\r\nline"));
+	QTest::newRow("spaces, tabs and line feeds at the ends") << QVariant(QStringLiteral("  \t a \n "));
+	QTest::newRow("markup and entities") << QVariant(QStringLiteral("<a href=\"x\">&amp;</a> ]]> &#0;"));
+	QTest::newRow("lone surrogate") << QVariant(QString(QChar(0xD800)) + QStringLiteral("x"));
+	QTest::newRow("non-characters") << QVariant(QString(QChar(0xFFFE)) + QChar(0xFFFF));
+	QTest::newRow("Cyrillic and emoji") << QVariant(QStringLiteral("Москва \U0001F600"));
+	QTest::newRow("huge text with a CR") << QVariant(huge);
+	QTest::newRow("int") << QVariant(169);
+	QTest::newRow("negative 64-bit") << QVariant(qlonglong(-9007199254740993LL));
+	QTest::newRow("unsigned 64-bit") << QVariant(qulonglong(18446744073709551615ULL));
+	QTest::newRow("double 0.1") << QVariant(0.1);
+	QTest::newRow("double NaN") << QVariant(qQNaN());
+	QTest::newRow("double infinity") << QVariant(-qInf());
+	QTest::newRow("bool false") << QVariant(false);
+	QTest::newRow("binary bytes") << QVariant(QByteArray("\0\x01\xff<&", 5));
+	QTest::newRow("empty bytes") << QVariant(QByteArray(""));
+	QTest::newRow("string list with hostile items")
+		<< QVariant(QStringList({ QString(), QStringLiteral("a\rb"), QStringLiteral("\x01"), QStringLiteral(" ") }));
+	QTest::newRow("empty string list") << QVariant(QStringList());
+	QTest::newRow("nested list and map")
+		<< QVariant(QVariantList({ 1, QStringLiteral("two"),
+		                           QVariantMap({ { QStringLiteral("k\r\x02"), QVariantList({ 3.5, QVariant() }) } }) }));
+	QTest::newRow("point") << QVariant(QPoint(-3, 7));
+	QTest::newRow("UTC date and time") << QVariant(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999), Qt::UTC));
+	QTest::newRow("colour with alpha") << QVariant(QColor(10, 20, 30, 40));
+	QTest::newRow("url") << QVariant(QUrl(QStringLiteral("http://example.org/a b?q=%26")));
+	QTest::newRow("no value") << QVariant();
+}
+
+void tst_Options::fileRoundTrip()
+{
+	QFETCH(QVariant, value);
+	const QString key = QStringLiteral("round.trip.value");
+	QCOMPARE(Options::openFile(optionsFile()), Options::Missing);
+	Options::node(QStringLiteral("round.trip.other")).setValue(1);
+	Options::node(key).setValue(value);
+	QVERIFY(Options::storedValues().contains(key));
+	Options::closeFile();
+
+	QString damagedAs;
+	QCOMPARE(Options::openFile(optionsFile(), &damagedAs), Options::Loaded);
+	QVERIFY2(damagedAs.isEmpty(), qPrintable(Options::loadError()));
+	const QVariant back = Options::node(key).value();
+	QVERIFY2(sameValue(back, value), back.typeName());
+	QVERIFY(Options::storedValues().contains(key));
+	QCOMPARE(Options::node(QStringLiteral("round.trip.other")).value(), QVariant(1));
+}
+
+void tst_Options::hostileKeyRoundTrip()
+{
+	const QString key = QStringLiteral("odd.k\x01y\r.\"<&>\".Москва");
+	Options::openFile(optionsFile());
+	Options::node(key).setValue(QStringLiteral("v"));
+	Options::closeFile();
+	QCOMPARE(Options::openFile(optionsFile()), Options::Loaded);
+	QCOMPARE(Options::storedValues().keys(), QStringList({ key }));
+	QCOMPARE(Options::node(key).value(), QVariant(QStringLiteral("v")));
+}
+
+// A crash right after a change must find the change in the file.
+void tst_Options::everyChangeIsOnDisk()
+{
+	Options::openFile(optionsFile());
+	const QString copy = FDir->filePath(QStringLiteral("after-crash.xml"));
+	for (int i = 0; i < 3; ++i)
+		Options::node(QStringLiteral("disk.value")).setValue(i);
+	QVERIFY(QFile::copy(optionsFile(), copy));
+	Options::node(QStringLiteral("disk")).removeNode(QStringLiteral("value"));
+	const QString copyAfterRemove = FDir->filePath(QStringLiteral("after-remove.xml"));
+	QVERIFY(QFile::copy(optionsFile(), copyAfterRemove));
+	// Nothing but the files themselves: no temporary file left behind.
+	QCOMPARE(QDir(FDir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+	         QStringList({ QStringLiteral("after-crash.xml"), QStringLiteral("after-remove.xml"),
+	                       QStringLiteral("options.xml") }));
+	Options::closeFile();
+
+	QCOMPARE(Options::openFile(copy), Options::Loaded);
+	QCOMPARE(Options::node(QStringLiteral("disk.value")).value(), QVariant(2));
+	Options::closeFile();
+	QCOMPARE(Options::openFile(copyAfterRemove), Options::Loaded);
+	QVERIFY(!Options::storedValues().contains(QStringLiteral("disk.value")));
+}
+
+void tst_Options::valueWithoutFileFormIsRefused_data()
+{
+	QTest::addColumn<QVariant>("value");
+	QVariantList deep;
+	for (int i = 0; i < 100; ++i)
+		deep = QVariantList({ QVariant(deep) });
+	QTest::newRow("a type with no text form") << QVariant::fromValue(OptionsNode());
+	QTest::newRow("such a value inside a list") << QVariant(QVariantList({ 1, QVariant::fromValue(OptionsNode()) }));
+	QTest::newRow("lists nested 100 deep") << QVariant(deep);
+}
+
+void tst_Options::valueWithoutFileFormIsRefused()
+{
+	QFETCH(QVariant, value);
+	Options::openFile(optionsFile());
+	Options::node(QStringLiteral("refused.key")).setValue(QStringLiteral("kept"));
+	QSignalSpy changed(Options::instance(), &Options::optionsChanged);
+	QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be stored at refused.key")));
+	Options::node(QStringLiteral("refused.key")).setValue(value);
+	QCOMPARE(changed.count(), 0);
+	QCOMPARE(Options::node(QStringLiteral("refused.key")).value(), QVariant(QStringLiteral("kept")));
+	Options::closeFile();
+	QCOMPARE(Options::openFile(optionsFile()), Options::Loaded);
+	QCOMPARE(Options::node(QStringLiteral("refused.key")).value(), QVariant(QStringLiteral("kept")));
+}
+
+void tst_Options::damagedFileIsSetAside_data()
+{
+	QTest::addColumn<QString>("fixture");
+	QTest::newRow("cut off in the middle") << QStringLiteral("utils/options-truncated.xml");
+	QTest::newRow("not XML at all") << QStringLiteral("utils/options-not-xml.txt");
+	QTest::newRow("another XML document") << QStringLiteral("utils/options-wrong-root.xml");
+	QTest::newRow("an int that is no number") << QStringLiteral("utils/options-bad-int.xml");
+	QTest::newRow("damaged binary value") << QStringLiteral("utils/options-bad-datastream.xml");
+	QTest::newRow("empty file") << QString();
+}
+
+void tst_Options::damagedFileIsSetAside()
+{
+	QFETCH(QString, fixture);
+	QByteArray original;
+	if (!fixture.isEmpty())
+	{
+		QFile source(TestLib::dataPath(fixture));
+		QVERIFY(source.open(QIODevice::ReadOnly));
+		original = source.readAll();
+	}
+	{
+		QFile file(optionsFile());
+		QVERIFY(file.open(QIODevice::WriteOnly));
+		file.write(original);
+	}
+
+	QSignalSpy opened(Options::instance(), &Options::optionsOpened);
+	QString damagedAs;
+	QCOMPARE(Options::openFile(optionsFile(), &damagedAs), Options::Damaged);
+	QCOMPARE(opened.count(), 1);
+	QVERIFY(!Options::loadError().isEmpty());
+	QVERIFY(Options::storedValues().isEmpty());
+	QVERIFY(!damagedAs.isEmpty());
+	QVERIFY(!QFile::exists(optionsFile()));
+	QFile aside(damagedAs);
+	QVERIFY(aside.open(QIODevice::ReadOnly));
+	QCOMPARE(aside.readAll(), original);
+
+	// The tree goes on with a fresh file.
+	Options::node(QStringLiteral("after.damage")).setValue(1);
+	Options::closeFile();
+	QCOMPARE(Options::openFile(optionsFile()), Options::Loaded);
+	QCOMPARE(Options::node(QStringLiteral("after.damage")).value(), QVariant(1));
+	QVERIFY(QFile::exists(damagedAs));
+}
+
+void tst_Options::missingFile()
+{
+	QString damagedAs = QStringLiteral("stale");
+	QCOMPARE(Options::openFile(optionsFile(), &damagedAs), Options::Missing);
+	QVERIFY(damagedAs.isEmpty());
+	QVERIFY(Options::isOpened());
+	QCOMPARE(Options::fileName(), optionsFile());
+}
+
+void tst_Options::folderInsteadOfFile()
+{
+	QVERIFY(QDir(FDir->path()).mkdir(QStringLiteral("options.xml")));
+	QString damagedAs;
+	QCOMPARE(Options::openFile(optionsFile(), &damagedAs), Options::Damaged);
+	QVERIFY(damagedAs.isEmpty());
+	QVERIFY(QFileInfo(optionsFile()).isDir());
+	QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot write")));
+	Options::node(QStringLiteral("folder.key")).setValue(1);
+	QCOMPARE(Options::node(QStringLiteral("folder.key")).value(), QVariant(1));
+	QString error;
+	QVERIFY(!Options::save(&error));
+	QVERIFY(!error.isEmpty());
+}
+
+void tst_Options::missingFolderIsCreated()
+{
+	const QString file = FDir->filePath(QStringLiteral("new/config/options.xml"));
+	QCOMPARE(Options::openFile(file), Options::Missing);
+	Options::node(QStringLiteral("fresh.key")).setValue(QStringLiteral("x"));
+	QVERIFY(QFile::exists(file));
+}
+
+// Option values set from the command line arrive as text; the plug-ins read
+// them with QVariant's conversions.
+void tst_Options::storedTextReadAsNumber_data()
+{
+	QTest::addColumn<QString>("text");
+	QTest::addColumn<int>("asInt");
+	QTest::addColumn<bool>("intOk");
+	QTest::addColumn<bool>("asBool");
+
+	QTest::newRow("digits") << QStringLiteral("169") << 169 << true << true;
+	QTest::newRow("negative") << QStringLiteral("-3") << -3 << true << true;
+	QTest::newRow("zero") << QStringLiteral("0") << 0 << true << false;
+	QTest::newRow("not a number gives 0") << QStringLiteral("abc") << 0 << false << true;
+	QTest::newRow("decimal is no int") << QStringLiteral("1.5") << 0 << false << true;
+	QTest::newRow("empty text") << QStringLiteral("") << 0 << false << false;
+	QTest::newRow("false in words") << QStringLiteral("false") << 0 << false << false;
+	QTest::newRow("true in words") << QStringLiteral("true") << 0 << false << true;
+	QTest::newRow("spaces around digits") << QStringLiteral(" 42 ") << 42 << true << true;
+	// Qt 5 converts through 64 bits and cuts to int without saying so.
+	QTest::newRow("past the int range wraps") << QStringLiteral("2147483648") << int(0x80000000u) << true << true;
+}
+
+void tst_Options::storedTextReadAsNumber()
+{
+	QFETCH(QString, text);
+	QFETCH(int, asInt);
+	QFETCH(bool, intOk);
+	QFETCH(bool, asBool);
+	Options::openFile(optionsFile());
+	Options::node(QStringLiteral("text.number")).setValue(text);
+	Options::closeFile();
+	Options::openFile(optionsFile());
+	const QVariant value = Options::node(QStringLiteral("text.number")).value();
+	QCOMPARE(value.userType(), int(QMetaType::QString));
+	bool ok = !intOk;
+	QCOMPARE(value.toInt(&ok), asInt);
+	QCOMPARE(ok, intOk);
+	QCOMPARE(value.toBool(), asBool);
+}
+
+QTEST_GUILESS_MAIN(tst_Options)
+#include "tst_options.moc"
