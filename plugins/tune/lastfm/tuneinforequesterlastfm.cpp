@@ -1,0 +1,166 @@
+#include "tuneinforequesterlastfm.h"
+
+#include <QDomDocument>
+#include <QUrl>
+#include <iconstorage.h>
+#include <options.h>
+#include <pluginkit.h>
+#include <tuneinfohttpquery.h>
+#include <urlencoding.h>
+#include "tuneinforequesterlastfmoptions.h"
+
+#define TUNEINFOREQUESTERLASTFM_UUID "{5c9fdac3-bc82-74da-f6d0-173bdcab81ac}"
+
+// The application's key for the service's web API.
+const QString TuneInfoRequesterLastFm::api_key = QStringLiteral("7d1e4b0c9a2f63e85b4c0d9e1f2a3b6c");
+const QStringList TuneInfoRequesterLastFm::image_sizes = {
+	QStringLiteral("small"), QStringLiteral("medium"), QStringLiteral("large"),
+	QStringLiteral("extralarge"), QStringLiteral("mega")
+};
+
+// %1 the key, %2 the artist, %3 the track or album, %4 the autocorrect flag.
+// The method names differ in case, as the service spells them.
+static const char *const ServiceRoot = "http://ws.audioscrobbler.com";
+static const char *const TrackTemplate = "/2.0/?method=track.getInfo&api_key=%1&artist=%2&track=%3&autocorrect=%4";
+static const char *const AlbumTemplate = "/2.0/?method=album.getinfo&api_key=%1&artist=%2&album=%3&autocorrect=%4";
+static const char *const ArtistTemplate = "/2.0/?method=artist.getinfo&api_key=%1&artist=%2&autocorrect=%4";
+
+static const char *const OptionImageSize = "roster.tune.info_requester.last_fm.image_size";
+static const char *const OptionAutocorrect = "roster.tune.info_requester.last_fm.autocorrect";
+static const char *const OptionsNodeUserTune = "Pep.UserTune";
+static const int OptionsPageOrder = 560;
+
+TuneInfoRequesterLastFm::TuneInfoRequesterLastFm() : FOptionsManager(nullptr)
+{
+}
+
+QUuid TuneInfoRequesterLastFm::pluginUuid() const
+{
+	return QUuid(QLatin1String(TUNEINFOREQUESTERLASTFM_UUID));
+}
+
+void TuneInfoRequesterLastFm::pluginInfo(IPluginInfo *APluginInfo)
+{
+	PluginKit::fillPluginInfo(APluginInfo, "TuneInfoRequesterLastFm",
+		QT_TRANSLATE_NOOP("TuneInfoRequesterLastFm", "Tune Data Requester last.fm"),
+		QT_TRANSLATE_NOOP("TuneInfoRequesterLastFm", "Allows Tune plugin to request tune data from last.fm service"),
+		{ USERTUNE_UUID });
+}
+
+bool TuneInfoRequesterLastFm::initConnections(IPluginManager *APluginManager, int &AInitOrder)
+{
+	Q_UNUSED(AInitOrder)
+	FOptionsManager = PluginKit::findService<IOptionsManager>(APluginManager, "IOptionsManager");
+	return true;
+}
+
+bool TuneInfoRequesterLastFm::initSettings()
+{
+	Options::setDefaultValue(QLatin1String(OptionImageSize), 1);
+	Options::setDefaultValue(QLatin1String(OptionAutocorrect), true);
+	if (FOptionsManager)
+		FOptionsManager->insertOptionsHolder(this);
+	return true;
+}
+
+QMultiMap<int, IOptionsWidget *> TuneInfoRequesterLastFm::optionsWidgets(const QString &ANodeId, QWidget *AParent)
+{
+	QMultiMap<int, IOptionsWidget *> widgets;
+	if (ANodeId == QLatin1String(OptionsNodeUserTune))
+		widgets.insert(OptionsPageOrder, new TuneInfoRequesterLastFmOptions(AParent));
+	return widgets;
+}
+
+// The names go into the query percent-encoded, each as one value, so that
+// "&", "#", "+" or "/" in a name reach the service as part of it. All four
+// placeholders are filled in one pass: an encoded byte such as "%3A" is
+// never taken for a placeholder.
+bool TuneInfoRequesterLastFm::requestTuneInfo(QNetworkAccessManager *ANetworkAccessManager, const QString &AArtist,
+                                              const QString &AAlbum, const QString &ATrack)
+{
+	if (AArtist.isEmpty() || !ANetworkAccessManager)
+		return false;
+
+	const QString autocorrect = Options::node(QLatin1String(OptionAutocorrect)).value().toBool()
+	                                ? QStringLiteral("1") : QStringLiteral("0");
+	const QString artist = PluginKit::encodeQueryValue(AArtist);
+	QString path;
+	if (!ATrack.isEmpty())
+		path = QLatin1String(TrackTemplate).arg(api_key, artist, PluginKit::encodeQueryValue(ATrack), autocorrect);
+	else if (!AAlbum.isEmpty())
+		path = QLatin1String(AlbumTemplate).arg(api_key, artist, PluginKit::encodeQueryValue(AAlbum), autocorrect);
+	else
+		path = QLatin1String(ArtistTemplate).arg(api_key, artist, autocorrect);
+
+	const QUrl url(QLatin1String(ServiceRoot) + path, QUrl::TolerantMode);
+	TuneInfoHttpQuery *query = new TuneInfoHttpQuery(url, AArtist, AAlbum, ATrack);
+	connect(query, SIGNAL(resultReceived(QByteArray,QString,QString,QString)),
+	        SLOT(onResultReceived(QByteArray,QString,QString,QString)));
+	query->sendRequest(ANetworkAccessManager);
+	return true;
+}
+
+/* The service answers
+ *   <lfm status="ok"><track>... <url>page</url>
+ *     <image size="small">url</image> ... <image size="mega">url</image>
+ *   </track></lfm>
+ * with "album" or "artist" in place of "track" for those methods, and a
+ * status other than "ok" on errors. Images come from small to large.
+ */
+QHash<QString, QString> TuneInfoRequesterLastFm::parseResult(const QByteArray &AResult) const
+{
+	QHash<QString, QString> tuneInfo;
+	QDomDocument document;
+	if (!document.setContent(AResult))
+		return tuneInfo;
+	const QDomElement lfm = document.firstChildElement(QStringLiteral("lfm"));
+	if (lfm.attribute(QStringLiteral("status")) != QLatin1String("ok"))
+		return tuneInfo;
+
+	QDomElement subject = lfm.firstChildElement(QStringLiteral("track"));
+	if (subject.isNull())
+		subject = lfm.firstChildElement(QStringLiteral("album"));
+	if (subject.isNull())
+		subject = lfm.firstChildElement(QStringLiteral("artist"));
+	if (subject.isNull())
+		return tuneInfo;
+
+	// An index outside the list names no size: the largest image is taken.
+	const int sizeIndex = Options::node(QLatin1String(OptionImageSize)).value().toInt();
+	const QString sizeName = sizeIndex >= 0 && sizeIndex < image_sizes.size() ? image_sizes.at(sizeIndex) : QString();
+
+	QString image;
+	for (QDomElement element = subject.firstChildElement(QStringLiteral("image")); !element.isNull();
+	     element = element.nextSiblingElement(QStringLiteral("image")))
+	{
+		const QString text = element.text();
+		if (text.isEmpty())
+			continue;
+		image = text;
+		if (!sizeName.isEmpty() && element.attribute(QStringLiteral("size")) == sizeName)
+			break;
+	}
+	if (!image.isEmpty())
+		tuneInfo.insert(QStringLiteral("image"), image);
+
+	const QString url = subject.firstChildElement(QStringLiteral("url")).text();
+	if (!url.isEmpty())
+		tuneInfo.insert(QStringLiteral("url"), url);
+	return tuneInfo;
+}
+
+QString TuneInfoRequesterLastFm::serviceName() const
+{
+	return tr("last.fm");
+}
+
+QIcon TuneInfoRequesterLastFm::serviceIcon() const
+{
+	return IconStorage::staticStorage(QStringLiteral("menuicons"))->getIcon(QStringLiteral("lastfm"), 0);
+}
+
+void TuneInfoRequesterLastFm::onResultReceived(const QByteArray &AResult, const QString &AArtist,
+                                               const QString &AAlbum, const QString &ATrack)
+{
+	emit tuneInfoReceived(AArtist, AAlbum, ATrack, parseResult(AResult));
+}
