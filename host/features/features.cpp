@@ -6,6 +6,7 @@ void registerPagesFeature(CommandRegistry &ARegistry);
 void registerMapSourcesFeature(CommandRegistry &ARegistry);
 void registerViewsFeature(CommandRegistry &ARegistry);
 void registerSearchFeature(CommandRegistry &ARegistry);
+void registerTuneFeature(CommandRegistry &ARegistry);
 
 void registerHostFeatures(CommandRegistry &ARegistry)
 {
@@ -15,4 +16,5 @@ void registerHostFeatures(CommandRegistry &ARegistry)
 	registerMapSourcesFeature(ARegistry);
 	registerViewsFeature(ARegistry);
 	registerSearchFeature(ARegistry);
+	registerTuneFeature(ARegistry);
 }

@@ -1,0 +1,568 @@
+// The user-tune feature: polls the listeners that have to be asked, follows
+// what every listener signals, shows the listeners' pages under its options
+// node and asks the tune information requester about a tune through the
+// host's network access manager.
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <ioptionsmanager.h>
+#include <ituneinforequester.h>
+#include <itunelistener.h>
+#include <options.h>
+#include <replaynetworkaccessmanager.h>
+#include "host.h"
+#include "optionsmanager.h"
+
+#include <fcntl.h>
+#include <memory>
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+const char *const OptionFileName = "roster.tune.listener.file.name";
+const char *const OptionFileFormat = "roster.tune.listener.file.format";
+const char *const UserTuneNode = "Pep.UserTune";
+const int UserTuneNodeOrder = 400;
+
+// How often the "tune" command polls; a real host polls about as often.
+const int PollInterval = 1000;
+// The longest a lookup waits for its answer: the requester's transfer has
+// a time-out of its own, this only bounds a requester that never answers.
+const int InfoWait = 40000;
+const qint64 MaxWait = 3600000;
+
+using Output = std::function<void(const JsonLine &)>;
+
+// A listener by the short name the command interface uses: the root class
+// without its "TuneListener" prefix, in lower case ("file", "mpris").
+QString listenerName(QObject *ARoot)
+{
+	const QString className = QLatin1String(ARoot->metaObject()->className());
+	const QLatin1String prefix("TuneListener");
+	return (className.startsWith(prefix) ? className.mid(prefix.size()) : className).toLower();
+}
+
+JsonLine tuneLine(const TuneData &ATune)
+{
+	return JsonLine()
+		.addString(QStringLiteral("artist"), ATune.artist)
+		.add(QStringLiteral("length"), int(ATune.length))
+		.add(QStringLiteral("rating"), int(ATune.rating))
+		.addString(QStringLiteral("source"), ATune.source)
+		.addString(QStringLiteral("title"), ATune.title)
+		.addString(QStringLiteral("track"), ATune.track)
+		.addString(QStringLiteral("uri"), ATune.uri.isEmpty() ? QString() : ATune.uri.toString());
+}
+
+JsonLine infoLine(const QString &AArtist, const QString &AAlbum, const QString &ATrack,
+                  const QHash<QString, QString> &AInfo)
+{
+	JsonLine info;
+	for (const char *key : { "image", "url" })
+		if (AInfo.contains(QLatin1String(key)))
+			info.add(QLatin1String(key), AInfo.value(QLatin1String(key)));
+	return JsonLine()
+		.add(QStringLiteral("event"), QStringLiteral("tuneInfo"))
+		.add(QStringLiteral("artist"), AArtist)
+		.add(QStringLiteral("album"), AAlbum)
+		.add(QStringLiteral("track"), ATrack)
+		.add(QStringLiteral("info"), info);
+}
+
+ITuneListener *findListener(Host &AHost, const QString &AName)
+{
+	for (ITuneListener *listener : AHost.pluginsOf<ITuneListener>())
+		if (listenerName(listener->instance()) == AName)
+			return listener;
+	return nullptr;
+}
+
+ITuneInfoRequester *infoRequester(Host &AHost)
+{
+	const QList<ITuneInfoRequester *> requesters = AHost.pluginsOf<ITuneInfoRequester>();
+	return requesters.isEmpty() ? nullptr : requesters.first();
+}
+
+// The poll slot is not part of the listener interface; the host finds it
+// by its name on the root object.
+bool pollListener(ITuneListener *AListener)
+{
+	return QMetaObject::invokeMethod(AListener->instance(), "check", Qt::DirectConnection);
+}
+
+void pollListeners(Host &AHost, const QSet<QString> &ANames)
+{
+	for (ITuneListener *listener : AHost.pluginsOf<ITuneListener>())
+		if (listener->isPollingType() && (ANames.isEmpty() || ANames.contains(listenerName(listener->instance()))))
+			pollListener(listener);
+}
+
+// The tune file options for the time of one command, put back afterwards as
+// they were stored (or removed, when they were not).
+class TuneFileOverride
+{
+public:
+	TuneFileOverride()
+	{
+		const QMap<QString, QVariant> stored = Options::storedValues();
+		for (const char *key : { OptionFileName, OptionFileFormat })
+			FSaved.insert(QLatin1String(key), stored.value(QLatin1String(key)));
+	}
+	~TuneFileOverride()
+	{
+		for (auto it = FSaved.constBegin(); it != FSaved.constEnd(); ++it)
+		{
+			if (it.value().isValid())
+				Options::node(it.key()).setValue(it.value());
+			else
+				Options::node(it.key()).removeNode();
+		}
+	}
+private:
+	QMap<QString, QVariant> FSaved;
+};
+
+}
+
+// Shows one listener's signals as events.
+class TuneRelay : public QObject
+{
+	Q_OBJECT
+public:
+	TuneRelay(QObject *AParent, const QString &AListener, const std::function<void(const QString &, const TuneData *)> &AOut)
+		: QObject(AParent), FListener(AListener), FOut(AOut)
+	{
+	}
+public slots:
+	void onPlaying(const TuneData &ATuneData) { FOut(FListener, &ATuneData); }
+	void onStopped() { FOut(FListener, nullptr); }
+private:
+	QString FListener;
+	std::function<void(const QString &, const TuneData *)> FOut;
+};
+
+// Collects the answers of the tune information requester.
+class TuneInfoWatcher : public QObject
+{
+	Q_OBJECT
+public:
+	struct Answer
+	{
+		QString artist, album, track;
+		QHash<QString, QString> info;
+	};
+	explicit TuneInfoWatcher(QObject *ARequester, QObject *AParent = nullptr) : QObject(AParent)
+	{
+		connect(ARequester, SIGNAL(tuneInfoReceived(QString,QString,QString,QHash<QString,QString>)),
+		        SLOT(onTuneInfoReceived(QString,QString,QString,QHash<QString,QString>)));
+	}
+	QList<Answer> answers() const { return FAnswers; }
+	// Called with every answer as it arrives.
+	void setOnAnswer(const std::function<void(const Answer &)> &AOnAnswer) { FOnAnswer = AOnAnswer; }
+public slots:
+	void onTuneInfoReceived(const QString &AArtist, const QString &AAlbum, const QString &ATrack,
+	                        const QHash<QString, QString> &ATuneInfo)
+	{
+		FAnswers.append(Answer{ AArtist, AAlbum, ATrack, ATuneInfo });
+		if (FOnAnswer)
+			FOnAnswer(FAnswers.last());
+	}
+private:
+	QList<Answer> FAnswers;
+	std::function<void(const Answer &)> FOnAnswer;
+};
+
+namespace {
+
+// What the feature shows on its own: listener signals while a script runs
+// (its lines are numbered from 1) and while the "tune" command runs for
+// that listener. The demo and other commands stay quiet.
+struct TuneState
+{
+	QSet<QString> shown;
+	bool closing = false;
+	bool autoInfo = false;
+	QString replyFile;
+	QPointer<TuneInfoWatcher> autoWatcher;
+};
+
+TuneState &state()
+{
+	static TuneState theState;
+	return theState;
+}
+
+// Shows the next request the network sees and, when AAnswer is set,
+// answers it from AReplyFile (a failure when that is empty). The answer is
+// queued only once the request exists, so a lookup that sends nothing
+// leaves nothing behind for a later request.
+std::shared_ptr<QMetaObject::Connection> watchNextRequest(Host &AHost, const Output &AOut, bool AAnswer,
+                                                         const QString &AReplyFile)
+{
+	auto connection = std::make_shared<QMetaObject::Connection>();
+	ReplayNetworkAccessManager *network = AHost.network();
+	*connection = QObject::connect(network, &ReplayNetworkAccessManager::requestSeen, network,
+		[network, connection, AOut, AAnswer, AReplyFile](const QUrl &AUrl) {
+			QObject::disconnect(*connection);
+			AOut(JsonLine().add(QStringLiteral("event"), QStringLiteral("request"))
+			               .add(QStringLiteral("url"), QString::fromLatin1(AUrl.toEncoded())));
+			if (AAnswer && (AReplyFile.isEmpty() || !network->enqueueReplyFile(AReplyFile)))
+				network->enqueueFailure();
+		});
+	return connection;
+}
+
+// Asks the requester about one tune; false when it sent nothing.
+bool requestInfo(Host &AHost, ITuneInfoRequester *ARequester, const QString &AArtist, const QString &AAlbum,
+                 const QString &ATrack, const Output &AOut, bool AAnswer, const QString &AReplyFile)
+{
+	const auto connection = watchNextRequest(AHost, AOut, AAnswer, AReplyFile);
+	if (ARequester->requestTuneInfo(AHost.network(), AArtist, AAlbum, ATrack))
+		return true;
+	QObject::disconnect(*connection);
+	return false;
+}
+
+void showListenerSignal(Host &AHost, const QString &AListener, const TuneData *ATune)
+{
+	TuneState &tune = state();
+	if (tune.closing || (AHost.currentLine() <= 0 && !tune.shown.contains(AListener)))
+		return;
+	if (!ATune)
+	{
+		AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("stopped"))
+		                      .add(QStringLiteral("listener"), AListener));
+		return;
+	}
+	AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("playing"))
+	                      .add(QStringLiteral("listener"), AListener)
+	                      .add(QStringLiteral("tune"), tuneLine(*ATune)));
+	ITuneInfoRequester *requester = infoRequester(AHost);
+	if (tune.autoInfo && requester && tune.autoWatcher)
+	{
+		requestInfo(AHost, requester, ATune->artist, ATune->source, ATune->title,
+		            [&AHost](const JsonLine &ALine) { AHost.event(ALine); },
+		            !tune.replyFile.isEmpty(), tune.replyFile);
+	}
+}
+
+void followListeners(Host &AHost)
+{
+	QObject::connect(&AHost, &Host::closing, &AHost, []() { state().closing = true; });
+	for (ITuneListener *listener : AHost.pluginsOf<ITuneListener>())
+	{
+		QObject *root = listener->instance();
+		Host *host = &AHost;
+		auto *relay = new TuneRelay(&AHost, listenerName(root), [host](const QString &AName, const TuneData *ATune) {
+			showListenerSignal(*host, AName, ATune);
+		});
+		QObject::connect(root, SIGNAL(playing(TuneData)), relay, SLOT(onPlaying(TuneData)));
+		QObject::connect(root, SIGNAL(stopped()), relay, SLOT(onStopped()));
+	}
+}
+
+// --- script commands ---
+
+bool optionalString(Host &AHost, const QJsonObject &ACommand, const QString &AKey, QString &AValue)
+{
+	if (!ACommand.contains(AKey))
+		return true;
+	return commandString(AHost, ACommand, AKey, AValue);
+}
+
+void tuneCheckScript(Host &AHost, const QJsonObject &)
+{
+	for (ITuneListener *listener : AHost.pluginsOf<ITuneListener>())
+		if (listener->isPollingType() && !pollListener(listener))
+			AHost.error(QStringLiteral("listener \"%1\" cannot be polled").arg(listenerName(listener->instance())));
+}
+
+void currentTuneScript(Host &AHost, const QJsonObject &ACommand)
+{
+	QString name;
+	if (!commandString(AHost, ACommand, QStringLiteral("listener"), name))
+		return;
+	ITuneListener *listener = findListener(AHost, name);
+	if (!listener)
+		return AHost.error(QStringLiteral("no tune listener \"%1\"").arg(name));
+	AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("tune"))
+	                      .add(QStringLiteral("listener"), name)
+	                      .add(QStringLiteral("tune"), tuneLine(listener->currentTune())));
+}
+
+void waitScript(Host &AHost, const QJsonObject &ACommand)
+{
+	qint64 msecs;
+	if (!commandInt(AHost, ACommand, QStringLiteral("ms"), msecs))
+		return;
+	if (msecs < 0 || msecs > MaxWait)
+		return AHost.error(QStringLiteral("\"ms\" must lie from 0 to %1").arg(MaxWait));
+	AHost.waitFor([]() { return false; }, int(msecs));
+}
+
+void tuneInfoScript(Host &AHost, const QJsonObject &ACommand)
+{
+	QString artist, album, track, replyFile;
+	if (!commandString(AHost, ACommand, QStringLiteral("artist"), artist)
+	    || !optionalString(AHost, ACommand, QStringLiteral("album"), album)
+	    || !optionalString(AHost, ACommand, QStringLiteral("track"), track))
+		return;
+	const QJsonValue reply = ACommand.value(QLatin1String("reply"));
+	if (reply.isString())
+	{
+		replyFile = reply.toString();
+		if (!QFileInfo(replyFile).isFile() || !QFileInfo(replyFile).isReadable())
+			return AHost.error(QStringLiteral("cannot read the reply file %1").arg(replyFile));
+	}
+	else if (!reply.isNull() && !reply.isUndefined())
+	{
+		return AHost.error(QStringLiteral("\"reply\" must be a file name or null"));
+	}
+	ITuneInfoRequester *requester = infoRequester(AHost);
+	if (!requester)
+		return AHost.error(QStringLiteral("no tune information requester"));
+
+	TuneInfoWatcher watcher(requester->instance());
+	const Output out = [&AHost](const JsonLine &ALine) { AHost.event(ALine); };
+	// Without a reply file the request fails here rather than leave the
+	// host: scripts never reach the network.
+	if (!requestInfo(AHost, requester, artist, album, track, out, true, replyFile))
+	{
+		AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("result")).add(QStringLiteral("value"), false));
+		return;
+	}
+	// The answer is matched to the request by the names it repeats.
+	TuneInfoWatcher::Answer found;
+	const auto answered = [&]() {
+		for (const TuneInfoWatcher::Answer &answer : watcher.answers())
+		{
+			if (answer.artist == artist && answer.album == album && answer.track == track)
+			{
+				found = answer;
+				return true;
+			}
+		}
+		return false;
+	};
+	if (!AHost.waitFor(answered, InfoWait))
+		return AHost.error(QStringLiteral("no tune information within %1 ms").arg(InfoWait));
+	AHost.event(infoLine(found.artist, found.album, found.track, found.info));
+}
+
+// --- the one-shot "tune" command ---
+
+int SignalPipe[2] = { -1, -1 };
+
+extern "C" void onTerminationSignal(int)
+{
+	const char byte = 1;
+	const ssize_t written = ::write(SignalPipe[1], &byte, 1);
+	Q_UNUSED(written)
+}
+
+const char *const TuneUsage =
+	"tune [--file PATH --format plain|xml] [--mpris] [--seconds N] [--info [--reply FILE]]";
+
+int tuneCli(Host &AHost, const QStringList &AArgs)
+{
+	QString fileName;
+	int format = -1;
+	bool file = false, mpris = false, info = false;
+	QString replyFile;
+	int seconds = 0;
+	for (int i = 0; i < AArgs.size(); ++i)
+	{
+		const QString &arg = AArgs.at(i);
+		const bool hasValue = i + 1 < AArgs.size();
+		if (arg == QLatin1String("--file") && hasValue)
+		{
+			file = true;
+			fileName = AArgs.at(++i);
+		}
+		else if (arg == QLatin1String("--format") && hasValue)
+		{
+			const QString name = AArgs.at(++i);
+			format = name == QLatin1String("plain") ? 0 : name == QLatin1String("xml") ? 1 : -2;
+			if (format == -2)
+			{
+				fprintf(stderr, "seltra-host tune: --format is plain or xml\n");
+				return 2;
+			}
+		}
+		else if (arg == QLatin1String("--seconds") && hasValue)
+		{
+			bool ok = false;
+			seconds = AArgs.at(++i).toInt(&ok);
+			if (!ok || seconds < 0)
+			{
+				fprintf(stderr, "seltra-host tune: --seconds needs a number of 0 or more\n");
+				return 2;
+			}
+		}
+		else if (arg == QLatin1String("--reply") && hasValue)
+		{
+			info = true;
+			replyFile = AArgs.at(++i);
+		}
+		else if (arg == QLatin1String("--mpris"))
+			mpris = true;
+		else if (arg == QLatin1String("--info"))
+			info = true;
+		else
+		{
+			fprintf(stderr, "usage: seltra-host %s\n", TuneUsage);
+			return 2;
+		}
+	}
+	if (!replyFile.isEmpty() && !QFileInfo(replyFile).isReadable())
+	{
+		fprintf(stderr, "seltra-host tune: cannot read the reply file %s\n", qPrintable(replyFile));
+		return 1;
+	}
+
+	QSet<QString> shown;
+	if (file || format >= 0)
+		shown.insert(QStringLiteral("file"));
+	if (mpris)
+		shown.insert(QStringLiteral("mpris"));
+	if (shown.isEmpty())
+		for (ITuneListener *listener : AHost.pluginsOf<ITuneListener>())
+			shown.insert(listenerName(listener->instance()));
+	for (const QString &name : qAsConst(shown))
+		if (!findListener(AHost, name))
+			fprintf(stderr, "seltra-host tune: no tune listener \"%s\"\n", qPrintable(name));
+
+	TuneFileOverride restoreOptions;
+	if (file)
+		Options::node(QLatin1String(OptionFileName)).setValue(fileName);
+	if (format >= 0)
+		Options::node(QLatin1String(OptionFileFormat)).setValue(format);
+
+	TuneState &tune = state();
+	tune.shown = shown;
+	tune.autoInfo = info;
+	tune.replyFile = replyFile;
+	ITuneInfoRequester *requester = infoRequester(AHost);
+	if (info && requester)
+	{
+		tune.autoWatcher = new TuneInfoWatcher(requester->instance(), &AHost);
+		tune.autoWatcher->setOnAnswer([&AHost](const TuneInfoWatcher::Answer &AAnswer) {
+			if (!state().closing)
+				AHost.event(infoLine(AAnswer.artist, AAnswer.album, AAnswer.track, AAnswer.info));
+		});
+	}
+
+	// Ctrl-C and a termination request end the command like its time
+	// limit, so the options are put back.
+	QEventLoop loop;
+	struct sigaction action = {}, oldInt = {}, oldTerm = {};
+	std::unique_ptr<QSocketNotifier> notifier;
+	if (::pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) == 0)
+	{
+		notifier.reset(new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read));
+		QObject::connect(notifier.get(), &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+		action.sa_handler = onTerminationSignal;
+		sigemptyset(&action.sa_mask);
+		::sigaction(SIGINT, &action, &oldInt);
+		::sigaction(SIGTERM, &action, &oldTerm);
+	}
+	QTimer poll;
+	QObject::connect(&poll, &QTimer::timeout, &AHost, [&AHost, shown]() { pollListeners(AHost, shown); });
+	poll.start(PollInterval);
+	pollListeners(AHost, shown);
+	if (seconds > 0)
+		QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+	loop.exec();
+	poll.stop();
+
+	if (notifier)
+	{
+		::sigaction(SIGINT, &oldInt, nullptr);
+		::sigaction(SIGTERM, &oldTerm, nullptr);
+		notifier.reset();
+		::close(SignalPipe[0]);
+		::close(SignalPipe[1]);
+		SignalPipe[0] = SignalPipe[1] = -1;
+	}
+	delete tune.autoWatcher;
+	tune.shown.clear();
+	tune.autoInfo = false;
+	return 0;
+}
+
+// --- demo ---
+
+// A tune read from the sample file shipped with the host, and what the
+// requester makes of a recorded answer about it.
+void demoTune(Host &AHost, QTextStream &AOut)
+{
+	AOut << "User tune: listeners, a tune read from a sample file and its tune information from a recorded answer\n\n";
+	for (ITuneListener *listener : AHost.pluginsOf<ITuneListener>())
+		AOut << "  listener " << listenerName(listener->instance())
+		     << (listener->isPollingType() ? ": polled by the host\n" : ": signals changes itself\n");
+
+	TuneData tune;
+	ITuneListener *fileListener = findListener(AHost, QStringLiteral("file"));
+	QTemporaryDir dir;
+	const QString sample = dir.path() + QStringLiteral("/tune.txt");
+	if (fileListener && dir.isValid() && QFile::copy(QStringLiteral(":/seltra/tune/tune.txt"), sample))
+	{
+		TuneFileOverride restoreOptions;
+		Options::node(QLatin1String(OptionFileName)).setValue(sample);
+		Options::node(QLatin1String(OptionFileFormat)).setValue(0);
+		pollListener(fileListener);
+		tune = fileListener->currentTune();
+		AOut << "\nFile tune, plain text (the sample tune.txt):\n"
+		     << "  title  " << tune.title << "\n"
+		     << "  artist " << tune.artist << "\n"
+		     << "  album  " << tune.source << "\n"
+		     << "  track  " << tune.track << "\n"
+		     << QStringLiteral("  length %1:%2\n").arg(tune.length / 60).arg(tune.length % 60, 2, 10, QLatin1Char('0'));
+	}
+
+	ITuneInfoRequester *requester = infoRequester(AHost);
+	if (requester && !tune.artist.isEmpty())
+	{
+		AOut << "\n" << requester->serviceName() << ", about this track (answered from lastfm-track.xml):\n";
+		TuneInfoWatcher watcher(requester->instance());
+		const Output out = [&AOut](const JsonLine &ALine) { AOut << "  " << QString::fromUtf8(ALine.toJson()) << "\n"; };
+		if (requestInfo(AHost, requester, tune.artist, tune.source, tune.title, out, true,
+		                QStringLiteral(":/seltra/tune/lastfm-track.xml"))
+		    && AHost.waitFor([&watcher]() { return !watcher.answers().isEmpty(); }, InfoWait))
+		{
+			const TuneInfoWatcher::Answer answer = watcher.answers().first();
+			out(infoLine(answer.artist, answer.album, answer.track, answer.info));
+		}
+	}
+	AOut << "\n";
+}
+
+}
+
+void registerTuneFeature(CommandRegistry &ARegistry)
+{
+	// The demo's sample files are compiled into the host's core library.
+	Q_INIT_RESOURCE(tunedemo);
+	ARegistry.addSetup([](Host &AHost) {
+		AHost.optionsManager()->insertOptionsDialogNode(IOptionsDialogNode{ UserTuneNodeOrder,
+			QLatin1String(UserTuneNode), QCoreApplication::translate("TuneFeature", "User Tune"), QStringLiteral("usertune") });
+	});
+	ARegistry.addStarted(followListeners);
+	ARegistry.addScript(QStringLiteral("tune-check"), tuneCheckScript);
+	ARegistry.addScript(QStringLiteral("current-tune"), currentTuneScript);
+	ARegistry.addScript(QStringLiteral("wait"), waitScript);
+	ARegistry.addScript(QStringLiteral("tune-info"), tuneInfoScript);
+	ARegistry.addCli(QStringLiteral("tune"), QLatin1String(TuneUsage), tuneCli);
+	ARegistry.addDemo(40, demoTune);
+}
+
+#include "tunefeature.moc"
