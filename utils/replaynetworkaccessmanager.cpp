@@ -117,9 +117,9 @@ void ReplayNetworkAccessManager::addReply(const QUrl &AUrl, const QByteArray &AB
 	FByUrl.append(qMakePair(AUrl, Answer{ false, ABody, AStatus }));
 }
 
-// Reads a recorded reply, at most one byte more than MaxRecordedReplySize: a
-// longer file (or an endless one such as a device) is still served as larger
-// than any cap a requester can sensibly set, without reading all of it.
+// Reads a recorded reply from a regular file (a device may never end), at
+// most one byte more than MaxRecordedReplySize: a longer file is still served
+// as larger than any cap a requester sensibly sets, without reading all of it.
 static bool readReplyFile(const QString &AFileName, QByteArray &ABody)
 {
 	QFile file(AFileName);
