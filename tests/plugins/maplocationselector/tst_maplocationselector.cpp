@@ -40,6 +40,7 @@ private slots:
 	void idleEvents();
 	void crosshair_data();
 	void crosshair();
+	void crosshairGoneFromTheMap();
 	void objectInserted();
 	void mapData();
 	void reentrantSelect();
@@ -314,6 +315,16 @@ void tst_MapLocationSelector::crosshair()
 		QCOMPARE(line->scene(), FMap->scene());
 		QCOMPARE(line->mapToScene(line->line().p1()), pointer + arms.at(i).p1());
 	}
+}
+
+void tst_MapLocationSelector::crosshairGoneFromTheMap()
+{
+	QVERIFY(FSelector->selectLocation(FFirst));
+	FMap->removeObject(CrosshairType, CrosshairId);
+	QVERIFY(!FMap->mouseMove(QPointF(10, 10)));
+	QVERIFY(!FMap->object(CrosshairType, CrosshairId));
+	QVERIFY(FMap->mouseClick(MercatorCoordinates::fromLatLon(3, 4), Qt::LeftButton));
+	QCOMPARE(FFirst->selectedCount(), 1);
 }
 
 void tst_MapLocationSelector::objectInserted()
