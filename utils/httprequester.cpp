@@ -269,7 +269,10 @@ void HttpRequester::startTransfer(HttpRequest *ARequest)
 			{
 				ARequest->FTooLarge = true;
 				ARequest->FBody.clear();
+				// abort() finishes the request at once; its receiver may
+				// delete the requester, and ARequest with it.
 				reply->abort();
+				return;
 			}
 		}
 	};
@@ -312,7 +315,13 @@ void HttpRequester::finishTransfer(HttpRequest *ARequest, QNetworkReply *AReply,
 	if (AOk)
 		result = ABody.isNull() ? QByteArray("") : ABody;    // an empty reply is a success: not null
 	ARequest->FBody.clear();
-	emit requestFinished(ARequest->url(), ARequest->id(), AOk);
-	emit ARequest->finished(result, ARequest->id());
-	ARequest->deleteLater();
+	// A receiver may delete the requester, and so the request, from its slot.
+	QPointer<HttpRequest> request(ARequest);
+	const QUrl url = ARequest->url();
+	const QString id = ARequest->id();
+	emit requestFinished(url, id, AOk);
+	if (request)
+		emit request->finished(result, id);
+	if (request)
+		request->deleteLater();
 }

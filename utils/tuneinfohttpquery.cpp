@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include "httprequester.h"
 
 TuneInfoHttpQuery::TuneInfoHttpQuery(const QUrl &AUrl, const QString &AArtist, const QString &AAlbum,
@@ -31,6 +32,9 @@ void TuneInfoHttpQuery::sendRequest(QNetworkAccessManager *ANetworkAccessManager
 void TuneInfoHttpQuery::onFinished(const QByteArray &AResult, const QString &AId)
 {
 	Q_UNUSED(AId)
+	// The receiver may delete the query itself from its slot.
+	QPointer<TuneInfoHttpQuery> self(this);
 	emit resultReceived(AResult, FArtist, FAlbum, FTrack);
-	deleteLater();
+	if (self)
+		deleteLater();
 }

@@ -121,6 +121,8 @@ public:
 	QList<QByteArray> results;
 	QStringList ids;
 	QList<QUrl> senderUrls;
+signals:
+	void resultTaken();
 public slots:
 	void onResultReceived(const QByteArray &AResult, const QString &AId)
 	{
@@ -128,6 +130,7 @@ public slots:
 		senderUrls.append(request ? request->url() : QUrl());
 		results.append(AResult);
 		ids.append(AId);
+		emit resultTaken();
 	}
 	void onBodyOnly(const QByteArray &AResult)
 	{
@@ -171,6 +174,8 @@ private slots:
 	void sizeCap();
 	void receiverDeletedBeforeReply();
 	void requesterDeletedWithRequestInFlight();
+	void requesterDeletedByTheReceiver_data();
+	void requesterDeletedByTheReceiver();
 	void nominatimRequestsAreSpaced();
 	void otherHostsAreNotDelayed();
 	void spacingIsPerRequesterSetting();
@@ -349,6 +354,28 @@ void tst_HttpRequester::requesterDeletedWithRequestInFlight()
 	delete requester;
 	QTRY_COMPARE(manager.findChildren<QNetworkReply *>().size(), 0);
 	QVERIFY(receiver.results.isEmpty());
+}
+
+void tst_HttpRequester::requesterDeletedByTheReceiver_data()
+{
+	QTest::addColumn<QString>("path");
+	QTest::newRow("after a reply") << "/ok";
+	QTest::newRow("after a failure") << "/missing";
+	QTest::newRow("after a reply past the cap") << "/endless";
+}
+
+// The receiver's slot may be the last thing the requester does.
+void tst_HttpRequester::requesterDeletedByTheReceiver()
+{
+	QFETCH(QString, path);
+	QNetworkAccessManager manager;
+	QPointer<HttpRequester> requester = new HttpRequester(&manager);
+	requester->setMaxReplySize(1000);
+	Receiver receiver;
+	connect(&receiver, &Receiver::resultTaken, requester, [requester]() { delete requester; });
+	QVERIFY(requester->request(FServer->url(path), QString(), &receiver, SLOT(onResultReceived(QByteArray,QString))));
+	QTRY_VERIFY(requester.isNull());
+	QCOMPARE(receiver.results.size(), 1);
 }
 
 // Requests to the public Nominatim host go out one a second, in order, and

@@ -12,6 +12,7 @@ private slots:
 	void initTestCase();
 	void result_data();
 	void result();
+	void deletedByTheReceiver();
 };
 
 void tst_TuneInfoHttpQuery::initTestCase()
@@ -58,6 +59,23 @@ void tst_TuneInfoHttpQuery::result()
 	QVERIFY(received.at(0).at(2).toString().isNull());
 	QCOMPARE(received.at(0).at(3).toString(), QStringLiteral("Track \"1\""));
 	QTRY_VERIFY(query.isNull());
+}
+
+void tst_TuneInfoHttpQuery::deletedByTheReceiver()
+{
+	ReplayNetworkAccessManager network;
+	network.enqueueReply("body");
+	QPointer<TuneInfoHttpQuery> query = new TuneInfoHttpQuery(QUrl(QStringLiteral("http://music.example.org/")),
+	                                                          QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
+	int results = 0;
+	connect(query.data(), &TuneInfoHttpQuery::resultReceived, this, [&query, &results]() {
+		++results;
+		delete query;
+	});
+	query->sendRequest(&network);
+	QTRY_VERIFY(query.isNull());
+	QTest::qWait(0);
+	QCOMPARE(results, 1);
 }
 
 QTEST_GUILESS_MAIN(tst_TuneInfoHttpQuery)
