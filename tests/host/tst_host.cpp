@@ -1,0 +1,610 @@
+// Drives the built seltra-host as a user would: its command line, its
+// scripts of JSON commands, its plug-ins folder and its options file.
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+#include <testlib.h>
+
+namespace {
+
+const char *const MapUuid = "{845bde26-228a-3815-de21-679dca53fc11}";
+
+struct HostRun
+{
+	QStringList lines;
+	QStringList errors;
+	int exitCode = -1;
+};
+
+// A private set-up of the host: a plug-ins folder holding only what the test
+// puts there, and an options file of its own.
+class HostFolder
+{
+public:
+	HostFolder() { QDir(FDir.path()).mkdir(QStringLiteral("plugins")); }
+	bool isValid() const { return FDir.isValid(); }
+	QString pluginDir() const { return FDir.filePath(QStringLiteral("plugins")); }
+	QString optionsFile() const { return FDir.filePath(QStringLiteral("options.xml")); }
+	QString logFile() const { return FDir.filePath(QStringLiteral("lifecycle.log")); }
+
+	// Copies a plug-in the test was built with; returns its file name.
+	QString addPlugin(const QString &ADeliverable)
+	{
+		const QString source = TestLib::pluginPath(ADeliverable);
+		const QString name = QFileInfo(source).fileName();
+		if (source.isEmpty() || !QFile::copy(source, QDir(pluginDir()).filePath(name)))
+			qWarning("cannot copy plug-in %s", qPrintable(ADeliverable));
+		return name;
+	}
+	void addFile(const QString &AName, const QByteArray &AContent)
+	{
+		QFile file(QDir(pluginDir()).filePath(AName));
+		if (!file.open(QIODevice::WriteOnly) || file.write(AContent) != AContent.size())
+			qWarning("cannot write %s", qPrintable(AName));
+	}
+
+	HostRun run(const QStringList &AArguments, const QByteArray &AInput = QByteArray()) const
+	{
+		HostRun result;
+		QString errors;
+		result.lines = TestLib::runHost(QStringList{ "--plugins", pluginDir(), "--options", optionsFile() } + AArguments,
+		                                AInput, &result.exitCode, &errors);
+		result.errors = errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+		return result;
+	}
+	HostRun runScript(const QStringList &AScript, const QStringList &AArguments = QStringList()) const
+	{
+		return run(AArguments + QStringList{ "run" }, AScript.join(QLatin1Char('\n')).toUtf8() + '\n');
+	}
+private:
+	QTemporaryDir FDir;
+};
+
+QJsonObject jsonObject(const QString &ALine)
+{
+	return QJsonDocument::fromJson(ALine.toUtf8()).object();
+}
+
+// A tile URL as far as the tests care: the server character that ends the
+// first label of the host, the path and the query.
+QString urlSummary(const QJsonValue &AValue)
+{
+	if (AValue.isNull())
+		return QStringLiteral("null");
+	const QUrl url(AValue.toString(), QUrl::StrictMode);
+	if (!url.isValid())
+		return QStringLiteral("invalid ") + AValue.toString();
+	QString summary = url.host().section(QLatin1Char('.'), 0, 0).right(1) + QLatin1Char(' ') + url.path();
+	if (url.hasQuery())
+		summary += QLatin1Char('?') + url.query();
+	return summary;
+}
+
+// One output line of a script run, with what the host may word freely left
+// out: the URL as urlSummary() gives it, an error by its line only, a page
+// by its node, order, class and editor values.
+QString eventSummary(const QString &ALine)
+{
+	QJsonParseError error;
+	const QJsonDocument doc = QJsonDocument::fromJson(ALine.toUtf8(), &error);
+	if (error.error != QJsonParseError::NoError || !doc.isObject())
+		return QStringLiteral("not a JSON object: ") + ALine;
+	const QJsonObject event = doc.object();
+	const QString name = event.value(QLatin1String("event")).toString();
+	if (name == QLatin1String("url"))
+		return QStringLiteral("url ") + urlSummary(event.value(QLatin1String("value")));
+	if (name == QLatin1String("error"))
+		return QStringLiteral("error %1").arg(event.value(QLatin1String("line")).toInt());
+	if (name == QLatin1String("page"))
+		return QStringLiteral("page %1 %2 %3 %4").arg(event.value(QLatin1String("node")).toString())
+			.arg(event.value(QLatin1String("order")).toInt()).arg(event.value(QLatin1String("class")).toString())
+			.arg(QString::fromUtf8(QJsonDocument(event.value(QLatin1String("widgets")).toObject()).toJson(QJsonDocument::Compact)));
+	return ALine;
+}
+
+// The URLs the tile command printed, one JSON string or null a line.
+QStringList tileSummaries(const QStringList &ALines)
+{
+	QStringList summaries;
+	for (const QString &line : ALines)
+		summaries.append(urlSummary(QJsonDocument::fromJson('[' + line.toUtf8() + ']').array().first()));
+	return summaries;
+}
+
+QStringList eventSummaries(const QStringList &ALines)
+{
+	QStringList summaries;
+	for (const QString &line : ALines)
+		summaries.append(eventSummary(line));
+	return summaries;
+}
+
+QStringList linesNaming(const QStringList &ALines, const QString &AText)
+{
+	QStringList found;
+	for (const QString &line : ALines)
+		if (line.contains(AText))
+			found.append(line);
+	return found;
+}
+
+}
+
+class TestHost : public QObject
+{
+	Q_OBJECT
+private slots:
+	void initTestCase();
+	void pluginsCommand_data();
+	void pluginsCommand();
+	void sourcesCommand_data();
+	void sourcesCommand();
+	void tileCommand_data();
+	void tileCommand();
+	void commandLineErrors_data();
+	void commandLineErrors();
+	void script_data();
+	void script();
+	void googlePage();
+	void malformedScriptLines();
+	void loadFailures_data();
+	void loadFailures();
+	void lifecycleOrder();
+	void damagedOptionsFile();
+	void optionsKeptBetweenRuns();
+};
+
+void TestHost::initTestCase()
+{
+	QVERIFY2(QFileInfo(TestLib::hostPath()).isExecutable(), qPrintable(TestLib::hostPath()));
+}
+
+void TestHost::pluginsCommand_data()
+{
+	QTest::addColumn<QString>("deliverable");
+	QTest::addColumn<QString>("uuid");
+	QTest::addColumn<QString>("name");
+	QTest::addColumn<QString>("description");
+	QTest::addColumn<QStringList>("interfaces");
+	QTest::newRow("osm") << "map-source-osm" << "{26a9b0d4-2ef8-31c3-482a-b391e0a7723d}" << "OSM map source"
+		<< "Allows Map plugin to use Open Street Maps as map source" << QStringList{ "IMapSource", "IPlugin" };
+	QTest::newRow("google") << "map-source-google" << "{5a8d2702-6b53-c2a1-324d-e4a624723c1e}" << "Google map source"
+		<< "Allows Map plugin to use Google as map source" << QStringList{ "IMapSource", "IOptionsHolder", "IPlugin" };
+}
+
+void TestHost::pluginsCommand()
+{
+	QFETCH(QString, deliverable);
+	QFETCH(QString, uuid);
+	QFETCH(QString, name);
+	QFETCH(QString, description);
+	QFETCH(QStringList, interfaces);
+	HostFolder folder;
+	QVERIFY(folder.isValid());
+	folder.addPlugin(QStringLiteral("map-source-osm"));
+	folder.addPlugin(QStringLiteral("map-source-google"));
+	const QString file = QFileInfo(TestLib::pluginPath(deliverable)).fileName();
+
+	const HostRun run = folder.run({ "plugins" });
+	QCOMPARE(run.exitCode, 0);
+	QCOMPARE(run.errors, QStringList());
+	QCOMPARE(run.lines.size(), 2);
+	const QStringList lines = linesNaming(run.lines, QStringLiteral("\"file\":\"%1\"").arg(file));
+	QCOMPARE(lines.size(), 1);
+	const QJsonObject plugin = jsonObject(lines.first());
+	QCOMPARE(plugin.keys(), (QStringList{ "author", "dependences", "description", "file", "homePage", "initConnections",
+	                                      "initOrder", "interfaces", "name", "uuid", "version" }));
+	QCOMPARE(plugin.value(QLatin1String("uuid")).toString(), uuid);
+	QCOMPARE(plugin.value(QLatin1String("name")).toString(), name);
+	QCOMPARE(plugin.value(QLatin1String("description")).toString(), description);
+	QCOMPARE(plugin.value(QLatin1String("version")).toString(), QStringLiteral("1.0"));
+	QVERIFY(!plugin.value(QLatin1String("author")).toString().isEmpty());
+	QVERIFY(QUrl(plugin.value(QLatin1String("homePage")).toString()).isValid());
+	QCOMPARE(plugin.value(QLatin1String("dependences")).toArray(), QJsonArray{ MapUuid });
+	QStringList shown;
+	for (const QJsonValue &value : plugin.value(QLatin1String("interfaces")).toArray())
+		shown.append(value.toString());
+	shown.sort();
+	QCOMPARE(shown, interfaces);
+	QCOMPARE(plugin.value(QLatin1String("initConnections")), QJsonValue(true));
+	QVERIFY(plugin.value(QLatin1String("initOrder")).isDouble());
+}
+
+void TestHost::sourcesCommand_data()
+{
+	QTest::addColumn<QString>("source");
+	QTest::addColumn<QString>("friendly");
+	QTest::addColumn<QString>("modes");
+	QTest::newRow("osm") << "osm" << "OSM"
+		<< R"([{"name":"Map","type":2,"icon":3,"zoomMin":0,"zoomMax":18,"mercator":0},)"
+		   R"({"name":"Mapsurfer","type":2,"icon":4,"zoomMin":0,"zoomMax":18,"mercator":0},)"
+		   R"({"name":"Osmosnimki","type":2,"icon":5,"zoomMin":0,"zoomMax":18,"mercator":0},)"
+		   R"({"name":"Cycle","type":3,"icon":6,"zoomMin":0,"zoomMax":18,"mercator":0}])";
+	QTest::newRow("google") << "google" << "Google"
+		<< R"([{"name":"Map","type":2,"icon":3,"zoomMin":0,"zoomMax":22,"mercator":0},)"
+		   R"({"name":"Hybrid","type":1,"icon":1,"zoomMin":0,"zoomMax":22,"mercator":0},)"
+		   R"({"name":"Satellite","type":0,"icon":0,"zoomMin":0,"zoomMax":22,"mercator":0},)"
+		   R"({"name":"Landscape","type":3,"icon":6,"zoomMin":0,"zoomMax":15,"mercator":0}])";
+}
+
+void TestHost::sourcesCommand()
+{
+	QFETCH(QString, source);
+	QFETCH(QString, friendly);
+	QFETCH(QString, modes);
+	HostFolder folder;
+	folder.addPlugin(QStringLiteral("map-source-osm"));
+	folder.addPlugin(QStringLiteral("map-source-google"));
+	const HostRun run = folder.run({ "sources" });
+	QCOMPARE(run.exitCode, 0);
+	QCOMPARE(run.lines.size(), 2);
+	const QStringList lines = linesNaming(run.lines, QStringLiteral("{\"source\":\"%1\"").arg(source));
+	QCOMPARE(lines.size(), 1);
+	const QJsonObject line = jsonObject(lines.first());
+	QCOMPARE(line.value(QLatin1String("friendly")).toString(), friendly);
+	QCOMPARE(line.value(QLatin1String("icon")).toString(), source);
+	QCOMPARE(line.value(QLatin1String("shiftX")), QJsonValue(0));
+	QCOMPARE(line.value(QLatin1String("shiftY")), QJsonValue(0));
+	QCOMPARE(line.value(QLatin1String("modes")).toArray(), QJsonDocument::fromJson(modes.toUtf8()).array());
+}
+
+void TestHost::tileCommand_data()
+{
+	QTest::addColumn<QStringList>("arguments");
+	QTest::addColumn<QStringList>("urls");
+	QTest::newRow("osm map: servers b, c, a, b") << QStringList{ "tile", "osm", "0", "5", "17", "9", "--count", "4" }
+		<< QStringList{ "b /5/17/9.png", "c /5/17/9.png", "a /5/17/9.png", "b /5/17/9.png" };
+	QTest::newRow("osm osmosnimki reaches d") << QStringList{ "tile", "osm", "2", "1", "0", "1", "--count", "4" }
+		<< QStringList{ "b /kosmo/1/0/1.png", "c /kosmo/1/0/1.png", "d /kosmo/1/0/1.png", "a /kosmo/1/0/1.png" };
+	QTest::newRow("osm cycle at the origin") << QStringList{ "tile", "osm", "3", "0", "0", "0" }
+		<< QStringList{ "b /cycle/0/0/0.png" };
+	QTest::newRow("osm mode 4 is null") << QStringList{ "tile", "osm", "4", "1", "0", "0" } << QStringList{ "null" };
+	QTest::newRow("count 0 prints nothing") << QStringList{ "tile", "osm", "0", "1", "0", "0", "--count", "0" } << QStringList();
+	QTest::newRow("google map, English: digits 1, 2, 3, 0")
+		<< QStringList{ "--locale", "en_US", "tile", "google", "0", "3", "4", "2", "--count", "4" }
+		<< QStringList{ "1 /vt?lyrs=m@169000000&hl=en&x=4&y=2&z=3", "2 /vt?lyrs=m@169000000&hl=en&x=4&y=2&z=3",
+		                "3 /vt?lyrs=m@169000000&hl=en&x=4&y=2&z=3", "0 /vt?lyrs=m@169000000&hl=en&x=4&y=2&z=3" };
+	QTest::newRow("google landscape, German locale") << QStringList{ "--locale", "de_DE", "tile", "google", "3", "3", "4", "2" }
+		<< QStringList{ "1 /vt?lyrs=t@130,r@206000000&hl=de&x=4&y=2&z=3" };
+	QTest::newRow("google hybrid, map version 5 by --option")
+		<< QStringList{ "--locale", "en_GB", "--option", "map.source.google.version.map=5", "tile", "google", "1", "3", "4", "2" }
+		<< QStringList{ "1 /vt?lyrs=h@500000000&hl=en&x=4&y=2&z=3" };
+	QTest::newRow("google map, nine-digit version by --option")
+		<< QStringList{ "--locale", "en_US", "--option", "map.source.google.version.map=123456789", "tile", "google", "0", "1", "0", "1" }
+		<< QStringList{ "1 /vt?lyrs=m@123456789&hl=en&x=0&y=1&z=1" };
+	QTest::newRow("google satellite, version 0 by --option")
+		<< QStringList{ "--option", "map.source.google.version.satellite=0", "tile", "google", "2", "3", "4", "2" }
+		<< QStringList{ "1 /kh?v=0&x=4&y=2&z=3" };
+	QTest::newRow("google modes -1 and 4 are null")
+		<< QStringList{ "tile", "google", "-1", "3", "4", "2", "--count", "2" } << QStringList{ "null", "null" };
+	QTest::newRow("malformed --option is skipped")
+		<< QStringList{ "--locale", "en_US", "--option", "novalue", "tile", "google", "0", "0", "0", "0" }
+		<< QStringList{ "1 /vt?lyrs=m@169000000&hl=en&x=0&y=0&z=0" };
+}
+
+void TestHost::tileCommand()
+{
+	QFETCH(QStringList, arguments);
+	QFETCH(QStringList, urls);
+	HostFolder folder;
+	folder.addPlugin(QStringLiteral("map-source-osm"));
+	folder.addPlugin(QStringLiteral("map-source-google"));
+	const HostRun run = folder.run(arguments);
+	QCOMPARE(run.exitCode, 0);
+	QCOMPARE(tileSummaries(run.lines), urls);
+	const bool badOption = arguments.contains(QLatin1String("novalue"));
+	QCOMPARE(linesNaming(run.errors, QStringLiteral("novalue")).size(), badOption ? 1 : 0);
+	QCOMPARE(run.errors.size(), badOption ? 1 : 0);
+}
+
+void TestHost::commandLineErrors_data()
+{
+	QTest::addColumn<QStringList>("arguments");
+	QTest::addColumn<int>("exitCode");
+	QTest::addColumn<QString>("named");
+	QTest::newRow("unknown source") << QStringList{ "tile", "nowhere", "0", "1", "0", "0" } << 1 << "nowhere";
+	QTest::newRow("too few numbers") << QStringList{ "tile", "osm", "0", "1" } << 2 << "tile";
+	QTest::newRow("mode not a number") << QStringList{ "tile", "osm", "map", "1", "0", "0" } << 2 << "MODE";
+	QTest::newRow("negative count") << QStringList{ "tile", "osm", "0", "1", "0", "0", "--count", "-1" } << 2 << "--count";
+	QTest::newRow("unknown command") << QStringList{ "fly" } << 2 << "fly";
+	QTest::newRow("no command") << QStringList() << 2 << "usage";
+	QTest::newRow("script file missing") << QStringList{ "run", "/nonexistent/script.jsonl" } << 1 << "/nonexistent/script.jsonl";
+}
+
+void TestHost::commandLineErrors()
+{
+	QFETCH(QStringList, arguments);
+	QFETCH(int, exitCode);
+	QFETCH(QString, named);
+	HostFolder folder;
+	folder.addPlugin(QStringLiteral("map-source-osm"));
+	const HostRun run = folder.run(arguments);
+	QCOMPARE(run.exitCode, exitCode);
+	QCOMPARE(run.lines, QStringList());
+	QVERIFY2(!linesNaming(run.errors, named).isEmpty(), qPrintable(run.errors.join(QLatin1Char('\n'))));
+}
+
+void TestHost::script_data()
+{
+	QTest::addColumn<QStringList>("script");
+	QTest::addColumn<QStringList>("events");
+	const QString tile = QStringLiteral(R"({"cmd":"tile","source":"google","mode":%1,"zoom":3,"x":4,"y":2})");
+	QTest::newRow("google modes share the digit")
+		<< QStringList{ tile.arg(0), tile.arg(2), tile.arg(3), tile.arg(1), tile.arg(2) }
+		<< QStringList{ "url 1 /vt?lyrs=m@169000000&hl=en&x=4&y=2&z=3", "url 2 /kh?v=163&x=4&y=2&z=3",
+		                "url 3 /vt?lyrs=t@130,r@206000000&hl=en&x=4&y=2&z=3", "url 0 /vt?lyrs=h@169000000&hl=en&x=4&y=2&z=3",
+		                "url 1 /kh?v=163&x=4&y=2&z=3" };
+	QTest::newRow("google invalid modes move the digit")
+		<< QStringList{ tile.arg(4), tile.arg(-1), tile.arg(0) }
+		<< QStringList{ "url null", "url null", "url 3 /vt?lyrs=m@169000000&hl=en&x=4&y=2&z=3" };
+	QTest::newRow("google hybrid, map version 5")
+		<< QStringList{ R"({"cmd":"option-set","key":"map.source.google.version.map","value":5})", tile.arg(1) }
+		<< QStringList{ "url 1 /vt?lyrs=h@500000000&hl=en&x=4&y=2&z=3" };
+	QTest::newRow("google version text reads as 0")
+		<< QStringList{ R"({"cmd":"option-set","key":"map.source.google.version.map","value":"v2"})",
+		                R"({"cmd":"option-set","key":"map.source.google.version.satellite","value":"x"})", tile.arg(0), tile.arg(2) }
+		<< QStringList{ "url 1 /vt?lyrs=m@000000000&hl=en&x=4&y=2&z=3", "url 2 /kh?v=0&x=4&y=2&z=3" };
+	QTest::newRow("google landscape, own versions")
+		<< QStringList{ R"({"cmd":"option-set","key":"map.source.google.version.terrain.t","value":7})",
+		                R"({"cmd":"option-set","key":"map.source.google.version.terrain.r","value":12})", tile.arg(3) }
+		<< QStringList{ "url 1 /vt?lyrs=t@7,r@120000000&hl=en&x=4&y=2&z=3" };
+	QTest::newRow("osm mercator members are accepted")
+		<< QStringList{ R"({"cmd":"tile","source":"osm","mode":0,"zoom":5,"x":17,"y":9,"mercatorX":1,"mercatorY":2})" }
+		<< QStringList{ "url b /5/17/9.png" };
+	QTest::newRow("zoom ranges")
+		<< QStringList{ R"({"cmd":"zoom","source":"google","mode":3})", R"({"cmd":"zoom","source":"google","mode":2})",
+		                R"({"cmd":"zoom","source":"osm","mode":-1})" }
+		<< QStringList{ R"({"event":"zoom","min":0,"max":15,"mercator":0})", R"({"event":"zoom","min":0,"max":22,"mercator":0})",
+		                R"({"event":"zoom","min":0,"max":18,"mercator":0})" };
+	QTest::newRow("options: default, set, remove")
+		<< QStringList{ R"({"cmd":"option-get","key":"map.source.google.version.map"})",
+		                R"({"cmd":"option-set","key":"map.source.google.version.map","value":170})",
+		                R"({"cmd":"option-get","key":"map.source.google.version.map"})",
+		                R"({"cmd":"option-remove","key":"map.source.google.version"})",
+		                R"({"cmd":"option-get","key":"map.source.google.version.map"})",
+		                R"({"cmd":"option-get","key":"no.such.key"})",
+		                R"({"cmd":"option-set","key":"some.text","value":"caf\u00e9 \"quoted\""})",
+		                R"({"cmd":"option-get","key":"some.text"})" }
+		<< QStringList{ R"({"event":"option","key":"map.source.google.version.map","value":169})",
+		                R"({"event":"option","key":"map.source.google.version.map","value":170})",
+		                R"({"event":"option","key":"map.source.google.version.map","value":169})",
+		                R"({"event":"option","key":"no.such.key","value":null})",
+		                "{\"event\":\"option\",\"key\":\"some.text\",\"value\":\"caf\u00e9 \\\"quoted\\\"\"}" };
+}
+
+void TestHost::script()
+{
+	QFETCH(QStringList, script);
+	QFETCH(QStringList, events);
+	HostFolder folder;
+	folder.addPlugin(QStringLiteral("map-source-osm"));
+	folder.addPlugin(QStringLiteral("map-source-google"));
+	const HostRun run = folder.runScript(script, { "--locale", "en_US" });
+	QCOMPARE(run.exitCode, 0);
+	QCOMPARE(run.errors, QStringList());
+	QCOMPARE(eventSummaries(run.lines), events);
+}
+
+// The Google page as a user drives it: every signal of the page shows where
+// it happens, and Default restores the versions without modified().
+void TestHost::googlePage()
+{
+	HostFolder folder;
+	folder.addPlugin(QStringLiteral("map-source-google"));
+	const QString defaults = QStringLiteral(
+		R"({"spbMapVersion":169,"spbSatelliteVersion":163,"spbTerrainVersionRoads":206,"spbTerrainVersionTerrain":130})");
+	const HostRun run = folder.runScript({
+		R"({"cmd":"page-open","node":"Map.Google"})",
+		R"({"cmd":"page-edit","widget":"spbMapVersion","value":5})",
+		R"({"cmd":"page-edit","widget":"spbMapVersion","value":5})",
+		R"({"cmd":"page-apply"})",
+		R"({"cmd":"option-get","key":"map.source.google.version.map"})",
+		R"({"cmd":"tile","source":"google","mode":1,"zoom":1,"x":0,"y":1})",
+		R"({"cmd":"page-edit","widget":"spbSatelliteVersion","value":7})",
+		R"({"cmd":"page-edit","widget":"spbTerrainVersionRoads","value":8})",
+		R"({"cmd":"page-reset"})",
+		R"({"cmd":"page-show"})",
+		R"({"cmd":"page-edit","widget":"spbTerrainVersionTerrain","value":9})",
+		R"({"cmd":"page-click","widget":"pbDefault"})",
+		R"({"cmd":"option-get","key":"map.source.google.version.map"})",
+		R"({"cmd":"page-show"})",
+		R"({"cmd":"tile","source":"google","mode":1,"zoom":1,"x":0,"y":1})",
+		R"({"cmd":"page-close"})",
+		R"({"cmd":"page-show"})",
+		R"({"cmd":"page-open","node":"Map.Yandex"})",
+	}, { "--locale", "en_US" });
+	QCOMPARE(run.exitCode, 0);
+	QCOMPARE(eventSummaries(run.lines), (QStringList{
+		"page Map.Google 500 SettingsGoogle " + defaults,
+		R"({"event":"modified"})",
+		R"({"event":"childApply"})",
+		R"({"event":"option","key":"map.source.google.version.map","value":5})",
+		"url 1 /vt?lyrs=h@500000000&hl=en&x=0&y=1&z=1",
+		R"({"event":"modified"})",
+		R"({"event":"modified"})",
+		R"({"event":"modified"})",
+		R"({"event":"modified"})",
+		R"({"event":"childReset"})",
+		R"(page Map.Google 500 SettingsGoogle {"spbMapVersion":5,"spbSatelliteVersion":163,"spbTerrainVersionRoads":206,"spbTerrainVersionTerrain":130})",
+		R"({"event":"modified"})",
+		R"({"event":"childReset"})",
+		R"({"event":"option","key":"map.source.google.version.map","value":169})",
+		"page Map.Google 500 SettingsGoogle " + defaults,
+		"url 2 /vt?lyrs=h@169000000&hl=en&x=0&y=1&z=1",
+		"error 17",
+		"error 18",
+	}));
+}
+
+void TestHost::malformedScriptLines()
+{
+	HostFolder folder;
+	folder.addPlugin(QStringLiteral("map-source-osm"));
+	const QByteArray script = QByteArray(
+		R"({"cmd":"option-get","key":"a.b"})" "\n"
+		"not json\n"
+		"[1,2]\n"
+		R"({"key":"x"})" "\n"
+		R"({"cmd":"fly"})" "\n"
+		R"({"cmd":"tile","source":"osm","mode":"zero","zoom":1,"x":0,"y":0})" "\n"
+		R"({"cmd":"tile","source":"nowhere","mode":0,"zoom":1,"x":0,"y":0})" "\n"
+		"\n"
+		R"({"cmd":"page-edit","widget":"spbMapVersion","value":1})" "\n"
+		"\xff\xfe{\n"
+		+ QByteArray(300000, '{') + "\n"
+		R"({"cmd":"tile","source":"osm","mode":0,"zoom":1,"x":0,"y":0})" "\n"
+		R"({"cmd":"tile","source":"osm","mode":0,"zoom":1,"x":0,"y":0})");
+	const HostRun run = folder.run({ "run" }, script);
+	QCOMPARE(run.exitCode, 0);
+	QCOMPARE(eventSummaries(run.lines), (QStringList{
+		R"({"event":"option","key":"a.b","value":null})",
+		"error 2", "error 3", "error 4", "error 5", "error 6", "error 7", "error 9", "error 10", "error 11",
+		"url b /1/0/0.png", "url c /1/0/0.png" }));
+	for (const QString &line : run.lines)
+	{
+		const QJsonObject event = jsonObject(line);
+		if (event.value(QLatin1String("event")) == QLatin1String("error"))
+			QVERIFY2(!event.value(QLatin1String("message")).toString().isEmpty(), qPrintable(line));
+	}
+}
+
+void TestHost::loadFailures_data()
+{
+	QTest::addColumn<QString>("fileName");
+	QTest::addColumn<QByteArray>("content");
+	QTest::addColumn<QString>("deliverable");
+	QTest::addColumn<bool>("reported");
+	QTest::newRow("text file named as a library") << "libgarbage.so" << QByteArray("this is not a library\n") << QString() << true;
+	QTest::newRow("empty library file") << "libempty.so" << QByteArray() << QString() << true;
+	QTest::newRow("shared library that is no plug-in") << QString() << QByteArray() << "host-test-plain" << true;
+	QTest::newRow("plug-in of another application") << QString() << QByteArray() << "host-test-foreign" << true;
+	QTest::newRow("plug-in refusing initConnections") << QString() << QByteArray() << "host-test-recorder-refuses" << true;
+	QTest::newRow("notes file beside the plug-ins") << "notes.txt" << QByteArray("read me\n") << QString() << false;
+}
+
+// A file that fails gets one line on stderr naming it, and the host goes on
+// with the plug-ins on either side of it.
+void TestHost::loadFailures()
+{
+	QFETCH(QString, fileName);
+	QFETCH(QByteArray, content);
+	QFETCH(QString, deliverable);
+	QFETCH(bool, reported);
+	HostFolder folder;
+	qputenv("SELTRA_LIFECYCLE_LOG", folder.logFile().toUtf8());
+	folder.addPlugin(QStringLiteral("map-source-google"));
+	folder.addPlugin(QStringLiteral("map-source-osm"));
+	if (deliverable.isEmpty())
+		folder.addFile(fileName, content);
+	else
+		fileName = folder.addPlugin(deliverable);
+
+	const HostRun run = folder.run({ "--locale", "en_US", "sources" });
+	QCOMPARE(run.exitCode, 0);
+	QCOMPARE(linesNaming(run.errors, fileName).size(), reported ? 1 : 0);
+	QCOMPARE(run.errors.size(), reported ? 1 : 0);
+	QCOMPARE(run.lines.size(), 2);
+	QCOMPARE(linesNaming(run.lines, QStringLiteral("{\"source\":\"google\"")).size(), 1);
+	QCOMPARE(linesNaming(run.lines, QStringLiteral("{\"source\":\"osm\"")).size(), 1);
+
+	const HostRun tiles = folder.run({ "--locale", "en_US", "tile", "google", "0", "3", "4", "2" });
+	QCOMPARE(tileSummaries(tiles.lines), QStringList{ "1 /vt?lyrs=m@169000000&hl=en&x=4&y=2&z=3" });
+}
+
+// pluginInfo of all, initConnections of all, then initObjects, initSettings
+// and startPlugin of the plug-ins that connected, by ascending init order
+// and in load order within one order.
+void TestHost::lifecycleOrder()
+{
+	HostFolder folder;
+	qputenv("SELTRA_LIFECYCLE_LOG", folder.logFile().toUtf8());
+	folder.addPlugin(QStringLiteral("host-test-recorder-raises"));
+	folder.addPlugin(QStringLiteral("host-test-recorder-keeps"));
+	folder.addPlugin(QStringLiteral("host-test-recorder-refuses"));
+	folder.addPlugin(QStringLiteral("map-source-osm"));
+
+	const HostRun run = folder.run({ "plugins" });
+	QCOMPARE(run.exitCode, 0);
+	QFile log(folder.logFile());
+	QVERIFY(log.open(QIODevice::ReadOnly));
+	QCOMPARE(QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), (QStringList{
+		"raises pluginInfo", "keeps pluginInfo", "refuses pluginInfo",
+		"raises initConnections options-manager", "keeps initConnections options-manager",
+		"refuses initConnections options-manager",
+		"keeps initObjects", "raises initObjects",
+		"keeps initSettings", "raises initSettings",
+		"keeps startPlugin", "raises startPlugin" }));
+
+	QCOMPARE(run.lines.size(), 4);
+	auto entry = [&run](const char *AFile) {
+		const QStringList lines = linesNaming(run.lines, QStringLiteral("\"file\":\"%1\"").arg(QLatin1String(AFile)));
+		return lines.size() == 1 ? jsonObject(lines.first()) : QJsonObject();
+	};
+	QCOMPARE(entry("librecorder-1-raises.so").value(QLatin1String("initOrder")), QJsonValue(200));
+	QCOMPARE(entry("librecorder-1-raises.so").value(QLatin1String("initConnections")), QJsonValue(true));
+	QCOMPARE(entry("librecorder-3-refuses.so").value(QLatin1String("initConnections")), QJsonValue(false));
+	QCOMPARE(entry("libmap-source-osm.so").value(QLatin1String("initConnections")), QJsonValue(true));
+	QCOMPARE(entry("librecorder-2-keeps.so").value(QLatin1String("initOrder")),
+	         entry("libmap-source-osm.so").value(QLatin1String("initOrder")));
+	QCOMPARE(linesNaming(run.errors, QStringLiteral("librecorder-3-refuses.so")).size(), 1);
+	QCOMPARE(run.errors.size(), 1);
+}
+
+// A damaged options file is kept aside, reported once, and the host runs on
+// with the defaults and a fresh file.
+void TestHost::damagedOptionsFile()
+{
+	HostFolder folder;
+	folder.addPlugin(QStringLiteral("map-source-google"));
+	const QByteArray damaged("<?xml version=\"1.0\"?>\n<options version=\"1\">\n<option key=\"map.source.google.version.map\" type=\"int\">17");
+	{
+		QFile file(folder.optionsFile());
+		QVERIFY(file.open(QIODevice::WriteOnly));
+		file.write(damaged);
+	}
+	const HostRun run = folder.runScript({
+		R"({"cmd":"option-get","key":"map.source.google.version.map"})",
+		R"({"cmd":"option-set","key":"map.source.google.version.satellite","value":150})",
+	});
+	QCOMPARE(run.exitCode, 0);
+	const QStringList defaultMap{ R"({"event":"option","key":"map.source.google.version.map","value":169})" };
+	QCOMPARE(run.lines, defaultMap);
+	QCOMPARE(run.errors.size(), 1);
+	QVERIFY2(run.errors.first().contains(folder.optionsFile()), qPrintable(run.errors.first()));
+
+	const QFileInfoList aside = QFileInfo(folder.optionsFile()).dir().entryInfoList(
+		{ QStringLiteral("options.xml.damaged*") }, QDir::Files);
+	QCOMPARE(aside.size(), 1);
+	QVERIFY2(run.errors.first().contains(aside.first().fileName()), qPrintable(run.errors.first()));
+	QFile kept(aside.first().absoluteFilePath());
+	QVERIFY(kept.open(QIODevice::ReadOnly));
+	QCOMPARE(kept.readAll(), damaged);
+
+	const HostRun again = folder.runScript({ R"({"cmd":"option-get","key":"map.source.google.version.satellite"})" });
+	QCOMPARE(again.errors, QStringList());
+	const QStringList storedSatellite{ R"({"event":"option","key":"map.source.google.version.satellite","value":150})" };
+	QCOMPARE(again.lines, storedSatellite);
+}
+
+void TestHost::optionsKeptBetweenRuns()
+{
+	HostFolder folder;
+	folder.addPlugin(QStringLiteral("map-source-google"));
+	const HostRun first = folder.runScript({
+		R"({"cmd":"page-open","node":"Map.Google"})",
+		R"({"cmd":"page-edit","widget":"spbTerrainVersionRoads","value":321})",
+		R"({"cmd":"page-apply"})",
+	});
+	QCOMPARE(first.exitCode, 0);
+	const HostRun second = folder.run({ "--locale", "fr_FR", "tile", "google", "3", "2", "1", "0" });
+	QCOMPARE(second.exitCode, 0);
+	QCOMPARE(tileSummaries(second.lines), QStringList{ "1 /vt?lyrs=t@130,r@321000000&hl=fr&x=1&y=0&z=2" });
+}
+
+QTEST_MAIN(TestHost)
+
+#include "tst_host.moc"
