@@ -20,6 +20,13 @@ MapCoordinates tileCoordinates(qint64 AZoom, qint64 AX, qint64 AY)
 	return MapCoordinates(qint32(AX), qint32(AY), quint16(AZoom), mercatorOf(qint32(AX), int(AZoom)), mercatorOf(qint32(AY), int(AZoom)));
 }
 
+// What MapCoordinates can carry: a 16-bit zoom and 32-bit columns and rows.
+// Larger numbers would reach the source cut short, as another tile.
+bool tileInRange(qint64 AZoom, qint64 AX, qint64 AY)
+{
+	return AZoom >= 0 && AZoom <= 65535 && AX >= INT_MIN && AX <= INT_MAX && AY >= INT_MIN && AY <= INT_MAX;
+}
+
 JsonLine sourceLine(IMapSource *ASource)
 {
 	const QList<QString> names = ASource->getModeNames();
@@ -96,9 +103,14 @@ int tileCli(Host &AHost, const QStringList &AArgs)
 	const qint64 zoom = positional.at(2).toLongLong(&okZoom);
 	const qint64 x = positional.at(3).toLongLong(&okX);
 	const qint64 y = positional.at(4).toLongLong(&okY);
-	if (!okMode || !okZoom || !okX || !okY || mode < -128 || mode > 127)
+	if (!okMode || !okZoom || !okX || !okY)
 	{
 		fprintf(stderr, "seltra-host tile: MODE, ZOOM, X and Y must be whole numbers\n");
+		return 2;
+	}
+	if (mode < -128 || mode > 127 || !tileInRange(zoom, x, y))
+	{
+		fprintf(stderr, "seltra-host tile: MODE must lie from -128 to 127, ZOOM from 0 to 65535, X and Y within 32 bits\n");
 		return 2;
 	}
 	IMapSource *source = AHost.mapSource(positional.at(0));
@@ -121,22 +133,25 @@ void tileScript(Host &AHost, const QJsonObject &ACommand)
 	    || !commandInt(AHost, ACommand, QStringLiteral("zoom"), zoom)
 	    || !commandInt(AHost, ACommand, QStringLiteral("x"), x) || !commandInt(AHost, ACommand, QStringLiteral("y"), y))
 		return;
+	if (!tileInRange(zoom, x, y))
+		return AHost.error(QStringLiteral("\"zoom\" must lie from 0 to 65535, \"x\" and \"y\" within 32 bits"));
 	IMapSource *source = findSource(AHost, name);
 	if (!source)
 		return;
 	MapCoordinates coordinates = tileCoordinates(zoom, x, y);
 	qint64 mercator;
-	if (ACommand.contains(QLatin1String("mercatorX")))
+	for (const QString &key : { QStringLiteral("mercatorX"), QStringLiteral("mercatorY") })
 	{
-		if (!commandInt(AHost, ACommand, QStringLiteral("mercatorX"), mercator))
+		if (!ACommand.contains(key))
+			continue;
+		if (!commandInt(AHost, ACommand, key, mercator))
 			return;
-		coordinates.setMercatorX(quint32(mercator));
-	}
-	if (ACommand.contains(QLatin1String("mercatorY")))
-	{
-		if (!commandInt(AHost, ACommand, QStringLiteral("mercatorY"), mercator))
-			return;
-		coordinates.setMercatorY(quint32(mercator));
+		if (mercator < 0 || mercator > qint64(UINT_MAX))
+			return AHost.error(QStringLiteral("\"%1\" must lie from 0 to %2").arg(key).arg(UINT_MAX));
+		if (key == QLatin1String("mercatorX"))
+			coordinates.setMercatorX(quint32(mercator));
+		else
+			coordinates.setMercatorY(quint32(mercator));
 	}
 	AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("url"))
 	                      .addString(QStringLiteral("value"), source->getQuery(coordinates, static_cast<signed char>(mode))));

@@ -30,6 +30,10 @@ static QJsonValue jsonValue(const QVariant &AValue)
 	case QMetaType::ULongLong:
 	case QMetaType::Double:
 		return AValue.toDouble();
+	case QMetaType::QStringList:
+	case QMetaType::QVariantList:
+	case QMetaType::QVariantMap:
+		return QJsonValue::fromVariant(AValue);
 	default:
 		return JsonLine::string(AValue.toString());
 	}
@@ -41,9 +45,9 @@ void registerOptionsFeature(CommandRegistry &ARegistry)
 		QString key;
 		if (!commandString(AHost, ACommand, QStringLiteral("key"), key))
 			return;
-		if (!ACommand.contains(QLatin1String("value")))
+		if (!ACommand.contains(QLatin1String("value")) || ACommand.value(QLatin1String("value")).isNull())
 		{
-			AHost.error(QStringLiteral("\"value\" is missing"));
+			AHost.error(QStringLiteral("\"value\" is missing; option-remove forgets a value"));
 			return;
 		}
 		Options::node(key).setValue(optionValue(ACommand.value(QLatin1String("value"))));

@@ -310,6 +310,8 @@ void TestHost::commandLineErrors_data()
 	QTest::newRow("too few numbers") << QStringList{ "tile", "osm", "0", "1" } << 2 << "tile";
 	QTest::newRow("mode not a number") << QStringList{ "tile", "osm", "map", "1", "0", "0" } << 2 << "MODE";
 	QTest::newRow("negative count") << QStringList{ "tile", "osm", "0", "1", "0", "0", "--count", "-1" } << 2 << "--count";
+	QTest::newRow("zoom beyond 16 bits") << QStringList{ "tile", "osm", "0", "65536", "0", "0" } << 2 << "ZOOM";
+	QTest::newRow("column beyond 32 bits") << QStringList{ "tile", "osm", "0", "1", "4294967296", "0" } << 2 << "X and Y";
 	QTest::newRow("unknown command") << QStringList{ "fly" } << 2 << "fly";
 	QTest::newRow("no command") << QStringList() << 2 << "usage";
 	QTest::newRow("script file missing") << QStringList{ "run", "/nonexistent/script.jsonl" } << 1 << "/nonexistent/script.jsonl";
@@ -374,6 +376,21 @@ void TestHost::script_data()
 		                R"({"event":"option","key":"map.source.google.version.map","value":169})",
 		                R"({"event":"option","key":"no.such.key","value":null})",
 		                "{\"event\":\"option\",\"key\":\"some.text\",\"value\":\"caf\u00e9 \\\"quoted\\\"\"}" };
+	QTest::newRow("options: lists and maps kept, null refused")
+		<< QStringList{ R"({"cmd":"option-set","key":"some.list","value":["a",1]})",
+		                R"({"cmd":"option-set","key":"some.map","value":{"k":"v"}})",
+		                R"({"cmd":"option-set","key":"some.list","value":null})",
+		                R"({"cmd":"option-get","key":"some.list"})",
+		                R"({"cmd":"option-get","key":"some.map"})" }
+		<< QStringList{ "error 3", R"({"event":"option","key":"some.list","value":["a",1]})",
+		                R"({"event":"option","key":"some.map","value":{"k":"v"}})" };
+	QTest::newRow("tile numbers out of range")
+		<< QStringList{ R"({"cmd":"tile","source":"osm","mode":0,"zoom":65536,"x":0,"y":0})",
+		                R"({"cmd":"tile","source":"osm","mode":0,"zoom":1,"x":2147483648,"y":0})",
+		                R"({"cmd":"tile","source":"osm","mode":0,"zoom":1,"x":0,"y":0,"mercatorX":-1})",
+		                R"({"cmd":"tile","source":"osm","mode":128,"zoom":1,"x":0,"y":0})",
+		                R"({"cmd":"tile","source":"osm","mode":0,"zoom":65535,"x":-1,"y":0,"mercatorY":4294967295})" }
+		<< QStringList{ "error 1", "error 2", "error 3", "error 4", "url b /65535/4294967295/0.png" };
 }
 
 void TestHost::script()
