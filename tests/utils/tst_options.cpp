@@ -286,6 +286,8 @@ void tst_Options::damagedFileIsSetAside_data()
 	QTest::newRow("another XML document") << QStringLiteral("utils/options-wrong-root.xml");
 	QTest::newRow("an int that is no number") << QStringLiteral("utils/options-bad-int.xml");
 	QTest::newRow("damaged binary value") << QStringLiteral("utils/options-bad-datastream.xml");
+	QTest::newRow("entity expansion bomb") << QStringLiteral("utils/options-entity-bomb.xml");
+	QTest::newRow("lists nested 40 deep") << QStringLiteral("utils/options-nested-deep.xml");
 	QTest::newRow("empty file") << QString();
 }
 
