@@ -41,7 +41,13 @@ Host::~Host()
 bool Host::start(const Settings &ASettings)
 {
 	if (!ASettings.locale.isEmpty())
-		QLocale::setDefault(QLocale(ASettings.locale));
+	{
+		// QLocale falls back to C for a name it does not know.
+		const QLocale locale(ASettings.locale);
+		if (locale == QLocale::c() && ASettings.locale != QLatin1String("C") && ASettings.locale != QLatin1String("POSIX"))
+			fprintf(stderr, "seltra-host: --locale %s: unknown locale, using C\n", qPrintable(ASettings.locale));
+		QLocale::setDefault(locale);
+	}
 
 	QString damagedAs;
 	if (Options::openFile(ASettings.optionsFile, &damagedAs) == Options::Damaged)

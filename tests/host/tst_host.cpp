@@ -153,6 +153,7 @@ private slots:
 	void malformedScriptLines();
 	void loadFailures_data();
 	void loadFailures();
+	void missingPluginFolder();
 	void lifecycleOrder();
 	void damagedOptionsFile();
 	void optionsKeptBetweenRuns();
@@ -256,49 +257,56 @@ void TestHost::tileCommand_data()
 {
 	QTest::addColumn<QStringList>("arguments");
 	QTest::addColumn<QStringList>("urls");
+	QTest::addColumn<QString>("warning");
 	QTest::newRow("osm map: servers b, c, a, b") << QStringList{ "tile", "osm", "0", "5", "17", "9", "--count", "4" }
-		<< QStringList{ "b /5/17/9.png", "c /5/17/9.png", "a /5/17/9.png", "b /5/17/9.png" };
+		<< QStringList{ "b /5/17/9.png", "c /5/17/9.png", "a /5/17/9.png", "b /5/17/9.png" } << QString();
 	QTest::newRow("osm osmosnimki reaches d") << QStringList{ "tile", "osm", "2", "1", "0", "1", "--count", "4" }
-		<< QStringList{ "b /kosmo/1/0/1.png", "c /kosmo/1/0/1.png", "d /kosmo/1/0/1.png", "a /kosmo/1/0/1.png" };
+		<< QStringList{ "b /kosmo/1/0/1.png", "c /kosmo/1/0/1.png", "d /kosmo/1/0/1.png", "a /kosmo/1/0/1.png" } << QString();
 	QTest::newRow("osm cycle at the origin") << QStringList{ "tile", "osm", "3", "0", "0", "0" }
-		<< QStringList{ "b /cycle/0/0/0.png" };
-	QTest::newRow("osm mode 4 is null") << QStringList{ "tile", "osm", "4", "1", "0", "0" } << QStringList{ "null" };
-	QTest::newRow("count 0 prints nothing") << QStringList{ "tile", "osm", "0", "1", "0", "0", "--count", "0" } << QStringList();
+		<< QStringList{ "b /cycle/0/0/0.png" } << QString();
+	QTest::newRow("osm mode 4 is null") << QStringList{ "tile", "osm", "4", "1", "0", "0" } << QStringList{ "null" } << QString();
+	QTest::newRow("count 0 prints nothing") << QStringList{ "tile", "osm", "0", "1", "0", "0", "--count", "0" } << QStringList() << QString();
 	QTest::newRow("google map, English: digits 1, 2, 3, 0")
 		<< QStringList{ "--locale", "en_US", "tile", "google", "0", "3", "4", "2", "--count", "4" }
 		<< QStringList{ "1 /vt?lyrs=m@169000000&hl=en&x=4&y=2&z=3", "2 /vt?lyrs=m@169000000&hl=en&x=4&y=2&z=3",
-		                "3 /vt?lyrs=m@169000000&hl=en&x=4&y=2&z=3", "0 /vt?lyrs=m@169000000&hl=en&x=4&y=2&z=3" };
+		                "3 /vt?lyrs=m@169000000&hl=en&x=4&y=2&z=3", "0 /vt?lyrs=m@169000000&hl=en&x=4&y=2&z=3" } << QString();
 	QTest::newRow("google landscape, German locale") << QStringList{ "--locale", "de_DE", "tile", "google", "3", "3", "4", "2" }
-		<< QStringList{ "1 /vt?lyrs=t@130,r@206000000&hl=de&x=4&y=2&z=3" };
+		<< QStringList{ "1 /vt?lyrs=t@130,r@206000000&hl=de&x=4&y=2&z=3" } << QString();
 	QTest::newRow("google hybrid, map version 5 by --option")
 		<< QStringList{ "--locale", "en_GB", "--option", "map.source.google.version.map=5", "tile", "google", "1", "3", "4", "2" }
-		<< QStringList{ "1 /vt?lyrs=h@500000000&hl=en&x=4&y=2&z=3" };
+		<< QStringList{ "1 /vt?lyrs=h@500000000&hl=en&x=4&y=2&z=3" } << QString();
 	QTest::newRow("google map, nine-digit version by --option")
 		<< QStringList{ "--locale", "en_US", "--option", "map.source.google.version.map=123456789", "tile", "google", "0", "1", "0", "1" }
-		<< QStringList{ "1 /vt?lyrs=m@123456789&hl=en&x=0&y=1&z=1" };
+		<< QStringList{ "1 /vt?lyrs=m@123456789&hl=en&x=0&y=1&z=1" } << QString();
 	QTest::newRow("google satellite, version 0 by --option")
 		<< QStringList{ "--option", "map.source.google.version.satellite=0", "tile", "google", "2", "3", "4", "2" }
-		<< QStringList{ "1 /kh?v=0&x=4&y=2&z=3" };
+		<< QStringList{ "1 /kh?v=0&x=4&y=2&z=3" } << QString();
 	QTest::newRow("google modes -1 and 4 are null")
-		<< QStringList{ "tile", "google", "-1", "3", "4", "2", "--count", "2" } << QStringList{ "null", "null" };
+		<< QStringList{ "tile", "google", "-1", "3", "4", "2", "--count", "2" } << QStringList{ "null", "null" } << QString();
 	QTest::newRow("malformed --option is skipped")
 		<< QStringList{ "--locale", "en_US", "--option", "novalue", "tile", "google", "0", "0", "0", "0" }
-		<< QStringList{ "1 /vt?lyrs=m@169000000&hl=en&x=0&y=0&z=0" };
+		<< QStringList{ "1 /vt?lyrs=m@169000000&hl=en&x=0&y=0&z=0" } << "novalue";
+	QTest::newRow("unknown locale falls back to C")
+		<< QStringList{ "--locale", "xx_YY", "tile", "google", "0", "0", "0", "0" }
+		<< QStringList{ "1 /vt?lyrs=m@169000000&hl=C&x=0&y=0&z=0" } << "xx_YY";
 }
 
 void TestHost::tileCommand()
 {
 	QFETCH(QStringList, arguments);
 	QFETCH(QStringList, urls);
+	QFETCH(QString, warning);
 	HostFolder folder;
 	folder.addPlugin(QStringLiteral("map-source-osm"));
 	folder.addPlugin(QStringLiteral("map-source-google"));
 	const HostRun run = folder.run(arguments);
 	QCOMPARE(run.exitCode, 0);
 	QCOMPARE(tileSummaries(run.lines), urls);
-	const bool badOption = arguments.contains(QLatin1String("novalue"));
-	QCOMPARE(linesNaming(run.errors, QStringLiteral("novalue")).size(), badOption ? 1 : 0);
-	QCOMPARE(run.errors.size(), badOption ? 1 : 0);
+	if (warning.isEmpty())
+		QCOMPARE(run.errors, QStringList());
+	else
+		QCOMPARE(linesNaming(run.errors, warning), run.errors);
+	QCOMPARE(run.errors.size(), warning.isEmpty() ? 0 : 1);
 }
 
 void TestHost::commandLineErrors_data()
@@ -530,6 +538,21 @@ void TestHost::loadFailures()
 
 	const HostRun tiles = folder.run({ "--locale", "en_US", "tile", "google", "0", "3", "4", "2" });
 	QCOMPARE(tileSummaries(tiles.lines), QStringList{ "1 /vt?lyrs=m@169000000&hl=en&x=4&y=2&z=3" });
+}
+
+void TestHost::missingPluginFolder()
+{
+	QTemporaryDir dir;
+	const QString missing = dir.filePath(QStringLiteral("no-plugins-here"));
+	int exitCode = -1;
+	QString errors;
+	const QStringList lines = TestLib::runHost({ "--plugins", missing, "--options", dir.filePath(QStringLiteral("options.xml")),
+	                                             "plugins" }, QByteArray(), &exitCode, &errors);
+	QCOMPARE(exitCode, 0);
+	QCOMPARE(lines, QStringList());
+	const QStringList errorLines = errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+	QCOMPARE(errorLines.size(), 1);
+	QVERIFY2(errorLines.first().contains(missing), qPrintable(errorLines.first()));
 }
 
 // pluginInfo of all, initConnections of all, then initObjects, initSettings
