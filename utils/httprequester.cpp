@@ -240,6 +240,9 @@ void HttpRequester::startTransfer(HttpRequest *ARequest)
 
 	QNetworkRequest networkRequest(ARequest->url());
 	networkRequest.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+	// Qt inflates a compressed reply whole, before the size cap can see it:
+	// a small reply could inflate to gigabytes. Ask for the bytes as they are.
+	networkRequest.setRawHeader("Accept-Encoding", "identity");
 	networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
 	networkRequest.setMaximumRedirectsAllowed(MaxRedirects);
 	networkRequest.setTransferTimeout(FTimeout);

@@ -15,6 +15,7 @@
 //   /hang (never answers)  /trickle (one byte every 20 ms, forever)
 //   /sized?n=N&length=0|1 (N bytes, with or without Content-Length)
 //   /announced (Content-Length of 1 GB, then silence)  /endless (no length, never ends)
+//   /deflated (20 MB of zeros, deflated, sent whatever the client accepts)
 class LocalHttpServer : public QObject
 {
 	Q_OBJECT
@@ -28,6 +29,11 @@ public:
 	QUrl url(const QString &APathAndQuery) const
 	{
 		return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(FServer.serverPort()).arg(APathAndQuery));
+	}
+	static QByteArray deflated()
+	{
+		static const QByteArray body = qCompress(QByteArray(20 * 1024 * 1024, '\0')).mid(4);
+		return body;
 	}
 	QStringList paths;                       // in the order the requests came
 	QList<QByteArray> heads;                 // the raw request heads
@@ -90,6 +96,8 @@ private:
 				ASocket->disconnectFromHost();
 			}
 		}
+		else if (path == QLatin1String("/deflated"))
+			reply(ASocket, "200 OK", deflated(), "Content-Encoding: deflate\r\n");
 		else if (path == QLatin1String("/announced"))
 			ASocket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n");
 		else if (path == QLatin1String("/trickle"))
@@ -172,6 +180,7 @@ private slots:
 	void timeout();
 	void sizeCap_data();
 	void sizeCap();
+	void compressedReplyIsNotInflated();
 	void receiverDeletedBeforeReply();
 	void requesterDeletedWithRequestInFlight();
 	void requesterDeletedByTheReceiver_data();
@@ -330,6 +339,21 @@ void tst_HttpRequester::sizeCap()
 	QCOMPARE(!receiver.results.at(0).isNull(), ok);
 	if (ok)
 		QCOMPARE(receiver.results.at(0).size(), 100000);
+}
+
+// A compressed reply is passed on as sent: inflating it could take far more
+// memory than the cap allows.
+void tst_HttpRequester::compressedReplyIsNotInflated()
+{
+	HttpRequester requester;
+	requester.setMaxReplySize(100000);
+	Receiver receiver;
+	const int before = FServer->heads.size();
+	QVERIFY(requester.request(FServer->url(QStringLiteral("/deflated")), QString(), &receiver,
+	                          SLOT(onResultReceived(QByteArray,QString))));
+	QTRY_COMPARE(receiver.results.size(), 1);
+	QCOMPARE(receiver.results.at(0), LocalHttpServer::deflated());
+	QVERIFY(FServer->heads.at(before).toLower().contains("\r\naccept-encoding: identity"));
 }
 
 void tst_HttpRequester::receiverDeletedBeforeReply()
