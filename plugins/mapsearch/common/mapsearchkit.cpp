@@ -1,5 +1,6 @@
 #include "mapsearchkit.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 #include <httprequester.h>
 #include <urlencoding.h>
@@ -45,9 +46,14 @@ bool sendSearchRequest(HttpRequester *ARequester, const QUrl &AUrl, QObject *ARe
 // builder recurses over nesting (a few thousand levels crash it), costs about
 // a kilobyte a node, and expands internal entities. The real replies nest
 // less than twenty levels, hold a few thousand nodes and declare no entity.
+// The reader is fed through a device: given the bytes at once it would
+// decode all of them to UTF-16 before looking at the first tag.
 static bool isTameReply(const QByteArray &ABody)
 {
-	QXmlStreamReader reader(ABody);
+	QBuffer buffer;
+	buffer.setData(ABody);
+	buffer.open(QIODevice::ReadOnly);
+	QXmlStreamReader reader(&buffer);
 	int depth = 0;
 	int nodes = 0;
 	while (!reader.atEnd())
