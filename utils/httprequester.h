@@ -69,9 +69,11 @@ public:
 	explicit HttpRequester(QNetworkAccessManager *ANetworkAccessManager = nullptr, QObject *AParent = nullptr);
 	~HttpRequester() override;
 
-	// ASlot is a slot signature as SLOT() writes it. False when the request
-	// cannot be started (no receiver, no such slot, a URL that is not http
-	// or https).
+	// ASlot is a slot signature as SLOT() writes it (a bare signature is
+	// taken as a slot); the slot may take fewer arguments. False when the
+	// request cannot be started (no receiver, no such slot or one whose
+	// arguments do not fit, a URL that is invalid, has no host, or is not
+	// http or https).
 	bool request(const QUrl &AUrl, const QString &AId, QObject *AReceiver, const char *ASlot);
 
 	QNetworkAccessManager *networkAccessManager() const;

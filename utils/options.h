@@ -61,7 +61,9 @@ public:
 
 	// Opens the tree kept in AFileName, emitting optionsOpened(). A file that
 	// cannot be read as an options file is moved aside (its new name in
-	// ADamagedAs) and the tree starts empty; the result says which happened.
+	// ADamagedAs; empty when it could not be moved, or is no regular file
+	// and stays where it is) and the tree starts empty; the result says
+	// which happened. Values set while no file was open are dropped.
 	static LoadResult openFile(const QString &AFileName, QString *ADamagedAs = nullptr);
 	// Writes the tree and closes it, emitting optionsClosed() first.
 	static void closeFile();
