@@ -17,12 +17,13 @@ namespace {
 class ReplayReply : public QNetworkReply
 {
 public:
-	ReplayReply(const QNetworkRequest &ARequest, bool AFailure, const QByteArray &ABody, int AStatus, QObject *AParent)
+	ReplayReply(QNetworkAccessManager::Operation AOperation, const QNetworkRequest &ARequest, bool AFailure,
+	            const QByteArray &ABody, int AStatus, QObject *AParent)
 		: QNetworkReply(AParent), FBody(ABody)
 	{
 		setRequest(ARequest);
 		setUrl(ARequest.url());
-		setOperation(QNetworkAccessManager::GetOperation);
+		setOperation(AOperation);
 		open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 		if (AFailure)
 		{
@@ -228,14 +229,14 @@ QNetworkReply *ReplayNetworkAccessManager::createRequest(Operation AOperation, c
 	{
 		for (const auto &entry : qAsConst(FByUrl))
 			if (entry.first == url)
-				return new ReplayReply(ARequest, entry.second.failure, entry.second.body, entry.second.status, this);
+				return new ReplayReply(AOperation, ARequest, entry.second.failure, entry.second.body, entry.second.status, this);
 		if (!FQueue.isEmpty())
 		{
 			const Answer answer = FQueue.takeFirst();
-			return new ReplayReply(ARequest, answer.failure, answer.body, answer.status, this);
+			return new ReplayReply(AOperation, ARequest, answer.failure, answer.body, answer.status, this);
 		}
 	}
 	if (FUnmatched == Fail)
-		return new ReplayReply(ARequest, true, QByteArray(), 0, this);
+		return new ReplayReply(AOperation, ARequest, true, QByteArray(), 0, this);
 	return QNetworkAccessManager::createRequest(AOperation, ARequest, AOutgoingData);
 }
