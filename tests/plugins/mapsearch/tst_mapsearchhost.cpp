@@ -21,6 +21,7 @@ private slots:
 	void hostileReplies();
 	void yandexPagesThroughOneRun();
 	void osmTypesFromThePoiService();
+	void poiServiceKnowsTheMapsTypes();
 	void providerCommand();
 	void oneShotSearch();
 	void badCommands_data();
@@ -225,6 +226,31 @@ void TestMapSearchHost::osmTypesFromThePoiService()
 	QCOMPARE(first.value(QLatin1String("countryCode")).toString(), QStringLiteral("RU"));
 	const QJsonObject bare = events.at(5);
 	QCOMPARE(bare.keys(), QStringList({ "description", "event", "lat", "lon", "text" }));
+}
+
+void TestMapSearchHost::poiServiceKnowsTheMapsTypes()
+{
+	const QList<QPair<QString, QString>> pairs = {
+		{ "tram", "railway" }, { "subway", "railway" }, { "cafe", "amenity" }, { "city", "place" }, { "town", "place" },
+		{ "residential", "highway" }, { "house", "building" }, { "administrative", "boundary" }, { "nosuchtype", "nosuchclass" },
+		{ "cafe", "railway" },
+	};
+	QByteArray reply = "<searchresults>";
+	for (const auto &pair : pairs)
+		reply += QStringLiteral("<place lat=\"1\" lon=\"2\" display_name=\"d\" type=\"%1\" class=\"%2\"/>").arg(pair.first, pair.second).toUtf8();
+	reply += "</searchresults>";
+	const QString file = FDir.filePath(QStringLiteral("types.xml"));
+	QFile out(file);
+	QVERIFY(out.open(QIODevice::WriteOnly));
+	out.write(reply);
+	out.close();
+
+	QStringList types;
+	for (const QJsonObject &event : run({ searchLine("osm", "x", { 55, 37, 56, 38 }, file) }))
+		if (event.value(QLatin1String("event")) == QLatin1String("poi"))
+			types.append(event.value(QLatin1String("type")).toString(QStringLiteral("-")));
+	QCOMPARE(types, QStringList({ "railway:tram", "railway:subway", "amenity:cafe", "place:city", "place:town",
+	                              "highway:residential", "building:house", "boundary:administrative", "-", "-" }));
 }
 
 void TestMapSearchHost::providerCommand()
