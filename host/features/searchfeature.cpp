@@ -1,9 +1,7 @@
 // The map search feature: hands every search provider the host's HTTP
 // requester, runs searches from the command interface and shows the
 // requests, the places found and the end of each reply.
-#include <QFileInfo>
 #include <QJsonArray>
-#include <QPointer>
 #include <geolocelement.h>
 #include <httprequester.h>
 #include <imapsearchprovider.h>
