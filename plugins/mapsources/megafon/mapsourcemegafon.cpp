@@ -1,0 +1,144 @@
+#include "mapsourcemegafon.h"
+
+#include <mapmodes.h>
+#include <pluginkit.h>
+#include <urltemplate.h>
+
+#define MEGAFON_UUID "{2f4d6eba-3c81-5d4e-db6c-fb83dc90b0a7}"
+
+// Values: inverted zoom, quadrant letter, then the distances to the centre
+// of the world dx2, dy2, dx1, dy1, dx, dy in base 35.
+static const PluginKit::UrlTemplate Url("http://85.26.154.92/Z%1/%2/L1%3Z%4/L2%5Z%6/%7Z%8.png");
+
+static const struct Mode
+{
+	const char *name;
+	MapModeType type;
+	int icon;
+} Modes[] = {
+	{ QT_TRANSLATE_NOOP("MapSourceMegafon", "Map"), Map, 3 },
+};
+static const int ZoomMin = 3;
+static const int ZoomMax = 17;
+// The service numbers its zoom levels downward from this one.
+static const int ZoomInverse = 18;
+// Tiles are filed in directories of divisor^2 and divisor tiles; the
+// divisor is smaller at the coarse levels 3 and 4.
+static const int DivisorCoarse = 15;
+static const int DivisorFine = 16;
+static const int FirstFineZoom = 5;
+
+MapSourceMegafon::MapSourceMegafon()
+{
+}
+
+QUuid MapSourceMegafon::pluginUuid() const
+{
+	return QUuid(QLatin1String(MEGAFON_UUID));
+}
+
+void MapSourceMegafon::pluginInfo(IPluginInfo *APluginInfo)
+{
+	PluginKit::fillPluginInfo(APluginInfo, "MapSourceMegafon",
+		QT_TRANSLATE_NOOP("MapSourceMegafon", "MegaFon Navigator map source"),
+		QT_TRANSLATE_NOOP("MapSourceMegafon", "Allows Map plugin to use MegaFon Navigator as map source"),
+		{ MAP_UUID });
+}
+
+QList<QString> MapSourceMegafon::getModeNames() const
+{
+	return PluginKit::modeNames(Modes, "MapSourceMegafon");
+}
+
+QList<int> MapSourceMegafon::getModeIcons() const
+{
+	return PluginKit::modeIcons(Modes);
+}
+
+QList<int> MapSourceMegafon::getModeTypes() const
+{
+	return PluginKit::modeTypes(Modes);
+}
+
+int MapSourceMegafon::getMercatorType(int AMode) const
+{
+	Q_UNUSED(AMode)
+	return 1;
+}
+
+int MapSourceMegafon::getZoomMin(int AMode) const
+{
+	Q_UNUSED(AMode)
+	return ZoomMin;
+}
+
+int MapSourceMegafon::getZoomMax(int AMode) const
+{
+	Q_UNUSED(AMode)
+	return ZoomMax;
+}
+
+QString MapSourceMegafon::getSourceName() const
+{
+	return QStringLiteral("megafon");
+}
+
+QString MapSourceMegafon::getFriendlyName() const
+{
+	return tr("MegaFon");
+}
+
+QString MapSourceMegafon::getIconId() const
+{
+	return QStringLiteral("megafon");
+}
+
+// Base 35, digits 0 to 9 then the capitals A to Y; without leading zeros.
+static int writeBase35(char *AOut, qint64 AValue)
+{
+	static const char Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXY";
+	char reversed[16];
+	int count = 0;
+	quint64 value = quint64(AValue);
+	do
+	{
+		reversed[count++] = Digits[value % 35];
+		value /= 35;
+	} while (value > 0);
+	for (int i = 0; i < count; ++i)
+		AOut[i] = reversed[count - 1 - i];
+	return count;
+}
+
+QString MapSourceMegafon::getQuery(const MapCoordinates &ACoordinates, signed char AMode) const
+{
+	if (!PluginKit::modeAt(Modes, AMode))
+		return QString();
+	const int zoom = ACoordinates.zoom();
+	const qint32 half = qint32((quint32(1) << ((zoom - 1) & 31)));
+	const bool east = quint32(ACoordinates.x()) >= quint32(half);
+	const bool south = quint32(ACoordinates.y()) >= quint32(half);
+	const char quadrant = south ? (east ? 'A' : 'B') : (east ? 'D' : 'C');
+
+	const qint64 dx = qAbs(qint64(half) - ACoordinates.x());
+	const qint64 dy = qAbs(qint64(half) - ACoordinates.y());
+	qint64 dx1 = 0, dy1 = 0, dx2 = 0, dy2 = 0;
+	if (zoom >= ZoomMin)
+	{
+		const int divisor = zoom >= FirstFineZoom ? DivisorFine : DivisorCoarse;
+		dx1 = dx / divisor;
+		dy1 = dy / divisor;
+		dx2 = dx1 / divisor;
+		dy2 = dy1 / divisor;
+	}
+
+	char digits[6][16];
+	const qint64 numbers[6] = { dx2, dy2, dx1, dy1, dx, dy };
+	int sizes[6];
+	for (int i = 0; i < 6; ++i)
+		sizes[i] = writeBase35(digits[i], numbers[i]);
+	return Url.fill({ ZoomInverse - zoom, QLatin1Char(quadrant),
+		QLatin1String(digits[0], sizes[0]), QLatin1String(digits[1], sizes[1]),
+		QLatin1String(digits[2], sizes[2]), QLatin1String(digits[3], sizes[3]),
+		QLatin1String(digits[4], sizes[4]), QLatin1String(digits[5], sizes[5]) });
+}
