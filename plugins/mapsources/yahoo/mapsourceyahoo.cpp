@@ -1,0 +1,121 @@
+#include "mapsourceyahoo.h"
+
+#include <QLocale>
+#include <mapmodes.h>
+#include <pluginkit.h>
+#include <serverrotation.h>
+#include <urltemplate.h>
+
+#define YAHOO_UUID "{23b149a8-62c6-34b5-c28a-2644b1c7ae28}"
+
+// The URL is put together from pieces: the host, whose first label is
+// "maps" and the server digit, the mode's path, then the query.
+static const char UrlStart[] = "http://maps";
+static const char HostRest[] = ".yimg.com";
+static const char LanguageKey[] = "&.intl=";
+
+static const struct Mode
+{
+	const char *name;
+	MapModeType type;
+	int icon;
+	const char *path;
+	const char *queryStart;
+	const char *beforeX;
+} Modes[] = {
+	{ QT_TRANSLATE_NOOP("MapSourceYahoo", "Map"),       Map,       3, "/hx/tl?",   "v=0",      "&x=" },
+	{ QT_TRANSLATE_NOOP("MapSourceYahoo", "Hybrid"),    Hybrid,    1, "/hx/tl?",   "v=0",      "&t=h&x=" },
+	{ QT_TRANSLATE_NOOP("MapSourceYahoo", "Satellite"), Satellite, 0, "/ae/ximg?", "v=0;&t=a", "&x=" },
+};
+static const int ZoomMin = 1;
+static const int ZoomMax = 16;
+
+// Server digits: advanced on every query, 1 to 3.
+static const char ServerFirst = '1';
+static const char ServerLimit = '4';
+
+MapSourceYahoo::MapSourceYahoo() : FServer(ServerFirst)
+{
+}
+
+QUuid MapSourceYahoo::pluginUuid() const
+{
+	return QUuid(QLatin1String(YAHOO_UUID));
+}
+
+void MapSourceYahoo::pluginInfo(IPluginInfo *APluginInfo)
+{
+	PluginKit::fillPluginInfo(APluginInfo, "MapSourceYahoo",
+		QT_TRANSLATE_NOOP("MapSourceYahoo", "Yahoo! map source"),
+		QT_TRANSLATE_NOOP("MapSourceYahoo", "Allows Map plugin to use Yahoo! as map source"),
+		{ MAP_UUID });
+}
+
+QList<QString> MapSourceYahoo::getModeNames() const
+{
+	return PluginKit::modeNames(Modes, "MapSourceYahoo");
+}
+
+QList<int> MapSourceYahoo::getModeIcons() const
+{
+	return PluginKit::modeIcons(Modes);
+}
+
+QList<int> MapSourceYahoo::getModeTypes() const
+{
+	return PluginKit::modeTypes(Modes);
+}
+
+int MapSourceYahoo::getMercatorType(int AMode) const
+{
+	Q_UNUSED(AMode)
+	return 0;
+}
+
+int MapSourceYahoo::getZoomMin(int AMode) const
+{
+	Q_UNUSED(AMode)
+	return ZoomMin;
+}
+
+int MapSourceYahoo::getZoomMax(int AMode) const
+{
+	Q_UNUSED(AMode)
+	return ZoomMax;
+}
+
+QString MapSourceYahoo::getSourceName() const
+{
+	return QStringLiteral("yahoo");
+}
+
+QString MapSourceYahoo::getFriendlyName() const
+{
+	return tr("Yahoo!");
+}
+
+QString MapSourceYahoo::getIconId() const
+{
+	return QStringLiteral("yahoo");
+}
+
+QString MapSourceYahoo::getQuery(const MapCoordinates &ACoordinates, signed char AMode) const
+{
+	advanceServer(FServer, ServerFirst, ServerLimit);
+	const Mode *mode = PluginKit::modeAt(Modes, AMode);
+	if (!mode)
+		return QString();
+
+	const QString locale = QLocale().name();
+	const QStringView language(locale.constData(), qMin(2, locale.size()));
+	// The service numbers zoom levels from 1 and rows from the equator
+	// northward: H - y, with H = 2^(zoom - 1) - 1 kept in 16 bits as the
+	// service expects (zoom 0 gives H = -1).
+	const int zoom = ACoordinates.zoom();
+	const qint16 north = qint16(quint16((quint32(1) << ((zoom - 1) & 31)) - 1));
+	const qint32 row = qint32(north) - ACoordinates.y();
+	return PluginKit::joinUrl({ QLatin1String(UrlStart), QLatin1Char(FServer), QLatin1String(HostRest),
+		QLatin1String(mode->path), QLatin1String(mode->queryStart), QLatin1String(LanguageKey), language,
+		QLatin1String(mode->beforeX), uint(ACoordinates.x()), QLatin1String("&y="), row,
+		QLatin1String("&z="), zoom + 1, QLatin1String("&r=1") });
+}
