@@ -1,0 +1,290 @@
+#include <QRandomGenerator>
+#include <QtTest>
+#include <urltemplate.h>
+
+using PluginKit::UrlTemplate;
+using PluginKit::UrlValue;
+
+// A value as the tests describe it, so that the reference below can call
+// QString::arg itself rather than trust UrlValue.
+struct Value
+{
+	enum Kind { Signed, Unsigned, Padded, Character, Text } kind;
+	qint64 number;
+	QString text;
+	int width;
+
+	static Value sign(qint64 ANumber) { return Value{ Signed, ANumber, QString(), 0 }; }
+	static Value unsign(quint32 ANumber) { return Value{ Unsigned, ANumber, QString(), 0 }; }
+	static Value padded(qint64 ANumber, int AWidth) { return Value{ Padded, ANumber, QString(), AWidth }; }
+	static Value character(char AChar) { return Value{ Character, AChar, QString(), 0 }; }
+	static Value string(const QString &AText) { return Value{ Text, 0, AText, 0 }; }
+
+	QString describe() const
+	{
+		switch (kind)
+		{
+		case Signed: return QStringLiteral("signed ") + QString::number(number);
+		case Unsigned: return QStringLiteral("unsigned ") + QString::number(number);
+		case Padded: return QStringLiteral("padded ") + QString::number(number) + QLatin1Char('/') + QString::number(width);
+		case Character: return QStringLiteral("char ") + QChar(char(number));
+		case Text: break;
+		}
+		return QStringLiteral("text \"") + text + QLatin1Char('"');
+	}
+
+	UrlValue toUrlValue() const
+	{
+		switch (kind)
+		{
+		case Signed: return UrlValue(number);
+		case Unsigned: return UrlValue(uint(number));
+		case Padded: return UrlValue::padded(number, width);
+		case Character: return UrlValue(QLatin1Char(char(number)));
+		case Text: break;
+		}
+		return UrlValue(text);
+	}
+};
+Q_DECLARE_METATYPE(Value)
+Q_DECLARE_METATYPE(QList<Value>)
+
+// The rule the filling stands for: one QString::arg call per value, in order.
+static QString argChain(const QString &ATemplate, const QList<Value> &AValues)
+{
+	QString url = ATemplate;
+	for (const Value &value : AValues)
+	{
+		switch (value.kind)
+		{
+		case Value::Signed: url = url.arg(value.number); break;
+		case Value::Unsigned: url = url.arg(uint(value.number)); break;
+		case Value::Padded: url = url.arg(value.number, value.width, 10, QLatin1Char('0')); break;
+		case Value::Character: url = url.arg(QLatin1Char(char(value.number))); break;
+		case Value::Text: url = url.arg(value.text); break;
+		}
+	}
+	return url;
+}
+
+static QString fill(const QByteArray &ATemplate, const QList<Value> &AValues)
+{
+	QVector<UrlValue> values;
+	for (const Value &value : AValues)
+		values.append(value.toUrlValue());
+	return UrlTemplate(ATemplate).fill(values.constData(), values.size());
+}
+
+// QString::arg warns when a value finds no placeholder left; the tests that
+// provoke it on purpose keep the log quiet while they run.
+class QuietArgWarnings
+{
+public:
+	QuietArgWarnings() { FPrevious = qInstallMessageHandler(handler); }
+	~QuietArgWarnings() { qInstallMessageHandler(FPrevious); }
+private:
+	static void handler(QtMsgType AType, const QMessageLogContext &AContext, const QString &AMessage)
+	{
+		if (AType != QtWarningMsg || !AMessage.startsWith(QLatin1String("QString::arg")))
+			FPrevious(AType, AContext, AMessage);
+	}
+	static QtMessageHandler FPrevious;
+};
+QtMessageHandler QuietArgWarnings::FPrevious = nullptr;
+
+class TestUrlTemplate : public QObject
+{
+	Q_OBJECT
+private slots:
+	void fill_data();
+	void fill();
+	void manyTiles_data();
+	void manyTiles();
+	void randomTemplatesAndValues();
+	void joinUrl();
+};
+
+void TestUrlTemplate::fill_data()
+{
+	QTest::addColumn<QByteArray>("pattern");
+	QTest::addColumn<QList<Value>>("values");
+	QTest::addColumn<QString>("url");
+
+	QTest::newRow("in placeholder order") << QByteArray("/%1/%2/%3.png")
+		<< QList<Value>{ Value::unsign(5), Value::unsign(17), Value::unsign(9) } << "/5/17/9.png";
+	QTest::newRow("placeholders out of order") << QByteArray("/tile/%1/%3/%2")
+		<< QList<Value>{ Value::unsign(5), Value::unsign(17), Value::unsign(9) } << "/tile/5/9/17";
+	QTest::newRow("fourth value lands in the lowest left, %6") << QByteArray("%1%2%3-%6-%7")
+		<< QList<Value>{ Value::string("a"), Value::string("b"), Value::string("c"), Value::string("d") }
+		<< "abc-d-%7";
+	QTest::newRow("gap in the numbers") << QByteArray("x=%2&y=%3&z=%4&lang=%6")
+		<< QList<Value>{ Value::sign(1), Value::sign(2), Value::sign(3), Value::string("ru_RU") } << "x=1&y=2&z=3&lang=ru_RU";
+	QTest::newRow("one placeholder twice") << QByteArray("/gmap/%1/x%2y%3z%1.png")
+		<< QList<Value>{ Value::sign(7), Value::unsign(600), Value::unsign(300) } << "/gmap/7/x600y300z7.png";
+	QTest::newRow("two-digit placeholder") << QByteArray("%10|%2|%1")
+		<< QList<Value>{ Value::string("a"), Value::string("b"), Value::string("c") } << "c|b|a";
+	QTest::newRow("placeholders left over stay") << QByteArray("%1-%2-%3")
+		<< QList<Value>{ Value::string("a") } << "a-%2-%3";
+	QTest::newRow("negative numbers") << QByteArray("x=%1&y=%2")
+		<< QList<Value>{ Value::sign(-12), Value::sign(-89) } << "x=-12&y=-89";
+	QTest::newRow("zero padding") << QByteArray("t=%1,%2,%3")
+		<< QList<Value>{ Value::padded(600, 8), Value::padded(723, 8), Value::padded(5, 2) } << "t=00000600,00000723,05";
+	QTest::newRow("padding after the minus sign") << QByteArray("%1")
+		<< QList<Value>{ Value::padded(-12, 8) } << "-0000012";
+	QTest::newRow("number wider than its padding") << QByteArray("%1")
+		<< QList<Value>{ Value::padded(123456789, 2) } << "123456789";
+	QTest::newRow("smallest 64-bit number") << QByteArray("%1")
+		<< QList<Value>{ Value::sign(std::numeric_limits<qint64>::min()) } << "-9223372036854775808";
+	QTest::newRow("largest unsigned 32-bit number") << QByteArray("%1")
+		<< QList<Value>{ Value::unsign(4294967295u) } << "4294967295";
+	QTest::newRow("empty text") << QByteArray("v=%1&x=%2")
+		<< QList<Value>{ Value::string(QString()), Value::unsign(3) } << "v=&x=3";
+	QTest::newRow("text beyond Latin-1") << QByteArray("v=%1&x=%2")
+		<< QList<Value>{ Value::string(QStringLiteral("\u0432\u0435\u0440\u0441\u0438\u044f")), Value::unsign(3) }
+		<< QStringLiteral("v=\u0432\u0435\u0440\u0441\u0438\u044f&x=3");
+	// A value holding a placeholder takes part in the later substitutions.
+	QTest::newRow("value holding the next placeholder") << QByteArray("v=%2&x=%3&y=%4")
+		<< QList<Value>{ Value::string("%3"), Value::unsign(17), Value::unsign(9) } << "v=17&x=17&y=9";
+	QTest::newRow("value holding a lower placeholder") << QByteArray("%1|%2|%3|%4")
+		<< QList<Value>{ Value::string("a"), Value::string("%0"), Value::string("c"), Value::string("d") } << "a|c|d|%4";
+	QTest::newRow("value holding %L") << QByteArray("v=%1&x=%2")
+		<< QList<Value>{ Value::string("%L2"), Value::unsign(3) } << "v=3&x=3";
+	QTest::newRow("character % before a template digit") << QByteArray("%015/%6/%7")
+		<< QList<Value>{ Value::character('%'), Value::string("b"), Value::string("c") } << "b/c/%7";
+	QTest::newRow("value holding a lone %") << QByteArray("v=%1&x=%2")
+		<< QList<Value>{ Value::string("100%"), Value::unsign(3) } << "v=100%&x=3";
+	QTest::newRow("percent sign of the template before a placeholder") << QByteArray("%%1")
+		<< QList<Value>{ Value::unsign(2), Value::string("b") } << "b";
+	QTest::newRow("lone percent sign of the template") << QByteArray("100% %1")
+		<< QList<Value>{ Value::unsign(2) } << "100% 2";
+	QTest::newRow("locale placeholder of the template") << QByteArray("%L1/%2")
+		<< QList<Value>{ Value::unsign(2), Value::unsign(3) } << "2/3";
+	// "%2" directly followed by "%1": the digits put into "%1" first make
+	// "%2" a two-digit placeholder for the next substitution.
+	QTest::newRow("placeholders side by side") << QByteArray("%2%1")
+		<< QList<Value>{ Value::unsign(5), Value::string("b") } << "b";
+	QTest::newRow("more values than placeholders") << QByteArray("%1")
+		<< QList<Value>{ Value::string("a"), Value::string("b") } << "a";
+	QTest::newRow("no placeholder") << QByteArray("http://host/")
+		<< QList<Value>{} << "http://host/";
+}
+
+void TestUrlTemplate::fill()
+{
+	QFETCH(QByteArray, pattern);
+	QFETCH(QList<Value>, values);
+	QFETCH(QString, url);
+	const QuietArgWarnings quiet;
+	const QString reference = argChain(QString::fromLatin1(pattern), values);
+	const QString filled = ::fill(pattern, values);
+	QCOMPARE(reference, url);
+	QCOMPARE(filled, url);
+}
+
+void TestUrlTemplate::manyTiles_data()
+{
+	QTest::addColumn<QByteArray>("pattern");
+	QTest::addColumn<QString>("version");
+	QTest::newRow("zoom, x, y") << QByteArray("http://%1.tile.example/%2/%3/%4.png") << QString();
+	QTest::newRow("zoom, row, column") << QByteArray("http://maps.example/tile/%1/%3/%2") << QString();
+	QTest::newRow("plain version") << QByteArray("http://vec0%1.example/tiles?l=%7&v=%2&x=%3&y=%4&z=%5&lang=%6") << "2.33.0";
+	QTest::newRow("version holding %3") << QByteArray("http://vec0%1.example/tiles?l=%7&v=%2&x=%3&y=%4&z=%5&lang=%6") << "%3";
+	QTest::newRow("version holding %0") << QByteArray("http://vec0%1.example/tiles?l=%7&v=%2&x=%3&y=%4&z=%5&lang=%6") << "1.%0";
+	QTest::newRow("version holding %99") << QByteArray("http://vec0%1.example/tiles?l=%7&v=%2&x=%3&y=%4&z=%5&lang=%6") << "%99";
+}
+
+// Every tile of the low zoom levels, the edges of the world and beyond it,
+// filled both ways.
+void TestUrlTemplate::manyTiles()
+{
+	QFETCH(QByteArray, pattern);
+	QFETCH(QString, version);
+	const UrlTemplate url(pattern);
+	const QString language = QStringLiteral("ru-RU");
+	const QuietArgWarnings quiet;
+	int compared = 0;
+	for (int zoom = 0; zoom <= 22; ++zoom)
+	{
+		const qint64 last = (qint64(1) << zoom) - 1;
+		QList<qint64> columns{ -1, 0, last, last + 1, INT_MAX, INT_MIN };
+		if (zoom <= 5)
+			for (qint64 i = 1; i < last; ++i)
+				columns.append(i);
+		for (qint64 x : columns)
+		{
+			for (qint64 y : columns)
+			{
+				const QChar server = QLatin1Char(char('0' + (x & 3)));
+				const QList<Value> values{ Value::character(char('0' + (x & 3))), Value::string(version),
+					Value::unsign(quint32(x)), Value::unsign(quint32(y)), Value::sign(zoom), Value::string(language),
+					Value::string(QStringLiteral("map")) };
+				const UrlValue urlValues[] = { QLatin1Char(server.toLatin1()), version, uint(x), uint(y), zoom, language,
+					QLatin1String("map") };
+				const QString expected = argChain(url.text(), values);
+				const QString filled = url.fill(urlValues, 7);
+				if (filled != expected)
+					QFAIL(qPrintable(QStringLiteral("zoom %1, x %2, y %3: ").arg(zoom).arg(x).arg(y) + filled
+						+ QLatin1String(" instead of ") + expected));
+				++compared;
+			}
+		}
+	}
+	QVERIFY(compared > 1000);
+}
+
+// Templates and values made of the characters that matter to the rule:
+// "%", digits, "L" and a few others, compared with the chain of
+// QString::arg calls.
+void TestUrlTemplate::randomTemplatesAndValues()
+{
+	QRandomGenerator random(20261212);
+	const char alphabet[] = "%%%%123456789000L/a";
+	auto randomText = [&](int AMaxLength) {
+		QByteArray text;
+		const int length = int(random.bounded(AMaxLength + 1));
+		for (int i = 0; i < length; ++i)
+			text.append(alphabet[random.bounded(int(sizeof(alphabet) - 1))]);
+		return text;
+	};
+	const QuietArgWarnings quiet;
+	for (int round = 0; round < 100000; ++round)
+	{
+		const QByteArray pattern = randomText(14);
+		QList<Value> values;
+		const int count = int(random.bounded(6));
+		for (int i = 0; i < count; ++i)
+		{
+			switch (random.bounded(5))
+			{
+			case 0: values.append(Value::sign(qint64(random.bounded(2001)) - 1000)); break;
+			case 1: values.append(Value::unsign(random.generate())); break;
+			case 2: values.append(Value::padded(qint64(random.bounded(2001)) - 1000, int(random.bounded(12)))); break;
+			case 3: values.append(Value::character(alphabet[random.bounded(int(sizeof(alphabet) - 1))])); break;
+			default: values.append(Value::string(QString::fromLatin1(randomText(4)))); break;
+			}
+		}
+		const QString expected = argChain(QString::fromLatin1(pattern), values);
+		const QString filled = ::fill(pattern, values);
+		if (filled != expected)
+		{
+			QStringList described;
+			for (const Value &value : values)
+				described.append(value.describe());
+			QFAIL(qPrintable(QLatin1String("template \"") + QString::fromLatin1(pattern) + QLatin1String("\", values ")
+				+ described.join(QLatin1String(", ")) + QLatin1String(": \"") + filled
+				+ QLatin1String("\" instead of \"") + expected + QLatin1Char('"')));
+		}
+	}
+}
+
+void TestUrlTemplate::joinUrl()
+{
+	const QString text = QStringLiteral("%1");
+	QCOMPARE(PluginKit::joinUrl({ QLatin1String("http://maps"), QLatin1Char('2'), QLatin1String(".example/?y="),
+	                              -4, QLatin1String("&x="), uint(5), QLatin1String("&t="), text }),
+	         QStringLiteral("http://maps2.example/?y=-4&x=5&t=%1"));
+	QCOMPARE(PluginKit::joinUrl({}), QString());
+}
+
+QTEST_MAIN(TestUrlTemplate)
+#include "tst_urltemplate.moc"
