@@ -67,6 +67,8 @@ public:
 	QMap<QString, QVariant> defaults;
 	QString fileName;
 	bool opened = false;
+	// A damaged file that could not be moved aside is never written over.
+	bool keepFile = false;
 };
 
 // --- OptionsNode ---
@@ -599,6 +601,7 @@ Options::LoadResult Options::openFile(const QString &AFileName, QString *ADamage
 		closeFile();
 	tree->values.clear();
 	tree->fileName = AFileName;
+	tree->keepFile = false;
 	lastLoadError.clear();
 	if (ADamagedAs)
 		ADamagedAs->clear();
@@ -615,19 +618,14 @@ Options::LoadResult Options::openFile(const QString &AFileName, QString *ADamage
 			lastLoadError = QStringLiteral("not a regular file");
 			result = Damaged;
 		}
-		else if (!file.open(QIODevice::ReadOnly))
+		else if (!file.open(QIODevice::ReadOnly) || !readOptionsFile(file, values, lastLoadError))
 		{
-			lastLoadError = file.errorString();
-			result = Damaged;
-			const QString aside = moveAside(AFileName);
-			if (ADamagedAs)
-				*ADamagedAs = aside;
-		}
-		else if (!readOptionsFile(file, values, lastLoadError))
-		{
+			if (lastLoadError.isEmpty())
+				lastLoadError = file.errorString();
 			file.close();
 			result = Damaged;
 			const QString aside = moveAside(AFileName);
+			tree->keepFile = aside.isEmpty();
 			if (ADamagedAs)
 				*ADamagedAs = aside;
 		}
@@ -661,6 +659,12 @@ bool Options::save(QString *AError)
 	{
 		if (AError)
 			*AError = QStringLiteral("no options file is open");
+		return false;
+	}
+	if (tree->keepFile)
+	{
+		if (AError)
+			*AError = QStringLiteral("the damaged options file could not be moved aside; it is left as it is");
 		return false;
 	}
 	// QSaveFile writes a temporary file and renames it over the old one on
