@@ -23,24 +23,24 @@ void tst_TuneInfoHttpQuery::initTestCase()
 void tst_TuneInfoHttpQuery::result_data()
 {
 	QTest::addColumn<QString>("url");
-	QTest::addColumn<int>("answer");     // 0 reply, 1 failure, 2 no manager
+	QTest::addColumn<QString>("answer");
 	QTest::addColumn<QByteArray>("expected");
 
 	const QString url = QStringLiteral("http://music.example.org/2.0/?method=track.getInfo");
-	QTest::newRow("reply") << url << 0 << QByteArray("<lfm status=\"ok\"/>");
-	QTest::newRow("transfer fails") << url << 1 << QByteArray();
-	QTest::newRow("no network access manager") << url << 2 << QByteArray();
-	QTest::newRow("URL that cannot be fetched") << QStringLiteral("ftp://music.example.org/") << 0 << QByteArray();
+	QTest::newRow("reply") << url << "reply" << QByteArray("<lfm status=\"ok\"/>");
+	QTest::newRow("transfer fails") << url << "failure" << QByteArray();
+	QTest::newRow("no network access manager") << url << "no manager" << QByteArray();
+	QTest::newRow("URL that cannot be fetched") << QStringLiteral("ftp://music.example.org/") << "reply" << QByteArray();
 }
 
 void tst_TuneInfoHttpQuery::result()
 {
 	QFETCH(QString, url);
-	QFETCH(int, answer);
+	QFETCH(QString, answer);
 	QFETCH(QByteArray, expected);
 	ReplayNetworkAccessManager network;
 	network.setUnmatched(ReplayNetworkAccessManager::Fail);
-	if (answer == 1)
+	if (answer == QLatin1String("failure"))
 		network.enqueueFailure();
 	else
 		network.enqueueReply("<lfm status=\"ok\"/>");
@@ -49,7 +49,7 @@ void tst_TuneInfoHttpQuery::result()
 	                                                          QString(), QStringLiteral("Track \"1\""));
 	QCOMPARE(query->url(), QUrl(url));
 	QSignalSpy received(query.data(), &TuneInfoHttpQuery::resultReceived);
-	query->sendRequest(answer == 2 ? nullptr : &network);
+	query->sendRequest(answer == QLatin1String("no manager") ? nullptr : &network);
 	// Even a failure that is known at once is reported from the event loop.
 	QCOMPARE(received.count(), 0);
 	QTRY_COMPARE(received.count(), 1);
