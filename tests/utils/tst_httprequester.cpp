@@ -188,6 +188,7 @@ private slots:
 	void nominatimRequestsAreSpaced();
 	void otherHostsAreNotDelayed();
 	void spacingIsPerRequesterSetting();
+	void systemClockSpacesToo();
 private:
 	LocalHttpServer *FServer = nullptr;
 };
@@ -489,6 +490,33 @@ void tst_HttpRequester::spacingIsPerRequesterSetting()
 	QVERIFY(requester.request(second, QString(), &receiver, SLOT(onResultReceived(QByteArray,QString))));
 	QCOMPARE(requester.queuedCount(), 0);
 	QTRY_COMPARE(receiver.results.size(), 4);
+}
+
+// With the default clock the queue moves on by itself, never before its time.
+void tst_HttpRequester::systemClockSpacesToo()
+{
+	HttpRequestClock clock;
+	QSignalSpy wake(&clock, &HttpRequestClock::wake);
+	const qint64 target = clock.now() + 30;
+	clock.wakeAt(target);
+	QVERIFY(wake.wait(5000));
+	QVERIFY(clock.now() >= target);
+
+	ReplayNetworkAccessManager network;
+	network.setUnmatched(ReplayNetworkAccessManager::Fail);
+	HttpRequester requester(&network);
+	requester.setMinimumInterval(QStringLiteral("nominatim.openstreetmap.org"), 50);
+	Receiver receiver;
+	QList<QUrl> urls;
+	for (int i = 0; i < 3; ++i)
+	{
+		urls.append(QUrl(QStringLiteral("https://nominatim.openstreetmap.org/search?q=%1").arg(i)));
+		network.addReply(urls.last(), QByteArray::number(i));
+		QVERIFY(requester.request(urls.last(), QString(), &receiver, SLOT(onResultReceived(QByteArray,QString))));
+	}
+	QTRY_COMPARE(receiver.results.size(), 3);
+	QCOMPARE(network.requestedUrls(), urls);
+	QCOMPARE(receiver.results, QList<QByteArray>({ "0", "1", "2" }));
 }
 
 QTEST_GUILESS_MAIN(tst_HttpRequester)
