@@ -59,6 +59,9 @@ TuneListenerMpris::TuneListenerMpris() : FPlayingSignalled(false), FConnection(b
 
 TuneListenerMpris::~TuneListenerMpris()
 {
+	// Calls still on their way refer to the connection: end them before it
+	// closes.
+	qDeleteAll(findChildren<QDBusPendingCallWatcher *>(QString(), Qt::FindDirectChildrenOnly));
 	const QStringList players = FPlayers;
 	for (const QString &service : players)
 		disconnectFromBus(service);

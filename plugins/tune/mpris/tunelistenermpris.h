@@ -36,6 +36,7 @@ class TuneListenerMpris : public QObject, public IPlugin, public ITuneListener
 	Q_OBJECT
 	Q_INTERFACES(IPlugin ITuneListener)
 	Q_PLUGIN_METADATA(IID "Seltra.Core.IPlugin/1.0")
+	Q_PROPERTY(QStringList players READ players)
 public:
 	static const char *const MPRIS_PREFIX;
 	static const QString busName;

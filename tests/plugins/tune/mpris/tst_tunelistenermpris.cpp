@@ -1,0 +1,517 @@
+#include <QDBusConnection>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+#include <ioptionsmanager.h>
+#include <ipluginmanager.h>
+#include "../tunetest.h"
+
+// A player program of the tests' own on the private session bus (see
+// mprisplayer.cpp for its commands).
+class Player
+{
+public:
+	Player()
+	{
+		FProcess.setProgram(QStringLiteral(MPRIS_PLAYER));
+		FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+		FProcess.start();
+		if (!FProcess.waitForStarted(10000))
+			qWarning("cannot start the player %s", MPRIS_PLAYER);
+	}
+	~Player()
+	{
+		if (FProcess.state() != QProcess::NotRunning)
+		{
+			FProcess.kill();
+			FProcess.waitForFinished(10000);
+		}
+	}
+	// Runs one command; true when the player did it.
+	bool run(const QByteArray &ACommand)
+	{
+		FProcess.write(ACommand + '\n');
+		while (!FProcess.canReadLine())
+		{
+			if (!FProcess.waitForReadyRead(10000))
+			{
+				qWarning("the player does not answer \"%s\"", ACommand.constData());
+				return false;
+			}
+		}
+		const QByteArray answer = FProcess.readLine().trimmed();
+		if (answer != "ok")
+			qWarning("player: \"%s\" gave \"%s\"", ACommand.constData(), answer.constData());
+		return answer == "ok";
+	}
+	// Ends the process, so that the bus drops every name it owned.
+	bool quit()
+	{
+		return run("quit") && FProcess.waitForFinished(10000);
+	}
+private:
+	QProcess FProcess;
+};
+
+static TuneData tuneAt(const QSignalSpy &ASpy, int AIndex)
+{
+	return ASpy.at(AIndex).first().value<TuneData>();
+}
+
+static const QByteArray GoodTune1 = R"(props {"Metadata":{"xesam:title":"Good 1"},"PlaybackStatus":"Playing"})";
+static const QByteArray GoodTune2 = R"(props {"Metadata":{"xesam:title":"Good 2"},"PlaybackStatus":"Playing"})";
+
+class TestTuneListenerMpris : public QObject
+{
+	Q_OBJECT
+private slots:
+	void initTestCase();
+	void init();
+	void cleanup();
+
+	void identity();
+	void mpris2Transitions();
+	void mpris2Metadata_data();
+	void mpris2Metadata();
+	void mpris1Transitions();
+	void misbehavingPlayers_data();
+	void misbehavingPlayers();
+	void playersAtStartUp();
+	void playersComingAndGoing();
+	void oneConnectionSeveralNames();
+	void destructionStops();
+	void hostFollowsPlayer();
+private:
+	void createListener();
+	QStringList players() const;
+	bool attach(Player &APlayer, const QByteArray &AService);
+	QObject *FRoot = nullptr;
+	ITuneListener *FListener = nullptr;
+};
+
+void TestTuneListenerMpris::initTestCase()
+{
+	QStandardPaths::setTestModeEnabled(true);
+	qRegisterMetaType<TuneData>();
+	QVERIFY2(!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"), "the test runs on a private session bus");
+}
+
+void TestTuneListenerMpris::init()
+{
+	createListener();
+}
+
+void TestTuneListenerMpris::cleanup()
+{
+	delete FRoot;
+	FRoot = nullptr;
+	FListener = nullptr;
+}
+
+void TestTuneListenerMpris::createListener()
+{
+	delete FRoot;
+	FRoot = TestLib::loadPlugin(QStringLiteral("tune-listener-mpris"));
+	QVERIFY(FRoot);
+	FListener = qobject_cast<ITuneListener *>(FRoot);
+	QVERIFY(FListener);
+}
+
+QStringList TestTuneListenerMpris::players() const
+{
+	return FRoot->property("players").toStringList();
+}
+
+// Takes a name and waits until the listener follows it.
+bool TestTuneListenerMpris::attach(Player &APlayer, const QByteArray &AService)
+{
+	if (!APlayer.run("own " + AService))
+		return false;
+	const QString service = QString::fromLatin1(AService);
+	QElapsedTimer timer;
+	timer.start();
+	while (!players().contains(service) && timer.elapsed() < 10000)
+		QTest::qWait(10);
+	return players().contains(service);
+}
+
+void TestTuneListenerMpris::identity()
+{
+	IPlugin *plugin = qobject_cast<IPlugin *>(FRoot);
+	QVERIFY(plugin);
+	QCOMPARE(plugin->pluginUuid(), QUuid(QStringLiteral("{946bdca3-b4ca-87de-c687-07ba1eda610c}")));
+	IPluginInfo info;
+	plugin->pluginInfo(&info);
+	QCOMPARE(info.name, QStringLiteral("Tune Listener MPRIS"));
+	QCOMPARE(info.dependences, QList<QUuid>{ QUuid(QStringLiteral("{639EADAA-A684-42e4-A9AD-28FC9BCB8F7C}")) });
+	int order = 100;
+	QVERIFY(plugin->initConnections(nullptr, order));
+	QVERIFY(plugin->initObjects() && plugin->initSettings() && plugin->startPlugin());
+	QCOMPARE(order, 100);
+	QVERIFY(!FListener->isPollingType());
+	QCOMPARE(FListener->currentTune(), TuneData());
+	QVERIFY(!qobject_cast<IOptionsHolder *>(FRoot));
+
+	QVERIFY(QDBusConnection(QStringLiteral("SessionBus")).isConnected());
+	QVERIFY(QMetaType::type("PlayerStatus") != QMetaType::UnknownType);
+	const QMetaObject *meta = FRoot->metaObject();
+	const struct { const char *slot; QList<QByteArray> names; } Slots[] = {
+		{ "checkMprisService(QString,QString,QString)", { "AName", "AOldOwner", "ANewOwner" } },
+		{ "onTrackChange(QVariantMap)", { "AMap" } },
+		{ "onPlayerStatusChange(PlayerStatus)", { "APlayerStatus" } },
+		{ "onPropertyChange(QDBusMessage)", { "AMsg" } },
+	};
+	for (const auto &slot : Slots)
+	{
+		const int index = meta->indexOfSlot(slot.slot);
+		QVERIFY2(index >= 0, slot.slot);
+		QCOMPARE(meta->method(index).parameterNames(), slot.names);
+		QCOMPARE(meta->method(index).access(), QMetaMethod::Protected);
+	}
+
+	// Closing the listener closes its connection.
+	delete FRoot;
+	FRoot = nullptr;
+	QVERIFY(!QDBusConnection(QStringLiteral("SessionBus")).isConnected());
+}
+
+void TestTuneListenerMpris::mpris2Transitions()
+{
+	Player player;
+	QVERIFY(attach(player, "org.mpris.MediaPlayer2.transitions"));
+	QSignalSpy playing(FRoot, SIGNAL(playing(TuneData)));
+	QSignalSpy stopped(FRoot, SIGNAL(stopped()));
+	const TuneData tune = makeTune("T", "A", "B", "5", 215);
+
+	// Metadata first, then the status, which adds no second signal.
+	QVERIFY(player.run(R"(props {"Metadata":{"xesam:title":"T","xesam:artist":["as",["A"]],"xesam:album":"B",)"
+	                   R"("xesam:trackNumber":["i",5],"mpris:length":["x",215000000]},"PlaybackStatus":"Playing"})"));
+	QVERIFY(playing.wait(10000));
+	QCOMPARE(tuneAt(playing, 0), tune);
+	QCOMPARE(FListener->currentTune(), tune);
+
+	QVERIFY(player.run(R"(props {"PlaybackStatus":"Paused"})"));
+	QTRY_COMPARE(stopped.count(), 1);
+	QCOMPARE(playing.count(), 1);
+	QCOMPARE(FListener->currentTune(), tune);
+
+	QVERIFY(player.run(R"(props {"PlaybackStatus":"Playing"})"));
+	QTRY_COMPARE(playing.count(), 2);
+	QCOMPARE(tuneAt(playing, 1), tune);
+
+	QVERIFY(player.run(R"(props {"PlaybackStatus":"Stopped"})"));
+	QTRY_COMPARE(stopped.count(), 2);
+	QCOMPARE(FListener->currentTune(), TuneData());
+
+	// Without a tune, playing says nothing; an empty metadata map still makes
+	// a tune, whose track is 0, and the status in the same message stops it.
+	QVERIFY(player.run(R"(props {"PlaybackStatus":"Playing"})"));
+	QVERIFY(player.run(R"(props {"Metadata":{},"PlaybackStatus":"Stopped"})"));
+	QTRY_COMPARE(stopped.count(), 3);
+	QCOMPARE(playing.count(), 3);
+	QCOMPARE(tuneAt(playing, 2), makeTune(QString(), QString(), QString(), "0"));
+
+	// Any other status text counts as stopped.
+	QVERIFY(player.run(GoodTune1));
+	QTRY_COMPARE(playing.count(), 4);
+	QVERIFY(player.run(R"(props {"PlaybackStatus":"Buffering"})"));
+	QTRY_COMPARE(stopped.count(), 4);
+	QCOMPARE(FListener->currentTune(), TuneData());
+}
+
+void TestTuneListenerMpris::mpris2Metadata_data()
+{
+	QTest::addColumn<QByteArray>("changed");
+	QTest::addColumn<TuneData>("tune");
+	const auto withTitle = [](const QByteArray &AField) {
+		return R"({"Metadata":{"xesam:title":"T",)" + AField + "}}";
+	};
+	QTest::newRow("artist list of one") << withTitle(R"("xesam:artist":["as",["A"]])") << makeTune("T", "A", "", "0");
+	QTest::newRow("artist list of two, joined") << withTitle(R"("xesam:artist":["as",["A","B"]])") << makeTune("T", "A, B", "", "0");
+	QTest::newRow("artist as one string") << withTitle(R"("xesam:artist":"A")") << makeTune("T", "A", "", "0");
+	QTest::newRow("artist as a list of variants") << withTitle(R"("xesam:artist":["av",[["s","A"],["v",["s","B"]]]])")
+		<< makeTune("T", "A, B", "", "0");
+	QTest::newRow("empty artist list") << withTitle(R"("xesam:artist":["as",[]])") << makeTune("T", "", "", "0");
+	QTest::newRow("length int64 microseconds") << withTitle(R"("mpris:length":["x",215000000])") << makeTune("T", "", "", "0", 215);
+	QTest::newRow("length int32") << withTitle(R"("mpris:length":["i",5000000])") << makeTune("T", "", "", "0", 5);
+	QTest::newRow("length uint64") << withTitle(R"("mpris:length":["t",215000000])") << makeTune("T", "", "", "0", 215);
+	QTest::newRow("length double") << withTitle(R"("mpris:length":["d",215999999.5])") << makeTune("T", "", "", "0", 215);
+	QTest::newRow("length as numeric text") << withTitle(R"("mpris:length":"215000000")") << makeTune("T", "", "", "0", 215);
+	QTest::newRow("length just under a second") << withTitle(R"("mpris:length":["x",999999])") << makeTune("T", "", "", "0", 0);
+	QTest::newRow("length of 70000 s kept in 16 bits") << withTitle(R"("mpris:length":["x",70000000000])")
+		<< makeTune("T", "", "", "0", 4464);
+	QTest::newRow("negative length") << withTitle(R"("mpris:length":["x",-5000000])") << makeTune("T", "", "", "0", 0);
+	QTest::newRow("length that is not a number") << withTitle(R"("mpris:length":"long")") << makeTune("T", "", "", "0", 0);
+	QTest::newRow("track number int32") << withTitle(R"("xesam:trackNumber":["i",5])") << makeTune("T", "", "", "5");
+	QTest::newRow("track number as text") << withTitle(R"("xesam:trackNumber":"7")") << makeTune("T", "", "", "7");
+	QTest::newRow("track number with a total") << withTitle(R"("xesam:trackNumber":"7/12")") << makeTune("T", "", "", "7");
+	QTest::newRow("track number double") << withTitle(R"("xesam:trackNumber":["d",3.0])") << makeTune("T", "", "", "3");
+	QTest::newRow("track number uint64") << withTitle(R"("xesam:trackNumber":["t",9])") << makeTune("T", "", "", "9");
+	QTest::newRow("track number that is not a number") << withTitle(R"("xesam:trackNumber":"B-side")") << makeTune("T", "", "", "0");
+	QTest::newRow("negative track number") << withTitle(R"("xesam:trackNumber":["i",-2])") << makeTune("T", "", "", "0");
+	QTest::newRow("title as a number") << QByteArray(R"({"Metadata":{"xesam:title":["i",42]}})") << makeTune("42", "", "", "0");
+	QTest::newRow("values in nested variants")
+		<< QByteArray(R"({"Metadata":{"xesam:title":["v",["v",["s","T"]]],"xesam:album":["v",["s","B"]],)"
+		              R"("mpris:length":["v",["v",["x",60000000]]]}})") << makeTune("T", "", "B", "0", 60);
+	QTest::newRow("metadata map in a further variant")
+		<< QByteArray(R"({"Metadata":["v",{"xesam:title":"T","xesam:artist":["as",["A"]]}]})") << makeTune("T", "A", "", "0");
+	QTest::newRow("keys of the first generation are not read")
+		<< QByteArray(R"({"Metadata":{"xesam:title":"T","artist":"A","time":["u",215]}})") << makeTune("T", "", "", "0");
+}
+
+void TestTuneListenerMpris::mpris2Metadata()
+{
+	QFETCH(QByteArray, changed);
+	QFETCH(TuneData, tune);
+	Player player;
+	QVERIFY(attach(player, "org.mpris.MediaPlayer2.types"));
+	QSignalSpy playing(FRoot, SIGNAL(playing(TuneData)));
+	QVERIFY(player.run("props " + changed));
+	QVERIFY(playing.wait(10000));
+	QCOMPARE(tuneAt(playing, 0), tune);
+}
+
+void TestTuneListenerMpris::mpris1Transitions()
+{
+	Player player;
+	QVERIFY(attach(player, "org.mpris.testplayer1"));
+	QSignalSpy playing(FRoot, SIGNAL(playing(TuneData)));
+	QSignalSpy stopped(FRoot, SIGNAL(stopped()));
+
+	// A status before any track says nothing.
+	QVERIFY(player.run("status 0 0 0 0"));
+	QVERIFY(player.run(R"(track {"title":"T"})"));
+	QTRY_COMPARE(playing.count(), 1);
+	QCOMPARE(tuneAt(playing, 0), makeTune("T"));
+	QCOMPARE(stopped.count(), 0);
+
+	// The same track again is no news.
+	QVERIFY(player.run(R"(track {"title":"T"})"));
+	QVERIFY(player.run("status 1 0 0 0"));
+	QTRY_COMPARE(stopped.count(), 1);
+	QCOMPARE(playing.count(), 1);
+
+	QVERIFY(player.run("status 0 1 1 1"));
+	QTRY_COMPARE(playing.count(), 2);
+	QCOMPARE(tuneAt(playing, 1), makeTune("T"));
+
+	// An empty track change is ignored; stopped forgets the tune.
+	QVERIFY(player.run("track {}"));
+	QVERIFY(player.run("status 2 0 0 0"));
+	QTRY_COMPARE(stopped.count(), 2);
+	QCOMPARE(FListener->currentTune(), TuneData());
+	QVERIFY(player.run("status 0 0 0 0"));
+	QVERIFY(player.run(R"(track {"title":"T","artist":"A","album":"B","track":["i",3],"time":["u",215],"mtime":["i",215000]})"));
+	QTRY_COMPARE(playing.count(), 3);
+	QCOMPARE(tuneAt(playing, 2), makeTune("T", "A", "B", "3", 215));
+
+	// Every status that is not playing stops again.
+	QVERIFY(player.run("status 1 0 0 0"));
+	QVERIFY(player.run("status 1 0 0 0"));
+	QTRY_COMPARE(stopped.count(), 4);
+	QCOMPARE(FListener->currentTune(), makeTune("T", "A", "B", "3", 215));
+}
+
+void TestTuneListenerMpris::misbehavingPlayers_data()
+{
+	QTest::addColumn<QByteArray>("service");
+	QTest::addColumn<QByteArray>("bad");
+	QTest::addColumn<bool>("fromStranger");
+	const QByteArray v2 = "org.mpris.MediaPlayer2.misbehaving";
+	const QByteArray v1 = "org.mpris.misbehaving";
+	QTest::newRow("PropertiesChanged without arguments") << v2 << QByteArray("raw no-arguments") << false;
+	QTest::newRow("PropertiesChanged with the interface name only") << v2 << QByteArray("raw one-argument") << false;
+	QTest::newRow("text in place of the changed map") << v2 << QByteArray("raw text-instead-of-map") << false;
+	QTest::newRow("Metadata as text") << v2 << QByteArray(R"(props {"Metadata":"Good 3"})") << false;
+	QTest::newRow("Metadata as a list") << v2 << QByteArray(R"(props {"Metadata":["as",["Good 3"]]})") << false;
+	QTest::newRow("Metadata as a number") << v2 << QByteArray(R"(props {"Metadata":["i",3]})") << false;
+	QTest::newRow("PlaybackStatus as a number") << v2 << QByteArray(R"(props {"PlaybackStatus":["i",1]})") << false;
+	QTest::newRow("PlaybackStatus as a list") << v2 << QByteArray(R"(props {"PlaybackStatus":["as",["Paused"]]})") << false;
+	QTest::newRow("first-generation signal from a second-generation player") << v2
+		<< QByteArray(R"(track {"title":"Other"})") << false;
+	QTest::newRow("StatusChange with one integer") << v1 << QByteArray("status-int 2") << false;
+	QTest::newRow("TrackChange with text") << v1 << QByteArray("track-text Other") << false;
+	QTest::newRow("second-generation signal from a first-generation player") << v1
+		<< QByteArray(R"(props {"Metadata":{"xesam:title":"Other"}})") << false;
+	QTest::newRow("a peer that owns no player name") << v2 << QByteArray(R"(props {"PlaybackStatus":"Stopped"})") << true;
+}
+
+// Between two good tunes, the bad message must change nothing: the second
+// good tune is the only signal after the first.
+void TestTuneListenerMpris::misbehavingPlayers()
+{
+	QFETCH(QByteArray, service);
+	QFETCH(QByteArray, bad);
+	QFETCH(bool, fromStranger);
+	const bool firstGeneration = !service.contains("MediaPlayer2");
+	const QByteArray good1 = firstGeneration ? QByteArray(R"(track {"title":"Good 1"})") : GoodTune1;
+	const QByteArray good2 = firstGeneration ? QByteArray(R"(track {"title":"Good 2"})") : GoodTune2;
+	Player player;
+	Player stranger;
+	QVERIFY(attach(player, service));
+	QSignalSpy playing(FRoot, SIGNAL(playing(TuneData)));
+	QSignalSpy stopped(FRoot, SIGNAL(stopped()));
+	QVERIFY(player.run(good1));
+	QTRY_COMPARE(playing.count(), 1);
+
+	QVERIFY((fromStranger ? stranger : player).run(bad));
+	QVERIFY(player.run(good2));
+	QTRY_COMPARE(playing.count(), 2);
+	QCOMPARE(tuneAt(playing, 1), makeTune("Good 2", "", "", firstGeneration ? "" : "0"));
+	QCOMPARE(stopped.count(), 0);
+	QCOMPARE(players(), QStringList{ QString::fromLatin1(service) });
+}
+
+// Names that exist when the listener starts are found by asking the bus;
+// a name that only contains the prefix is followed then, but not when it
+// appears later.
+void TestTuneListenerMpris::playersAtStartUp()
+{
+	cleanup();
+	Player player;
+	QVERIFY(player.run("own org.mpris.MediaPlayer2.early"));
+	QVERIFY(player.run("own com.example.org.mpris.odd"));
+	createListener();
+	if (QTest::currentTestFailed())
+		return;
+	QSignalSpy playing(FRoot, SIGNAL(playing(TuneData)));
+	QSignalSpy stopped(FRoot, SIGNAL(stopped()));
+	QTRY_COMPARE_WITH_TIMEOUT(players().size(), 2, 10000);
+	QStringList found = players();
+	found.sort();
+	QCOMPARE(found, (QStringList{ "com.example.org.mpris.odd", "org.mpris.MediaPlayer2.early" }));
+
+	QVERIFY(player.run("own com.example.org.mpris.later"));
+	QVERIFY(attach(player, "org.mpris.later"));
+	QVERIFY(!players().contains(QStringLiteral("com.example.org.mpris.later")));
+
+	// The odd name speaks the first generation (its name lacks
+	// "MediaPlayer2"), and leaving is noticed for it too.
+	QVERIFY(player.run(R"(track {"title":"Odd"})"));
+	QTRY_COMPARE(playing.count(), 1);
+	QVERIFY(player.run("release com.example.org.mpris.odd"));
+	QTRY_COMPARE(stopped.count(), 1);
+	QVERIFY(!players().contains(QStringLiteral("com.example.org.mpris.odd")));
+	QCOMPARE(players().size(), 2);
+}
+
+void TestTuneListenerMpris::playersComingAndGoing()
+{
+	QSignalSpy playing(FRoot, SIGNAL(playing(TuneData)));
+	QSignalSpy stopped(FRoot, SIGNAL(stopped()));
+	{
+		Player player;
+		QVERIFY(attach(player, "org.mpris.MediaPlayer2.come"));
+		QVERIFY(player.run(GoodTune1));
+		QTRY_COMPARE(playing.count(), 1);
+		QVERIFY(player.run("release org.mpris.MediaPlayer2.come"));
+		QTRY_COMPARE(stopped.count(), 1);
+		QVERIFY(players().isEmpty());
+		QCOMPARE(FListener->currentTune(), TuneData());
+
+		QVERIFY(attach(player, "org.mpris.MediaPlayer2.come"));
+		QVERIFY(player.run(GoodTune1));
+		QTRY_COMPARE(playing.count(), 2);
+		QVERIFY(player.quit());
+		QTRY_COMPARE(stopped.count(), 2);
+		QVERIFY(players().isEmpty());
+	}
+
+	// Names that come and go at once, faster than the listener can look:
+	// nothing is signalled and nothing is left behind.
+	Player churn;
+	for (int i = 0; i < 20; ++i)
+	{
+		QVERIFY(churn.run("own org.mpris.MediaPlayer2.churn"));
+		QVERIFY(churn.run("release org.mpris.MediaPlayer2.churn"));
+	}
+	Player player;
+	QVERIFY(attach(player, "org.mpris.MediaPlayer2.after"));
+	QVERIFY(player.run(GoodTune2));
+	QTRY_COMPARE(playing.count(), 3);
+	QCOMPARE(stopped.count(), 2);
+	QCOMPARE(players(), QStringList{ "org.mpris.MediaPlayer2.after" });
+}
+
+// One connection with two player names sends every signal once; giving up
+// one name keeps the other followed.
+void TestTuneListenerMpris::oneConnectionSeveralNames()
+{
+	Player player;
+	QVERIFY(attach(player, "org.mpris.MediaPlayer2.multi"));
+	QVERIFY(attach(player, "org.mpris.MediaPlayer2.multi.instance2"));
+	QSignalSpy playing(FRoot, SIGNAL(playing(TuneData)));
+	QSignalSpy stopped(FRoot, SIGNAL(stopped()));
+	QVERIFY(player.run(GoodTune1));
+	QVERIFY(player.run(R"(props {"PlaybackStatus":"Paused"})"));
+	QVERIFY(player.run(R"(props {"PlaybackStatus":"Playing"})"));
+	QTRY_COMPARE(playing.count(), 2);
+	QCOMPARE(stopped.count(), 1);
+
+	QVERIFY(player.run("release org.mpris.MediaPlayer2.multi"));
+	QTRY_COMPARE(stopped.count(), 2);
+	QVERIFY(player.run(GoodTune2));
+	QTRY_COMPARE(playing.count(), 3);
+	QCOMPARE(tuneAt(playing, 2), makeTune("Good 2", "", "", "0"));
+}
+
+void TestTuneListenerMpris::destructionStops()
+{
+	Player player;
+	QVERIFY(attach(player, "org.mpris.MediaPlayer2.last"));
+	QVERIFY(player.run(GoodTune1));
+	QSignalSpy playing(FRoot, SIGNAL(playing(TuneData)));
+	QTRY_COMPARE(playing.count(), 1);
+	QSignalSpy stopped(FRoot, SIGNAL(stopped()));
+	delete FRoot;
+	FRoot = nullptr;
+	QCOMPARE(stopped.count(), 1);
+}
+
+// "seltra-host tune --mpris" and a script's "wait" follow a player of the
+// tests' own that keeps announcing its track until the host has seen it.
+void TestTuneListenerMpris::hostFollowsPlayer()
+{
+	cleanup();
+	const HostPlugins plugins({ QStringLiteral("tune-listener-mpris") });
+	Player player;
+	QVERIFY(player.run("own org.mpris.MediaPlayer2.hosted"));
+	QVERIFY(player.run(R"(repeat 200 {"Metadata":{"xesam:title":"T","xesam:artist":["as",["A"]],"xesam:album":"B",)"
+	                   R"("xesam:trackNumber":["i",5],"mpris:length":["x",215000000]},"PlaybackStatus":"Playing"})"));
+	const QJsonObject tune{ { "artist", "A" }, { "length", 215 }, { "rating", 0 }, { "source", "B" },
+	                        { "title", "T" }, { "track", "5" }, { "uri", QJsonValue() } };
+
+	const QList<QJsonObject> events = plugins.run(
+		"{\"cmd\":\"wait\",\"ms\":3000}\n"
+		"{\"cmd\":\"current-tune\",\"listener\":\"mpris\"}\n");
+	QCOMPARE(events.size(), 2);
+	QCOMPARE(events.at(0), (QJsonObject{ { "event", "playing" }, { "listener", "mpris" }, { "tune", tune } }));
+	QCOMPARE(events.at(1), (QJsonObject{ { "event", "tune" }, { "listener", "mpris" }, { "tune", tune } }));
+
+	QProcess host;
+	host.start(TestLib::hostPath(), { QStringLiteral("--plugins"), plugins.path(),
+	                                  QStringLiteral("--options"), plugins.path() + QStringLiteral("/tune.xml"),
+	                                  QStringLiteral("tune"), QStringLiteral("--mpris"), QStringLiteral("--seconds"), QStringLiteral("60") });
+	QVERIFY(host.waitForStarted(10000));
+	const auto nextEvent = [&host]() {
+		while (!host.canReadLine())
+			if (!host.waitForReadyRead(20000))
+				return QJsonObject();
+		return QJsonDocument::fromJson(host.readLine()).object();
+	};
+	QCOMPARE(nextEvent(), (QJsonObject{ { "event", "playing" }, { "listener", "mpris" }, { "tune", tune } }));
+	QVERIFY(player.run("stop"));
+	QVERIFY(player.run(R"(props {"PlaybackStatus":"Paused"})"));
+	QCOMPARE(nextEvent(), (QJsonObject{ { "event", "stopped" }, { "listener", "mpris" } }));
+
+	// A termination request ends the command cleanly.
+	host.terminate();
+	QVERIFY(host.waitForFinished(10000));
+	QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+	QCOMPARE(host.exitCode(), 0);
+}
+
+QTEST_MAIN(TestTuneListenerMpris)
+
+#include "tst_tunelistenermpris.moc"
