@@ -36,6 +36,8 @@ HttpRequestClock::HttpRequestClock(QObject *AParent) : QObject(AParent)
 {
 	FElapsed.start();
 	FTimer.setSingleShot(true);
+	// A coarse timer may fire up to 5 % early.
+	FTimer.setTimerType(Qt::PreciseTimer);
 	connect(&FTimer, &QTimer::timeout, this, &HttpRequestClock::wake);
 }
 
