@@ -2,6 +2,7 @@
 
 #include <pluginkit.h>
 #include <serverrotation.h>
+#include <urltemplate.h>
 
 #define OSM_UUID "{26a9b0d4-2ef8-31c3-482a-b391e0a7723d}"
 
@@ -109,17 +110,23 @@ QString MapSourceOsm::getIconId() const
 
 QString MapSourceOsm::getQuery(const MapCoordinates &ACoordinates, signed char AMode) const
 {
+	static const PluginKit::UrlTemplate Urls[ModeCount] = {
+		PluginKit::UrlTemplate(Modes[ModeMap].url), PluginKit::UrlTemplate(Modes[ModeMapsurfer].url),
+		PluginKit::UrlTemplate(Modes[ModeOsmosnimki].url), PluginKit::UrlTemplate(Modes[ModeCycle].url) };
+
 	advanceServer(FServer, ServerFirst, ServerLimit);
 	if (AMode < 0 || AMode >= ModeCount)
 		return QString();
 
-	QString url = QLatin1String(Modes[int(AMode)].url);
+	const uint zoom = ACoordinates.zoom();
+	const uint x = uint(ACoordinates.x());
+	const uint y = uint(ACoordinates.y());
+	if (AMode == ModeMapsurfer)
+		return Urls[int(AMode)].fill({ zoom, x, y });
 	if (AMode == ModeMap || AMode == ModeCycle)
 	{
 		if (FServer >= ServerLimitABC)
 			FServer = ServerFirst;
 	}
-	if (AMode != ModeMapsurfer)
-		url = url.arg(QLatin1Char(FServer));
-	return url.arg(uint(ACoordinates.zoom())).arg(uint(ACoordinates.x())).arg(uint(ACoordinates.y()));
+	return Urls[int(AMode)].fill({ QLatin1Char(FServer), zoom, x, y });
 }
