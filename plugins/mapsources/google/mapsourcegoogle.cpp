@@ -1,9 +1,11 @@
 #include "mapsourcegoogle.h"
 
 #include <QLocale>
+#include <cstring>
 #include <options.h>
 #include <pluginkit.h>
 #include <serverrotation.h>
+#include <urltemplate.h>
 #include "settingsgoogle.h"
 
 #define GOOGLE_UUID "{5a8d2702-6b53-c2a1-324d-e4a624723c1e}"
@@ -147,18 +149,30 @@ QString MapSourceGoogle::getIconId() const
 	return QStringLiteral("google");
 }
 
-static int versionOption(const char *AKey)
+static int versionOption(const QString &AKey)
 {
-	return Options::node(QLatin1String(AKey)).value().toInt();
+	return Options::node(AKey).value().toInt();
 }
 
-static QString layerVersion(const char *AKey)
+// Appends the version of AKey to AOut at ASize; as a layer version it is
+// followed by zeros up to LayerVersionLength characters.
+static int appendVersion(char *AOut, int ASize, const QString &AKey, bool ALayerVersion)
 {
-	return QString::number(versionOption(AKey)).leftJustified(LayerVersionLength, QLatin1Char('0'));
+	char digits[PluginKit::UrlValue::BufferSize];
+	const PluginKit::UrlValue::Piece number = PluginKit::UrlValue(versionOption(AKey)).piece(digits);
+	memcpy(AOut + ASize, number.latin1, size_t(number.size));
+	int size = ASize + number.size;
+	if (ALayerVersion)
+		while (size - ASize < LayerVersionLength)
+			AOut[size++] = '0';
+	return size;
 }
 
 QString MapSourceGoogle::getQuery(const MapCoordinates &ACoordinates, signed char AMode) const
 {
+	static const PluginKit::UrlTemplate UrlLayer(URL_LAYER);
+	static const PluginKit::UrlTemplate UrlSatellite(URL_SATELLITE);
+
 	advanceServer(FServer, ServerFirst, ServerLimit);
 	const uint x = uint(ACoordinates.x());
 	const uint y = uint(ACoordinates.y());
@@ -167,21 +181,28 @@ QString MapSourceGoogle::getQuery(const MapCoordinates &ACoordinates, signed cha
 	switch (AMode)
 	{
 	case ModeSatellite:
-		return QStringLiteral(URL_SATELLITE).arg(QLatin1Char(FServer))
-			.arg(versionOption(OPV_GOOGLE_VERSION_SATELLITE)).arg(x).arg(y).arg(zoom);
+		return UrlSatellite.fill({ QLatin1Char(FServer), versionOption(QStringLiteral(OPV_GOOGLE_VERSION_SATELLITE)), x, y, zoom });
 	case ModeMap:
 	case ModeHybrid:
 	case ModeLandscape:
 	{
-		const QString language = QLocale().name().left(2);
-		const QString url = QStringLiteral(URL_LAYER).arg(QLatin1Char(FServer)).arg(language).arg(x).arg(y).arg(zoom);
-		QString layer;
+		const QString locale = QLocale().name();
+		const QStringView language(locale.constData(), qMin(2, locale.size()));
+		char layer[4 * PluginKit::UrlValue::BufferSize];
+		int size = 2;
 		if (AMode == ModeLandscape)
-			layer = QStringLiteral("t@%1,r@%2").arg(versionOption(OPV_GOOGLE_VERSION_TERRAIN))
-			                                   .arg(layerVersion(OPV_GOOGLE_VERSION_ROADS));
+		{
+			memcpy(layer, "t@", 2);
+			size = appendVersion(layer, size, QStringLiteral(OPV_GOOGLE_VERSION_TERRAIN), false);
+			memcpy(layer + size, ",r@", 3);
+			size = appendVersion(layer, size + 3, QStringLiteral(OPV_GOOGLE_VERSION_ROADS), true);
+		}
 		else
-			layer = QLatin1String(AMode == ModeMap ? "m@" : "h@") + layerVersion(OPV_GOOGLE_VERSION_MAP);
-		return url.arg(layer);
+		{
+			memcpy(layer, AMode == ModeMap ? "m@" : "h@", 2);
+			size = appendVersion(layer, size, QStringLiteral(OPV_GOOGLE_VERSION_MAP), true);
+		}
+		return UrlLayer.fill({ QLatin1Char(FServer), language, x, y, zoom, QLatin1String(layer, size) });
 	}
 	default:
 		return QString();
