@@ -140,9 +140,9 @@ QString MapSourceYandex::getIconId() const
 	return QStringLiteral("yandex");
 }
 
-static QString versionOption(const char *AKey)
+static QString versionOption(const QString &AKey)
 {
-	return Options::node(QLatin1String(AKey)).value().toString();
+	return Options::node(AKey).value().toString();
 }
 
 QString MapSourceYandex::getQuery(const MapCoordinates &ACoordinates, signed char AMode) const
@@ -164,10 +164,10 @@ QString MapSourceYandex::getQuery(const MapCoordinates &ACoordinates, signed cha
 		if (language.size() < 3)
 			language = language.leftJustified(3, QLatin1Char(' '));
 		language[2] = QLatin1Char('-');
-		return UrlScheme.fill({ QLatin1Char(FServer), versionOption(OPV_YANDEX_VERSION_SCHEME), x, y, zoom, language,
+		return UrlScheme.fill({ QLatin1Char(FServer), versionOption(QStringLiteral(OPV_YANDEX_VERSION_SCHEME)), x, y, zoom, language,
 		                        QLatin1String(AMode == ModeMap ? LayerMap : LayerHybrid) });
 	case ModeSatellite:
-		return UrlSatellite.fill({ QLatin1Char(FServer), versionOption(OPV_YANDEX_VERSION_SATELLITE), x, y, zoom, language });
+		return UrlSatellite.fill({ QLatin1Char(FServer), versionOption(QStringLiteral(OPV_YANDEX_VERSION_SATELLITE)), x, y, zoom, language });
 	default:
 		return QString();
 	}
