@@ -1,0 +1,317 @@
+// The time of one getQuery of every map source and mode, next to a floor
+// measured in the same run: the same URL written with snprintf into a stack
+// buffer and turned into a QString. Before measuring, every floor is checked
+// to give the very URL of its source (the server character aside).
+//
+//   bench [--results FILE] [Google Benchmark options]
+#include <benchmark/benchmark.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QMap>
+#include <QPluginLoader>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <QUrlQuery>
+#include <cstdio>
+#include <functional>
+#include <imapsource.h>
+#include <ipluginmanager.h>
+#include <kosmosnimkiapikey.h>
+#include <mercatorcoordinates.h>
+#include <options.h>
+
+namespace {
+
+// The tile of every measurement and the pieces of its URLs that are not
+// plain decimal numbers, made once: the floor only writes them.
+struct Tile
+{
+	int zoom = 10;
+	int x = 617;
+	int y = 320;
+	char server = '1';
+	QByteArray quadkey;
+	QByteArray megafon[6];      // dx2, dy2, dx1, dy1, dx, dy in base 35
+	char quadrant = 'A';
+	QByteArray hereToken, hereAppId, navteqToken, map24WebServicesKey, map24ImagesKey;
+};
+
+using Floor = std::function<int(const Tile &, char *, size_t)>;
+
+struct Case
+{
+	const char *source;
+	int mode;
+	Floor floor;
+};
+
+QByteArray base35(qint64 AValue)
+{
+	static const char Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXY";
+	QByteArray text;
+	do
+	{
+		text.prepend(Digits[AValue % 35]);
+		AValue /= 35;
+	} while (AValue > 0);
+	return text;
+}
+
+const char *s(const QByteArray &AText)
+{
+	return AText.constData();
+}
+
+// One floor per source and mode: the URL as the source writes it, decimal
+// numbers from the tile, the other pieces ready-made.
+QList<Case> cases()
+{
+	const char *esri = "http://server.arcgisonline.com/ArcGIS/rest/services/%s/MapServer/tile/%u/%u/%u";
+	const char *kosmo = "http://maps.kosmosnimki.ru/TileService.ashx?Request=gettile&LayerName=%s&x=%u&y=%u&z=%u&apikey=%s&crs=epsg:3395";
+	const char *here = "http://%c.base.maps.api.here.com/maptiler/v2/maptile/newest/%s/%u/%u/%u/256/png8?lg=RUS&token=%s&appId=%s";
+	const char *bing = "http://ecn.t%c.tiles.virtualearth.net/comp/ch/%s?mkt=ru-RU&it=%s";
+	const char *yahoo = "http://maps%c.yimg.com/%s?%s&.intl=ru%s%u&y=%d&z=%d&r=1";
+	const int yahooRow = ((1 << 9) - 1) - 320;
+	return {
+		{ "osm", 0, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://%c.tile.openstreetmap.org/%u/%u/%u.png", t.server, t.zoom, t.x, t.y); } },
+		{ "osm", 1, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://129.206.74.245:8001/tms_r.ashx?z=%u&x=%u&y=%u", t.zoom, t.x, t.y); } },
+		{ "osm", 2, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://%c.tile.osmosnimki.ru/kosmo/%u/%u/%u.png", t.server, t.zoom, t.x, t.y); } },
+		{ "osm", 3, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://%c.tile.opencyclemap.org/cycle/%u/%u/%u.png", t.server, t.zoom, t.x, t.y); } },
+		{ "google", 0, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://mt%c.google.com/vt?lyrs=m@%d000000&hl=ru&x=%u&y=%u&z=%u", t.server, 169, t.x, t.y, t.zoom); } },
+		{ "google", 1, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://mt%c.google.com/vt?lyrs=h@%d000000&hl=ru&x=%u&y=%u&z=%u", t.server, 169, t.x, t.y, t.zoom); } },
+		{ "google", 2, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://khm%c.google.com/kh?v=%d&x=%u&y=%u&z=%u", t.server, 163, t.x, t.y, t.zoom); } },
+		{ "google", 3, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://mt%c.google.com/vt?lyrs=t@%d,r@%d000000&hl=ru&x=%u&y=%u&z=%u", t.server, 130, 206, t.x, t.y, t.zoom); } },
+		{ "yandex", 0, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://vec0%c.maps.yandex.net/tiles?l=map&v=%s&x=%u&y=%u&z=%u&lang=%s", t.server, "2.33.0", t.x, t.y, t.zoom, "ru-RU"); } },
+		{ "yandex", 1, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://0%c.pvec.maps.yandex.net/?l=pmap&x=%u&y=%u&z=%u&lang=%s", t.server, t.x, t.y, t.zoom, "ru_RU"); } },
+		{ "yandex", 2, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://vec0%c.maps.yandex.net/tiles?l=skl&v=%s&x=%u&y=%u&z=%u&lang=%s", t.server, "2.33.0", t.x, t.y, t.zoom, "ru-RU"); } },
+		{ "yandex", 3, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://sat0%c.maps.yandex.net/tiles?l=sat&v=%s&x=%u&y=%u&z=%u&lang=%s", t.server, "3.203.0", t.x, t.y, t.zoom, "ru_RU"); } },
+		{ "yahoo", 0, [=](const Tile &t, char *b, size_t n) { return snprintf(b, n, yahoo, t.server, "hx/tl", "v=0", "&x=", t.x, yahooRow, t.zoom + 1); } },
+		{ "yahoo", 1, [=](const Tile &t, char *b, size_t n) { return snprintf(b, n, yahoo, t.server, "hx/tl", "v=0", "&t=h&x=", t.x, yahooRow, t.zoom + 1); } },
+		{ "yahoo", 2, [=](const Tile &t, char *b, size_t n) { return snprintf(b, n, yahoo, t.server, "ae/ximg", "v=0;&t=a", "&x=", t.x, yahooRow, t.zoom + 1); } },
+		{ "ovi", 0, [=](const Tile &t, char *b, size_t n) { return snprintf(b, n, here, t.server, "normal.day", t.zoom, t.x, t.y, s(t.hereToken), s(t.hereAppId)); } },
+		{ "ovi", 1, [=](const Tile &t, char *b, size_t n) { return snprintf(b, n, here, t.server, "hybrid.day", t.zoom, t.x, t.y, s(t.hereToken), s(t.hereAppId)); } },
+		{ "ovi", 2, [=](const Tile &t, char *b, size_t n) { return snprintf(b, n, here, t.server, "terrain.day", t.zoom, t.x, t.y, s(t.hereToken), s(t.hereAppId)); } },
+		{ "ovi", 3, [=](const Tile &t, char *b, size_t n) { return snprintf(b, n, here, t.server, "satellite.day", t.zoom, t.x, t.y, s(t.hereToken), s(t.hereAppId)); } },
+		{ "bing", 0, [=](const Tile &t, char *b, size_t n) { return snprintf(b, n, bing, t.server, s(t.quadkey), "G,L"); } },
+		{ "bing", 1, [=](const Tile &t, char *b, size_t n) { return snprintf(b, n, bing, t.server, s(t.quadkey), "A,G,L"); } },
+		{ "bing", 2, [=](const Tile &t, char *b, size_t n) { return snprintf(b, n, bing, t.server, s(t.quadkey), "A"); } },
+		{ "navteq", 0, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://maps.navteq.com/mgi/6.0/quadkey?token=%s&quadkey=%s", s(t.navteqToken), s(t.quadkey)); } },
+		{ "navteq", 1, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://webservices.map24.com/map24/webservices1.5?cgi=Map24MGI&appkey=%s&quadkey=%s", s(t.map24WebServicesKey), s(t.quadkey)); } },
+		{ "navteq", 2, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://otile1.mqcdn.com/tiles/1.0.0/vy/map/%u/%u/%u.png", t.zoom, t.x, t.y); } },
+		{ "navteq", 3, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://mapimages.map24.com:8080/lbsp/images?appkey=%s&quadkey=%s", s(t.map24ImagesKey), s(t.quadkey)); } },
+		{ "megafon", 0, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://85.26.154.92/Z%d/%c/L1%sZ%s/L2%sZ%s/%sZ%s.png", 18 - t.zoom, t.quadrant,
+			s(t.megafon[0]), s(t.megafon[1]), s(t.megafon[2]), s(t.megafon[3]), s(t.megafon[4]), s(t.megafon[5])); } },
+		{ "progorod", 0, [](const Tile &t, char *b, size_t n) {
+			const int row = (1 << t.zoom) - 1 - t.y;
+			return snprintf(b, n, "http://maps.progorod.ru/lv%02d/%02d/%03d/%03d/%03d/%03d/%03d/%03d.png", t.zoom,
+				t.x / 1000000000, t.x / 1000000 % 1000, t.x / 1000 % 1000, t.x % 1000, row / 1000000, row / 1000 % 1000, row % 1000); } },
+		{ "kosmosnimki", 0, [=](const Tile &t, char *b, size_t n) { return snprintf(b, n, kosmo, "E50931C3B2DD4E0FA2C03366552EEAA1", t.x, t.y, t.zoom, KosmosnimkiApiKey); } },
+		{ "kosmosnimki", 1, [=](const Tile &t, char *b, size_t n) { return snprintf(b, n, kosmo, "FFE60CFA7DAF498381F811C08A5E8CF5", t.x, t.y, t.zoom, KosmosnimkiApiKey); } },
+		{ "kosmosnimki", 2, [=](const Tile &t, char *b, size_t n) { return snprintf(b, n, kosmo, "C9458F2DCB754CEEACC54216C7D1EB0A", t.x, t.y, t.zoom, KosmosnimkiApiKey); } },
+		{ "kosmosnimki", 3, [=](const Tile &t, char *b, size_t n) { return snprintf(b, n, kosmo, "4F9F7CCCCBBC4BD08469F58C02F17AE4", t.x, t.y, t.zoom, KosmosnimkiApiKey); } },
+		{ "esri", 0, [=](const Tile &t, char *b, size_t n) { return snprintf(b, n, esri, "World_Topo_Map", t.zoom, t.y, t.x); } },
+		{ "esri", 1, [=](const Tile &t, char *b, size_t n) { return snprintf(b, n, esri, "Reference/World_Boundaries_and_Places", t.zoom, t.y, t.x); } },
+		{ "esri", 2, [=](const Tile &t, char *b, size_t n) { return snprintf(b, n, esri, "World_Imagery", t.zoom, t.y, t.x); } },
+		{ "esri", 3, [=](const Tile &t, char *b, size_t n) { return snprintf(b, n, esri, "World_Street_Map", t.zoom, t.y, t.x); } },
+		{ "mailru", 0, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://t%cmaps.mail.ru/tiles/scheme/%u/%u/%u.png", t.server, t.zoom, t.y, t.x); } },
+		{ "mailru", 1, [](const Tile &t, char *b, size_t n) {
+			const int half = 1 << (t.zoom - 1);
+			return snprintf(b, n, "http://t%cmaps.mail.ru/TileSender.aspx?ModeKey=tiles&t=Images&x=%d&y=%d&z=%u", t.server, t.x - half, half - 1 - t.y, t.zoom); } },
+		{ "rosreestr", 0, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://maps.rosreestr.ru/ArcGIS/rest/services/BaseMaps/BaseMap/MapServer/tile/%u/%u/%u.jpg", t.zoom, t.y, t.x); } },
+		{ "rumap", 0, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://maps.rumap.ru/ArcGIS/rest/services/rumap0213/MapServer/tile/%u/%u/%u", t.zoom, t.y, t.x); } },
+		{ "rumap", 1, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://maps.rumap.ru/arcgis/rest/services/hybrid/MapServer/tile/%u/%u/%u", t.zoom, t.y, t.x); } },
+		{ "rumap", 2, [](const Tile &t, char *b, size_t n) { return snprintf(b, n,
+			"http://maps.kosmosnimki.ru/TileService.ashx?Request=gettile&LayerName=04C9E7CE82C34172910ACDBF8F1DF49A&apikey=%s&crs=epsg:3857&z=%u&x=%u&y=%u",
+			KosmosnimkiApiKey, t.zoom, t.x, t.y); } },
+		{ "2gis", 0, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://tile%c.maps.2gis.com/tiles?x=%u&y=%u&z=%u", t.server, t.x, t.y, t.zoom); } },
+		{ "wiki", 0, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://i%u.wikimapia.org/?lng=1&x=%u&y=%u&zoom=%u", t.x % 4 + 4 * (t.y % 4), t.x, t.y, t.zoom); } },
+		{ "navitel", 0, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://maps.navitel.su/navitms.fcgi?t=%08d,%08d,%02d", t.x, (1 << t.zoom) - 1 - t.y, t.zoom); } },
+		{ "vitel", 0, [](const Tile &t, char *b, size_t n) { return snprintf(b, n, "http://gps.vi-tel.ru/gmap/%d/x%uy%uz%d.png", 17 - t.zoom, t.x, t.y, 17 - t.zoom); } },
+	};
+}
+
+QString floorUrl(const Case &ACase, const Tile &ATile)
+{
+	char buffer[512];
+	const int length = ACase.floor(ATile, buffer, sizeof(buffer));
+	return QString::fromLatin1(buffer, length);
+}
+
+// Equal but for at most one character: the server the rotation picked.
+bool sameUrl(const QString &AQuery, const QString &AFloor)
+{
+	if (AQuery.size() != AFloor.size())
+		return false;
+	int differences = 0;
+	for (int i = 0; i < AQuery.size(); ++i)
+		if (AQuery.at(i) != AFloor.at(i))
+			++differences;
+	return differences <= 1;
+}
+
+// Collects the time per iteration of every run beside the console output:
+// the best of the repetitions, the one least disturbed by the rest of the
+// machine.
+class TableReporter : public benchmark::ConsoleReporter
+{
+public:
+	void ReportRuns(const std::vector<Run> &ARuns) override
+	{
+		ConsoleReporter::ReportRuns(ARuns);
+		for (const Run &run : ARuns)
+		{
+			if (run.error_occurred || run.run_type != Run::RT_Iteration)
+				continue;
+			const QString name = QString::fromStdString(run.run_name.function_name);
+			const double nanoseconds = run.GetAdjustedRealTime();
+			if (!FNanoseconds.contains(name) || nanoseconds < FNanoseconds.value(name))
+				FNanoseconds.insert(name, nanoseconds);
+		}
+	}
+	double nanoseconds(const QString &AName) const { return FNanoseconds.value(AName, -1); }
+private:
+	QMap<QString, double> FNanoseconds;
+};
+
+}
+
+int main(int argc, char *argv[])
+{
+	QString resultsFile;
+	std::vector<char *> args;
+	for (int i = 0; i < argc; ++i)
+	{
+		if (QByteArray(argv[i]) == "--results" && i + 1 < argc)
+			resultsFile = QString::fromLocal8Bit(argv[++i]);
+		else
+			args.push_back(argv[i]);
+	}
+	int benchArgc = int(args.size());
+	benchmark::Initialize(&benchArgc, args.data());
+
+	QCoreApplication app(argc, argv);
+	QStandardPaths::setTestModeEnabled(true);
+	QTemporaryDir optionsDir;
+	Options::openFile(optionsDir.filePath(QStringLiteral("options.xml")));
+	QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
+
+	QMap<QString, IMapSource *> sources;
+	const QDir pluginDir(QStringLiteral(SELTRA_BENCH_PLUGIN_DIR));
+	for (const QString &file : pluginDir.entryList({ QStringLiteral("libmap-source-*.so") }, QDir::Files))
+	{
+		QPluginLoader *loader = new QPluginLoader(pluginDir.filePath(file), &app);
+		QObject *root = loader->instance();
+		IMapSource *source = root ? qobject_cast<IMapSource *>(root) : nullptr;
+		if (!source)
+			continue;
+		qobject_cast<IPlugin *>(root)->initSettings();
+		sources.insert(source->getSourceName(), source);
+	}
+
+	Tile tile;
+	const MapCoordinates coordinates(tile.x, tile.y, quint16(tile.zoom),
+		quint32((qint64(tile.x) * 2 * MercatorCoordinates::BM1) >> tile.zoom),
+		quint32((qint64(tile.y) * 2 * MercatorCoordinates::BM1) >> tile.zoom));
+	for (int level = tile.zoom - 1; level >= 0; --level)
+		tile.quadkey.append(char('0' + ((tile.x >> level) & 1) + 2 * ((tile.y >> level) & 1)));
+	const int half = 1 << (tile.zoom - 1);
+	tile.quadrant = tile.y >= half ? (tile.x >= half ? 'A' : 'B') : (tile.x >= half ? 'D' : 'C');
+	const int dx = qAbs(half - tile.x), dy = qAbs(half - tile.y);
+	const int divisor = tile.zoom >= 5 ? 16 : 15;
+	const int numbers[6] = { dx / divisor / divisor, dy / divisor / divisor, dx / divisor, dy / divisor, dx, dy };
+	for (int i = 0; i < 6; ++i)
+		tile.megafon[i] = base35(numbers[i]);
+	// Credentials as the sources send them.
+	auto queryValue = [&](const char *ASource, int AMode, const char *AKey) {
+		IMapSource *source = sources.value(QLatin1String(ASource));
+		return source ? QUrlQuery(QUrl(source->getQuery(coordinates, static_cast<signed char>(AMode))))
+		                    .queryItemValue(QLatin1String(AKey)).toLatin1() : QByteArray();
+	};
+	tile.hereToken = queryValue("ovi", 0, "token");
+	tile.hereAppId = queryValue("ovi", 0, "appId");
+	tile.navteqToken = queryValue("navteq", 0, "token");
+	tile.map24WebServicesKey = queryValue("navteq", 1, "appkey");
+	tile.map24ImagesKey = queryValue("navteq", 3, "appkey");
+
+	const QList<Case> all = cases();
+	int failures = 0;
+	for (const Case &c : all)
+	{
+		IMapSource *source = sources.value(QLatin1String(c.source));
+		if (!source)
+		{
+			fprintf(stderr, "bench: no map source \"%s\" in %s\n", c.source, qPrintable(pluginDir.path()));
+			++failures;
+			continue;
+		}
+		const QString query = source->getQuery(coordinates, static_cast<signed char>(c.mode));
+		const QString floor = floorUrl(c, tile);
+		if (!sameUrl(query, floor))
+		{
+			fprintf(stderr, "bench: %s mode %d: the floor writes\n  %s\nbut the source\n  %s\n", c.source, c.mode,
+			        qPrintable(floor), qPrintable(query));
+			++failures;
+		}
+	}
+	if (failures > 0)
+		return 1;
+
+	for (const Case &c : all)
+	{
+		IMapSource *source = sources.value(QLatin1String(c.source));
+		const QString name = QStringLiteral("%1/%2").arg(QLatin1String(c.source)).arg(c.mode);
+		benchmark::RegisterBenchmark(qPrintable(QStringLiteral("getQuery/") + name), [source, c, coordinates](benchmark::State &AState) {
+			const signed char mode = static_cast<signed char>(c.mode);
+			for (auto _ : AState)
+				benchmark::DoNotOptimize(source->getQuery(coordinates, mode));
+		});
+		benchmark::RegisterBenchmark(qPrintable(QStringLiteral("floor/") + name), [c, tile](benchmark::State &AState) {
+			Tile varying = tile;
+			for (auto _ : AState)
+			{
+				benchmark::DoNotOptimize(varying.x);
+				char buffer[512];
+				const int length = c.floor(varying, buffer, sizeof(buffer));
+				benchmark::DoNotOptimize(QString::fromLatin1(buffer, length));
+			}
+		});
+	}
+	TableReporter reporter;
+	benchmark::RunSpecifiedBenchmarks(&reporter);
+
+	if (!resultsFile.isEmpty())
+	{
+		QFile file(resultsFile);
+		if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+		{
+			fprintf(stderr, "bench: cannot write %s\n", qPrintable(resultsFile));
+			return 1;
+		}
+		QTextStream out(&file);
+		out << "# Tile URL benchmark\n\n"
+		    << "Time of one `getQuery` per map source and mode, best of the repetitions (zoom " << tile.zoom << ", column " << tile.x
+		    << ", row " << tile.y << ", locale ru_RU, default options), next to the floor measured in the same run: the same URL "
+		    << "written with `snprintf` into a stack buffer and turned into a `QString`. Made by `bench --results RESULTS.md "
+		    << "--benchmark_repetitions=5` (target `bench-results`) on " << QSysInfo::prettyProductName() << ", " << QThread::idealThreadCount()
+		    << " cores, build type " << SELTRA_BENCH_BUILD_TYPE << ".\n\n"
+		    << "| Source | Mode | getQuery (ns) | floor (ns) | ratio |\n"
+		    << "|---|---|---:|---:|---:|\n";
+		for (const Case &c : all)
+		{
+			const QString name = QStringLiteral("%1/%2").arg(QLatin1String(c.source)).arg(c.mode);
+			const double query = reporter.nanoseconds(QStringLiteral("getQuery/") + name);
+			const double floor = reporter.nanoseconds(QStringLiteral("floor/") + name);
+			if (query < 0 || floor <= 0)
+				continue;
+			const QString modeName = sources.value(QLatin1String(c.source))->getModeNames().value(c.mode);
+			out << "| " << c.source << " | " << c.mode << " " << modeName << " | " << QString::number(query, 'f', 0)
+			    << " | " << QString::number(floor, 'f', 0) << " | " << QString::number(query / floor, 'f', 2) << " |\n";
+		}
+	}
+	return 0;
+}
