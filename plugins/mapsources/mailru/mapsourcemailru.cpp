@@ -21,9 +21,10 @@ static const struct Mode
 	{ QT_TRANSLATE_NOOP("MapSourceMailRu", "Map"),       Map,       3, 0, PluginKit::UrlTemplate("http://t%1maps.mail.ru/tiles/scheme/%2/%3/%4.png") },
 	{ QT_TRANSLATE_NOOP("MapSourceMailRu", "Satellite"), Satellite, 0, 1, PluginKit::UrlTemplate("http://t%1maps.mail.ru/TileSender.aspx?ModeKey=tiles&t=Images&x=%2&y=%3&z=%4") },
 };
-enum { ModeMap, ModeSatellite };
+enum { ModeMap };
 static const int ZoomMin = 1;
 static const int ZoomMax = 17;
+static const int MercatorOther = 1;
 
 // Server numbers: advanced on every query, 0 to 9, starting after 1.
 static const int ServerInitial = 1;
@@ -64,7 +65,8 @@ QList<int> MapSourceMailRu::getModeTypes() const
 
 int MapSourceMailRu::getMercatorType(int AMode) const
 {
-	return AMode == ModeMap ? 0 : 1;
+	const Mode *mode = PluginKit::modeAt(Modes, AMode);
+	return mode ? mode->mercator : MercatorOther;
 }
 
 int MapSourceMailRu::getZoomMin(int AMode) const
