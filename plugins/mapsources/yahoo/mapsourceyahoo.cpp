@@ -113,7 +113,7 @@ QString MapSourceYahoo::getQuery(const MapCoordinates &ACoordinates, signed char
 	// service expects (zoom 0 gives H = -1).
 	const int zoom = ACoordinates.zoom();
 	const qint16 north = qint16(quint16((quint32(1) << ((zoom - 1) & 31)) - 1));
-	const qint32 row = qint32(north) - ACoordinates.y();
+	const qint32 row = qint32(qint64(north) - ACoordinates.y());
 	return PluginKit::joinUrl({ QLatin1String(UrlStart), QLatin1Char(FServer), QLatin1String(HostRest),
 		QLatin1String(mode->path), QLatin1String(mode->queryStart), QLatin1String(LanguageKey), language,
 		QLatin1String(mode->beforeX), uint(ACoordinates.x()), QLatin1String("&y="), row,
