@@ -45,6 +45,9 @@ int main(int argc, char *argv[])
 	app.setApplicationName(QStringLiteral("seltra-host"));
 	app.setOrganizationName(QStringLiteral("seltra"));
 
+	CommandRegistry &registry = CommandRegistry::instance();
+	registerHostFeatures(registry);
+
 	Host::Settings settings;
 	settings.pluginDir = PluginManager::defaultPluginDir();
 	settings.optionsFile = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
@@ -77,8 +80,6 @@ int main(int argc, char *argv[])
 		return 2;
 	}
 	const QString command = rest.takeFirst();
-	CommandRegistry &registry = CommandRegistry::instance();
-	registerHostFeatures(registry);
 	const CommandRegistry::CliCommand *cli = registry.cli(command);
 	if (!cli && command != QLatin1String("run") && command != QLatin1String("demo"))
 	{
