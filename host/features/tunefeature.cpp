@@ -3,7 +3,6 @@
 // node and asks the tune information requester about a tune through the
 // host's network access manager.
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -257,6 +256,7 @@ void showListenerSignal(Host &AHost, const QString &AListener, const TuneData *A
 
 void followListeners(Host &AHost)
 {
+	state() = TuneState();
 	QObject::connect(&AHost, &Host::closing, &AHost, []() { state().closing = true; });
 	for (ITuneListener *listener : AHost.pluginsOf<ITuneListener>())
 	{

@@ -20,8 +20,8 @@ QVariant plain(const QVariant &AValue);
 QString text(const QVariant &AValue);
 
 // A whole number from an integer, a finite double (truncated toward zero)
-// or decimal text (its leading digits, so "5/12" gives 5). AOk tells
-// whether a number was found.
+// or a number written as text (else its leading digits: "5/12" gives 5).
+// AOk tells whether a number was found.
 qint64 integer(const QVariant &AValue, bool *AOk);
 
 }

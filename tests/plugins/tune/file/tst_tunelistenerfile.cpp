@@ -509,7 +509,10 @@ void TestTuneListenerFile::browseDialog()
 	QFETCH(int, format);
 	QFETCH(QString, filter);
 	QFETCH(bool, accept);
-	const QString start = writeFile(QStringLiteral("start.txt"), "T\n");
+	// A start path naming a file has the dialog select that file once it has
+	// read the folder, which could undo a choice made before: the dialog that
+	// accepts starts from the folder alone.
+	const QString start = accept ? FDir.path() + QLatin1Char('/') : writeFile(QStringLiteral("start.txt"), "T\n");
 	const QString chosen = writeFile(QStringLiteral("chosen.xml"), "<tune/>");
 	useFile(start, format);
 	QWidget parent;
@@ -522,19 +525,25 @@ void TestTuneListenerFile::browseDialog()
 	QString caption;
 	QString directory;
 	QWidget *dialogParent = nullptr;
+	int attempts = 0;
 	QTimer closer;
 	connect(&closer, &QTimer::timeout, [&]() {
 		auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
 		if (!dialog)
 			return;
-		closer.stop();
-		filters = dialog->nameFilters();
-		caption = dialog->windowTitle();
-		directory = dialog->directory().absolutePath();
-		dialogParent = dialog->parentWidget();
-		if (accept)
+		if (attempts++ == 0)
 		{
-			dialog->selectFile(chosen);
+			filters = dialog->nameFilters();
+			caption = dialog->windowTitle();
+			directory = dialog->directory().absolutePath();
+			dialogParent = dialog->parentWidget();
+		}
+		// The choice is typed as a user would; a dialog that does not take
+		// it is cancelled rather than left open.
+		auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+		if (accept && fileName && attempts < 50)
+		{
+			fileName->setText(chosen);
 			QMetaObject::invokeMethod(dialog, "accept");
 		}
 		else
@@ -547,7 +556,7 @@ void TestTuneListenerFile::browseDialog()
 
 	QCOMPARE(filters, QStringList{ filter });
 	QCOMPARE(caption, QStringLiteral("Please, select file to read"));
-	QCOMPARE(directory, QFileInfo(start).absolutePath());
+	QCOMPARE(directory, QDir(FDir.path()).absolutePath());
 	QCOMPARE(dialogParent, widget);
 	QCOMPARE(path->text(), accept ? chosen : start);
 	QCOMPARE(modified.count(), accept ? 1 : 0);
