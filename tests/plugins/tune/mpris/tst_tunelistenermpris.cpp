@@ -256,6 +256,11 @@ void TestTuneListenerMpris::mpris2Metadata_data()
 		              R"("mpris:length":["v",["v",["x",60000000]]]}})") << makeTune("T", "", "B", "0", 60);
 	QTest::newRow("metadata map in a further variant")
 		<< QByteArray(R"({"Metadata":["v",{"xesam:title":"T","xesam:artist":["as",["A"]]}]})") << makeTune("T", "A", "", "0");
+	QByteArray deep = R"(["s","too deep"])";
+	for (int i = 0; i < 24; ++i)
+		deep = R"(["v",)" + deep + "]";
+	QTest::newRow("title nested deeper than any player sends")
+		<< R"({"Metadata":{"xesam:title":)" + deep + R"(,"xesam:artist":"A"}})" << makeTune("", "A", "", "0");
 	QTest::newRow("keys of the first generation are not read")
 		<< QByteArray(R"({"Metadata":{"xesam:title":"T","artist":"A","time":["u",215]}})") << makeTune("T", "", "", "0");
 }
