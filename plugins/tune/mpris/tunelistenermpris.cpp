@@ -51,6 +51,7 @@ TuneListenerMpris::TuneListenerMpris() : FPlayingSignalled(false), FConnection(b
 	// registered in between is missed; one found both ways is taken once.
 	FConnection.connect(QLatin1String(DBusService), QLatin1String(DBusPath), QLatin1String(DBusInterface),
 	                    QStringLiteral("NameOwnerChanged"), this, SLOT(checkMprisService(QString,QString,QString)));
+	subscribeSignals(true);
 	const QDBusMessage listNames = QDBusMessage::createMethodCall(QLatin1String(DBusService), QLatin1String(DBusPath),
 	                                                              QLatin1String(DBusInterface), QStringLiteral("ListNames"));
 	auto *watcher = new QDBusPendingCallWatcher(FConnection.asyncCall(listNames, BusCallTimeout), this);
@@ -67,8 +68,11 @@ TuneListenerMpris::~TuneListenerMpris()
 		disconnectFromBus(service);
 	FPlayers.clear();
 	if (FConnection.isConnected())
+	{
+		subscribeSignals(false);
 		FConnection.disconnect(QLatin1String(DBusService), QLatin1String(DBusPath), QLatin1String(DBusInterface),
 		                       QStringLiteral("NameOwnerChanged"), this, SLOT(checkMprisService(QString,QString,QString)));
+	}
 	QDBusConnection::disconnectFromBus(busName);
 }
 
@@ -119,13 +123,11 @@ void TuneListenerMpris::checkMprisService(const QString &AName, const QString &A
 			disconnectFromBus(AName);
 			FPlayers.removeAll(AName);
 		}
-		else if (ANewOwner != FOwners.value(AName))
+		else
 		{
 			// Another connection took the name over: its signals are the
 			// player's now. Nothing is signalled.
-			subscribe(AName, FOwners.value(AName), false);
-			FOwners.insert(AName, ANewOwner);
-			subscribe(AName, ANewOwner, true);
+			connectToBus(AName, ANewOwner);
 		}
 	}
 	else if (AName.startsWith(QLatin1String(MPRIS_PREFIX)) && !ANewOwner.isEmpty())
@@ -174,18 +176,22 @@ void TuneListenerMpris::onServiceOwnerReceived(QDBusPendingCallWatcher *AWatcher
 void TuneListenerMpris::appendPlayer(const QString &AService, const QString &AOwner)
 {
 	FPlayers.append(AService);
-	FOwners.insert(AService, AOwner);
-	connectToBus(AService);
+	connectToBus(AService, AOwner);
 }
 
-void TuneListenerMpris::connectToBus(const QString &AService)
+// The change signals of all players are subscribed to once, whoever sends
+// them, and each slot takes only those of connections that own a followed
+// player name. A subscription by player name would need the bus to look
+// the owner up on the main thread, and would lose the first signals of a
+// connection that takes a name over.
+void TuneListenerMpris::connectToBus(const QString &AService, const QString &AOwner)
 {
-	subscribe(AService, FOwners.value(AService), true);
+	FOwners.insert(AService, AOwner);
 }
 
 void TuneListenerMpris::disconnectFromBus(const QString &AService)
 {
-	subscribe(AService, FOwners.take(AService), false);
+	FOwners.remove(AService);
 	if (!FCurrentTune.isEmpty())
 	{
 		FPlayingSignalled = false;
@@ -194,54 +200,34 @@ void TuneListenerMpris::disconnectFromBus(const QString &AService)
 	}
 }
 
-// One connection may own several player names; its signals are subscribed
-// to once and dropped with the last of its names.
-void TuneListenerMpris::subscribe(const QString &AService, const QString &AOwner, bool AConnect)
+void TuneListenerMpris::subscribeSignals(bool AConnect)
 {
-	if (AOwner.isEmpty())
-		return;
-	const int protocol = version(AService);
-	const QString key = QString::number(protocol) + AOwner;
-	const int count = FSubscriptions.value(key);
-	if (AConnect)
+	const struct
 	{
-		FSubscriptions.insert(key, count + 1);
-		if (count > 0)
-			return;
-	}
-	else
+		const char *path, *interface, *member, *signature, *slot;
+	} Subscriptions[] = {
+		{ Mpris2Path, PropertiesInterface, "PropertiesChanged", "", SLOT(onPropertyChange(QDBusMessage)) },
+		{ Mpris1Path, Mpris1Interface, "StatusChange", "(iiii)", SLOT(onPlayerStatusChange(PlayerStatus)) },
+		{ Mpris1Path, Mpris1Interface, "TrackChange", "a{sv}", SLOT(onTrackChange(QVariantMap)) },
+	};
+	for (const auto &subscription : Subscriptions)
 	{
-		if (count > 1)
-			FSubscriptions.insert(key, count - 1);
-		else
-			FSubscriptions.remove(key);
-		if (count != 1)
-			return;
-	}
-
-	if (protocol == 2)
-	{
+		const QString signature = *subscription.signature ? QLatin1String(subscription.signature) : QString();
 		if (AConnect)
-			FConnection.connect(AOwner, QLatin1String(Mpris2Path), QLatin1String(PropertiesInterface),
-			                    QStringLiteral("PropertiesChanged"), this, SLOT(onPropertyChange(QDBusMessage)));
+			FConnection.connect(QString(), QLatin1String(subscription.path), QLatin1String(subscription.interface),
+			                    QLatin1String(subscription.member), signature, this, subscription.slot);
 		else
-			FConnection.disconnect(AOwner, QLatin1String(Mpris2Path), QLatin1String(PropertiesInterface),
-			                       QStringLiteral("PropertiesChanged"), this, SLOT(onPropertyChange(QDBusMessage)));
+			FConnection.disconnect(QString(), QLatin1String(subscription.path), QLatin1String(subscription.interface),
+			                       QLatin1String(subscription.member), signature, this, subscription.slot);
 	}
-	else if (AConnect)
-	{
-		FConnection.connect(AOwner, QLatin1String(Mpris1Path), QLatin1String(Mpris1Interface), QStringLiteral("StatusChange"),
-		                    QStringLiteral("(iiii)"), this, SLOT(onPlayerStatusChange(PlayerStatus)));
-		FConnection.connect(AOwner, QLatin1String(Mpris1Path), QLatin1String(Mpris1Interface), QStringLiteral("TrackChange"),
-		                    QStringLiteral("a{sv}"), this, SLOT(onTrackChange(QVariantMap)));
-	}
-	else
-	{
-		FConnection.disconnect(AOwner, QLatin1String(Mpris1Path), QLatin1String(Mpris1Interface), QStringLiteral("StatusChange"),
-		                       QStringLiteral("(iiii)"), this, SLOT(onPlayerStatusChange(PlayerStatus)));
-		FConnection.disconnect(AOwner, QLatin1String(Mpris1Path), QLatin1String(Mpris1Interface), QStringLiteral("TrackChange"),
-		                       QStringLiteral("a{sv}"), this, SLOT(onTrackChange(QVariantMap)));
-	}
+}
+
+bool TuneListenerMpris::isPlayerConnection(const QString &ASender, int AVersion) const
+{
+	for (auto it = FOwners.constBegin(); it != FOwners.constEnd(); ++it)
+		if (it.value() == ASender && version(it.key()) == AVersion)
+			return true;
+	return false;
 }
 
 int TuneListenerMpris::version(const QString &AService) const
@@ -297,18 +283,27 @@ void TuneListenerMpris::acceptTune(const TuneData &ATune)
 
 void TuneListenerMpris::onTrackChange(const QVariantMap &AMap)
 {
+	if (calledFromDBus() && !isPlayerConnection(message().service(), 1))
+		return;
 	acceptTune(getTune(AMap));
 }
 
 void TuneListenerMpris::onPlayerStatusChange(const PlayerStatus &APlayerStatus)
 {
+	if (calledFromDBus() && !isPlayerConnection(message().service(), 1))
+		return;
+	acceptStatus(APlayerStatus.play);
+}
+
+void TuneListenerMpris::acceptStatus(int APlay)
+{
 	if (FCurrentTune.isEmpty())
 		return;
-	if (APlayerStatus.play != 0)
+	if (APlay != 0)
 	{
 		// Paused keeps the tune, so that playing again reports it.
 		FPlayingSignalled = false;
-		if (APlayerStatus.play == 2)
+		if (APlay == 2)
 			FCurrentTune = TuneData();
 		emit stopped();
 	}
@@ -327,6 +322,8 @@ void TuneListenerMpris::onPlayerStatusChange(const PlayerStatus &APlayerStatus)
  */
 void TuneListenerMpris::onPropertyChange(const QDBusMessage &AMsg)
 {
+	if (!isPlayerConnection(AMsg.service(), 2))
+		return;
 	const QList<QVariant> arguments = AMsg.arguments();
 	if (arguments.size() < 2)
 		return;
@@ -341,9 +338,5 @@ void TuneListenerMpris::onPropertyChange(const QDBusMessage &AMsg)
 
 	const QVariant status = properties.value(QStringLiteral("PlaybackStatus"));
 	if (status.userType() == QMetaType::QString)
-	{
-		PlayerStatus playerStatus;
-		playerStatus.play = getMpris2Status(status.toString());
-		onPlayerStatusChange(playerStatus);
-	}
+		acceptStatus(getMpris2Status(status.toString()));
 }

@@ -3,6 +3,7 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QHash>
 #include <QObject>
@@ -31,7 +32,8 @@ const QDBusArgument &operator>>(const QDBusArgument &AArgument, PlayerStatus &AS
 // Follows the media players on the session bus, in both protocol
 // generations, and signals what they play. It only listens: it never calls
 // a player, and learns everything from the change signals players send.
-class TuneListenerMpris : public QObject, public IPlugin, public ITuneListener
+// The bus context tells the slots which connection sent a signal.
+class TuneListenerMpris : public QObject, public IPlugin, public ITuneListener, protected QDBusContext
 {
 	Q_OBJECT
 	Q_INTERFACES(IPlugin ITuneListener)
@@ -69,23 +71,22 @@ private slots:
 	void onServiceOwnerReceived(QDBusPendingCallWatcher *AWatcher);
 private:
 	void appendPlayer(const QString &AService, const QString &AOwner);
-	void connectToBus(const QString &AService);
+	void connectToBus(const QString &AService, const QString &AOwner);
 	void disconnectFromBus(const QString &AService);
-	void subscribe(const QString &AService, const QString &AOwner, bool AConnect);
+	void subscribeSignals(bool AConnect);
+	bool isPlayerConnection(const QString &ASender, int AVersion) const;
 	int version(const QString &AService) const;
 	TuneData getTune(const QVariantMap &AMap) const;
 	TuneData getMpris2Tune(const QVariantMap &AMap) const;
 	int getMpris2Status(const QString &AStatus) const;
 	void acceptTune(const TuneData &ATune);
+	void acceptStatus(int APlay);
 private:
 	TuneData FCurrentTune;
 	QStringList FPlayers;
 	bool FPlayingSignalled;
 	QDBusConnection FConnection;
-	// Players are subscribed to by the unique name of their owner, so no
-	// subscription needs a blocking look-up of the owner on the main thread.
-	QHash<QString, QString> FOwners;            // service name -> unique name
-	QHash<QString, int> FSubscriptions;         // version + unique name -> services
+	QHash<QString, QString> FOwners;            // service name -> unique name of its connection
 	QSet<QString> FOwnerRequested;              // found at start-up, owner asked for
 };
 

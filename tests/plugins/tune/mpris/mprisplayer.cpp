@@ -4,6 +4,8 @@
 // line, "ok" or "error <why>", once the player has done it.
 //
 //   own NAME | release NAME        take or give up a bus name
+//   own-replaceable NAME           take a name that another player may take over
+//   take NAME                      take a name over from its owner
 //   props {JSON}                   MPRIS 2 "PropertiesChanged" with these changed properties
 //   repeat MS {JSON}               the same every MS milliseconds, until "stop"
 //   stop
@@ -22,6 +24,8 @@
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -183,6 +187,14 @@ private:
 		QString error;
 		if (command == QLatin1String("own"))
 			return FBus.registerService(rest) ? QString() : FBus.lastError().message();
+		if (command == QLatin1String("own-replaceable") || command == QLatin1String("take"))
+		{
+			const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = FBus.interface()->registerService(rest,
+				command == QLatin1String("take") ? QDBusConnectionInterface::ReplaceExistingService : QDBusConnectionInterface::DontQueueService,
+				QDBusConnectionInterface::AllowReplacement);
+			return reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered
+				? QString() : QStringLiteral("name not taken");
+		}
 		if (command == QLatin1String("release"))
 			return FBus.unregisterService(rest) ? QString() : FBus.lastError().message();
 		if (command == QLatin1String("props"))

@@ -80,6 +80,7 @@ private slots:
 	void playersAtStartUp();
 	void playersComingAndGoing();
 	void oneConnectionSeveralNames();
+	void nameTakenOver();
 	void destructionStops();
 	void hostFollowsPlayer();
 private:
@@ -459,6 +460,28 @@ void TestTuneListenerMpris::oneConnectionSeveralNames()
 	QVERIFY(player.run(GoodTune2));
 	QTRY_COMPARE(playing.count(), 3);
 	QCOMPARE(tuneAt(playing, 2), makeTune("Good 2", "", "", "0"));
+}
+
+// A player name that changes hands: the new owner's signals count, the old
+// owner's no longer do, and the change itself says nothing.
+void TestTuneListenerMpris::nameTakenOver()
+{
+	Player first;
+	Player second;
+	QVERIFY(first.run("own-replaceable org.mpris.MediaPlayer2.shared"));
+	QTRY_VERIFY(players().contains(QStringLiteral("org.mpris.MediaPlayer2.shared")));
+	QSignalSpy playing(FRoot, SIGNAL(playing(TuneData)));
+	QSignalSpy stopped(FRoot, SIGNAL(stopped()));
+	QVERIFY(first.run(GoodTune1));
+	QTRY_COMPARE(playing.count(), 1);
+
+	QVERIFY(second.run("take org.mpris.MediaPlayer2.shared"));
+	QVERIFY(first.run(R"(props {"PlaybackStatus":"Stopped"})"));
+	QVERIFY(second.run(GoodTune2));
+	QTRY_COMPARE(playing.count(), 2);
+	QCOMPARE(tuneAt(playing, 1), makeTune("Good 2", "", "", "0"));
+	QCOMPARE(stopped.count(), 0);
+	QCOMPARE(players(), QStringList{ "org.mpris.MediaPlayer2.shared" });
 }
 
 void TestTuneListenerMpris::destructionStops()
