@@ -1,12 +1,17 @@
 // Options pages, driven as a user drives the options dialog: open a node,
 // edit its editors, click its buttons, apply or reset.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QWidget>
 #include <ioptionsmanager.h>
 #include "host.h"
@@ -31,6 +36,42 @@ private slots:
 	void onChildReset() { FHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("childReset"))); }
 private:
 	Host &FHost;
+};
+
+// A click that opens a modal dialog (a file browser) would wait for a user
+// who never comes. While a click runs, the watcher reports every modal
+// dialog that opens, with its caption and, for a file dialog, its file-type
+// filters, and closes it as a user who cancels would.
+class DialogWatcher : public QObject
+{
+	Q_OBJECT
+public:
+	explicit DialogWatcher(Host &AHost) : FHost(AHost)
+	{
+		connect(&FTimer, &QTimer::timeout, this, &DialogWatcher::onCheck);
+		FTimer.start(20);
+	}
+private slots:
+	void onCheck()
+	{
+		QWidget *modal = QApplication::activeModalWidget();
+		if (!modal)
+			return;
+		JsonLine dialog;
+		dialog.add(QStringLiteral("event"), QStringLiteral("dialog"))
+		      .add(QStringLiteral("class"), QLatin1String(modal->metaObject()->className()))
+		      .add(QStringLiteral("title"), modal->windowTitle());
+		if (auto *files = qobject_cast<QFileDialog *>(modal))
+			dialog.add(QStringLiteral("filters"), QJsonArray::fromStringList(files->nameFilters()));
+		FHost.event(dialog);
+		if (auto *box = qobject_cast<QDialog *>(modal))
+			box->reject();
+		else
+			modal->close();
+	}
+private:
+	Host &FHost;
+	QTimer FTimer;
 };
 
 struct OpenPage
@@ -231,9 +272,14 @@ void registerPagesFeature(CommandRegistry &ARegistry)
 		if (!widget)
 			return;
 		if (auto *button = qobject_cast<QAbstractButton *>(widget))
+		{
+			DialogWatcher watcher(AHost);
 			button->click();
+		}
 		else
+		{
 			AHost.error(QStringLiteral("\"%1\" is not a button").arg(widget->objectName()));
+		}
 	});
 	ARegistry.addScript(QStringLiteral("page-apply"), [](Host &AHost, const QJsonObject &) {
 		if (requirePage(AHost))

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QJsonArray>
 #include <QtTest>
 #include <ioptionsmanager.h>
 #include <options.h>
@@ -50,6 +51,7 @@ private slots:
 	void browseDialog();
 	void hostTuneCommands();
 	void hostPages();
+	void hostBrowseDialog();
 private:
 	void createListener();
 	void poll();
@@ -623,6 +625,27 @@ void TestTuneListenerFile::hostPages()
 	QCOMPARE(options.size(), 2);
 	QCOMPARE(options.at(0).value("value").toString(), QStringLiteral("/music/now.xml"));
 	QCOMPARE(options.at(1).value("value").toInt(), 1);
+}
+
+// Browse opens a modal file dialog: the host reports it with its filters and
+// cancels it, so the script goes on and the path stays as it was.
+void TestTuneListenerFile::hostBrowseDialog()
+{
+	const HostPlugins plugins({ QStringLiteral("tune-listener-file") });
+	const QList<QJsonObject> events = plugins.run(
+		"{\"cmd\":\"page-open\",\"node\":\"Pep.UserTune\",\"class\":\"TuneListenerFileOptions\"}\n"
+		"{\"cmd\":\"page-edit\",\"widget\":\"ledFilePath\",\"value\":\"/music/now.xml\"}\n"
+		"{\"cmd\":\"page-edit\",\"widget\":\"cmbFileFormat\",\"value\":1}\n"
+		"{\"cmd\":\"page-click\",\"widget\":\"pbBrowse\"}\n"
+		"{\"cmd\":\"page-show\"}\n");
+	const QList<QJsonObject> dialogs = eventsOf(events, QStringLiteral("dialog"));
+	QCOMPARE(dialogs.size(), 1);
+	QCOMPARE(dialogs.at(0).value("class").toString(), QStringLiteral("QFileDialog"));
+	QCOMPARE(dialogs.at(0).value("title").toString(), QStringLiteral("Please, select file to read"));
+	QCOMPARE(dialogs.at(0).value("filters").toArray().toVariantList(), QVariantList({ QStringLiteral("XML (*.xml)") }));
+	const QList<QJsonObject> pages = eventsOf(events, QStringLiteral("page"));
+	QCOMPARE(pages.size(), 2);
+	QCOMPARE(pages.at(1).value("widgets").toObject().value("ledFilePath").toString(), QStringLiteral("/music/now.xml"));
 }
 
 QTEST_MAIN(TestTuneListenerFile)
