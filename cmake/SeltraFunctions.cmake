@@ -62,6 +62,8 @@ function(add_seltra_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE seltra_testlib Qt5::Test ${ARG_LIBS})
   seltra_warnings(${name})
+  # Tests drive the built host as a user would: it must be current.
+  add_dependencies(${name} seltra-host)
   set(plugins "")
   foreach(p IN LISTS ARG_PLUGINS)
     if(NOT TARGET ${p})
@@ -76,13 +78,21 @@ function(add_seltra_test name)
     endif()
   endforeach()
   string(REPLACE ";" "\\;" plugins "${plugins}")
+  # A test without a bus of its own gets an address where no bus listens,
+  # so nothing it loads can reach the user's session bus.
+  set(env "QT_QPA_PLATFORM=offscreen"
+          "SELTRA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+          "SELTRA_TEST_PLUGINS=${plugins}"
+          "SELTRA_HOST=$<TARGET_FILE:seltra-host>"
+          "SELTRA_PLUGIN_DIR=${SELTRA_PLUGIN_DIR}")
   if(ARG_DBUS)
     find_program(DBUS_RUN_SESSION dbus-run-session REQUIRED)
     add_test(NAME ${name} COMMAND ${DBUS_RUN_SESSION} -- $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
+    list(APPEND env "DBUS_SESSION_BUS_ADDRESS=unix:path=${CMAKE_BINARY_DIR}/no-session-bus")
   endif()
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 120
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SELTRA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;SELTRA_TEST_PLUGINS=${plugins};SELTRA_HOST=$<TARGET_FILE:seltra-host>;SELTRA_PLUGIN_DIR=${SELTRA_PLUGIN_DIR}")
+    ENVIRONMENT "${env}")
 endfunction()
