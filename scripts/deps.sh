@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   qtbase5-dev qtbase5-dev-tools libqt5xml5 libqt5dbus5 libqt5network5 libqt5test5
-  dbus dbus-bin libbenchmark-dev python3 python3-dbus
+  dbus dbus-bin libbenchmark-dev
 )
 
 missing=()
