@@ -95,7 +95,8 @@ QString MapSourceNavitel::getQuery(const MapCoordinates &ACoordinates, signed ch
 		return QString();
 	const int zoom = ACoordinates.zoom();
 	const qint64 rows = zoom < 63 ? qint64(1) << zoom : 0;
-	return Url.fill({ PluginKit::UrlValue::padded(ACoordinates.x(), ColumnWidth),
+	// The column is written unsigned, as every source writes it.
+	return Url.fill({ PluginKit::UrlValue::padded(quint32(ACoordinates.x()), ColumnWidth),
 	                  PluginKit::UrlValue::padded(rows - 1 - ACoordinates.y(), RowWidth),
 	                  PluginKit::UrlValue::padded(zoom, ZoomWidth) });
 }

@@ -107,7 +107,8 @@ QString MapSourceProGorod::getQuery(const MapCoordinates &ACoordinates, signed c
 	const qint64 rows = zoom < 63 ? qint64(1) << zoom : 0;
 	char columnBuffer[PluginKit::UrlValue::BufferSize];
 	char rowBuffer[PluginKit::UrlValue::BufferSize];
-	const PluginKit::UrlValue::Piece column = PluginKit::UrlValue::padded(ACoordinates.x(), ColumnWidth).piece(columnBuffer);
+	// The column is written unsigned, as every source writes it.
+	const PluginKit::UrlValue::Piece column = PluginKit::UrlValue::padded(quint32(ACoordinates.x()), ColumnWidth).piece(columnBuffer);
 	const PluginKit::UrlValue::Piece row = PluginKit::UrlValue::padded(rows - 1 - ACoordinates.y(), RowWidth).piece(rowBuffer);
 
 	QLatin1String groups[7];

@@ -38,6 +38,7 @@ void TestMapSourceNavitel::tileUrl_data()
 	QTest::newRow("zoom 10") << 0 << 10 << 600 << 300 << "http://maps.navitel.su/navitms.fcgi?t=00000600,00000723,10";
 	QTest::newRow("zoom 3, north-west corner") << 0 << 3 << 0 << 0 << "http://maps.navitel.su/navitms.fcgi?t=00000000,00000007,03";
 	QTest::newRow("zoom 17, south-east corner") << 0 << 17 << 131071 << 131071 << "http://maps.navitel.su/navitms.fcgi?t=00131071,00000000,17";
+	QTest::newRow("negative column written unsigned") << 0 << 3 << -1 << 0 << "http://maps.navitel.su/navitms.fcgi?t=4294967295,00000007,03";
 	QTest::newRow("mode 1") << 1 << 10 << 600 << 300 << QString();
 	QTest::newRow("mode -1") << -1 << 10 << 600 << 300 << QString();
 }

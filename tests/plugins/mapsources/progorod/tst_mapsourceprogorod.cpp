@@ -41,6 +41,7 @@ void TestMapSourceProGorod::tileUrl_data()
 	QTest::newRow("zoom 17") << 0 << 17 << 100000 << 40000 << "http://maps.progorod.ru/lv17/00/000/100/000/000/091/071.png";
 	QTest::newRow("zoom 17, last tile") << 0 << 17 << 131071 << 131071 << "http://maps.progorod.ru/lv17/00/000/131/071/000/000/000.png";
 	QTest::newRow("largest column fills all eleven digits") << 0 << 5 << 2147483647 << 0 << "http://maps.progorod.ru/lv05/02/147/483/647/000/000/031.png";
+	QTest::newRow("negative column written unsigned") << 0 << 1 << -1 << 0 << "http://maps.progorod.ru/lv01/04/294/967/295/000/000/001.png";
 	QTest::newRow("mode 1") << 1 << 10 << 600 << 300 << QString();
 	QTest::newRow("mode -1") << -1 << 10 << 600 << 300 << QString();
 }
