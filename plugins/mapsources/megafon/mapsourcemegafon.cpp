@@ -93,13 +93,22 @@ QString MapSourceMegafon::getIconId() const
 	return QStringLiteral("megafon");
 }
 
+// The distance |AHalf - AValue| in the service's 32-bit arithmetic: the
+// difference wraps for a tile far outside the world, and its magnitude is
+// taken without sign, so that every distance stays non-negative.
+static quint32 distanceTo(qint32 AHalf, qint32 AValue)
+{
+	const qint32 difference = qint32(quint32(AHalf) - quint32(AValue));
+	return difference < 0 ? 0u - quint32(difference) : quint32(difference);
+}
+
 // Base 35, digits 0 to 9 then the capitals A to Y; without leading zeros.
-static int writeBase35(char *AOut, qint64 AValue)
+static int writeBase35(char *AOut, quint32 AValue)
 {
 	static const char Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXY";
 	char reversed[16];
 	int count = 0;
-	quint64 value = quint64(AValue);
+	quint32 value = AValue;
 	do
 	{
 		reversed[count++] = Digits[value % 35];
@@ -120,12 +129,12 @@ QString MapSourceMegafon::getQuery(const MapCoordinates &ACoordinates, signed ch
 	const bool south = quint32(ACoordinates.y()) >= quint32(half);
 	const char quadrant = south ? (east ? 'A' : 'B') : (east ? 'D' : 'C');
 
-	const qint64 dx = qAbs(qint64(half) - ACoordinates.x());
-	const qint64 dy = qAbs(qint64(half) - ACoordinates.y());
-	qint64 dx1 = 0, dy1 = 0, dx2 = 0, dy2 = 0;
+	const quint32 dx = distanceTo(half, ACoordinates.x());
+	const quint32 dy = distanceTo(half, ACoordinates.y());
+	quint32 dx1 = 0, dy1 = 0, dx2 = 0, dy2 = 0;
 	if (zoom >= ZoomMin)
 	{
-		const int divisor = zoom >= FirstFineZoom ? DivisorFine : DivisorCoarse;
+		const quint32 divisor = zoom >= FirstFineZoom ? DivisorFine : DivisorCoarse;
 		dx1 = dx / divisor;
 		dy1 = dy / divisor;
 		dx2 = dx1 / divisor;
@@ -133,7 +142,7 @@ QString MapSourceMegafon::getQuery(const MapCoordinates &ACoordinates, signed ch
 	}
 
 	char digits[6][16];
-	const qint64 numbers[6] = { dx2, dy2, dx1, dy1, dx, dy };
+	const quint32 numbers[6] = { dx2, dy2, dx1, dy1, dx, dy };
 	int sizes[6];
 	for (int i = 0; i < 6; ++i)
 		sizes[i] = writeBase35(digits[i], numbers[i]);

@@ -46,6 +46,8 @@ void TestMapSourceMegafon::tileUrl_data()
 	QTest::newRow("west of centre, on the row line") << 0 << 10 << 511 << 512 << "http://85.26.154.92/Z8/B/L10Z0/L20Z0/1Z0.png";
 	QTest::newRow("north-east corner of the world") << 0 << 17 << 131071 << 0 << "http://85.26.154.92/Z1/D/L17AZ7B/L23C0Z3C1/1IHFZ1IHG.png";
 	QTest::newRow("base 35 digit Y, not Z") << 0 << 17 << 65570 << 65536 << "http://85.26.154.92/Z1/A/L10Z0/L22Z0/YZ0.png";
+	QTest::newRow("zoom 2 keeps the quotients 0") << 0 << 2 << 40 << 0 << "http://85.26.154.92/Z16/D/L10Z0/L20Z0/13Z2.png";
+	QTest::newRow("column far west wraps in 32 bits") << 0 << 10 << int(0x80000000u) << 300 << "http://85.26.154.92/Z8/D/L15KMTGZ0/L22JFFGBZD/15V22G1Z62.png";
 	QTest::newRow("mode 1") << 1 << 10 << 600 << 300 << QString();
 	QTest::newRow("mode -1") << -1 << 10 << 600 << 300 << QString();
 }
