@@ -153,10 +153,11 @@ QStringList PluginManager::interfacesOf(QObject *ARoot)
 
 QString PluginManager::defaultPluginDir()
 {
-	// The build and the installed tree both keep the host in bin/ and the
-	// plug-ins in lib/seltra/plugins/ (lib64/ on some systems).
+	// The build keeps the host in bin/ and the plug-ins in
+	// lib/seltra/plugins/; the installed tree keeps them in the library
+	// folder of the system it was configured for.
 	const QDir appDir(QCoreApplication::applicationDirPath());
-	for (const char *relative : { "../lib/seltra/plugins", "../lib64/seltra/plugins" })
+	for (const char *relative : { "../lib/seltra/plugins", SELTRA_INSTALLED_PLUGIN_DIR, "../lib64/seltra/plugins" })
 	{
 		const QString candidate = appDir.absoluteFilePath(QLatin1String(relative));
 		if (QFileInfo(candidate).isDir())
