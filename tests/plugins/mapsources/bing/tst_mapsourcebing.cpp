@@ -16,6 +16,8 @@ private slots:
 	void calcTileName_data();
 	void calcTileName();
 	void quadkeyOfEveryTileAtLowZoom();
+	void quadkeyFromProjectionUnits_data();
+	void quadkeyFromProjectionUnits();
 	void tileUrl_data();
 	void tileUrl();
 	void serverRotation_data();
@@ -93,6 +95,28 @@ void TestMapSourceBing::quadkeyOfEveryTileAtLowZoom()
 			QVERIFY2(url.contains(QStringLiteral("/comp/ch/") + expected + QLatin1Char('?')), qPrintable(url));
 		}
 	}
+}
+
+// The quadkey comes from the position in projection units alone, read as
+// unsigned numbers; the column and row are not used.
+void TestMapSourceBing::quadkeyFromProjectionUnits_data()
+{
+	QTest::addColumn<quint32>("mercatorX");
+	QTest::addColumn<quint32>("mercatorY");
+	QTest::addColumn<int>("zoom");
+	QTest::addColumn<QString>("quadkey");
+	QTest::newRow("column 3, row 5 given only in units") << quint32(3 * BM1 / 4) << quint32(5 * BM1 / 4) << 3 << "213";
+	QTest::newRow("units beyond 2^31 stay positive") << quint32(0xFFFFFFFFu) << quint32(0x80000000u) << 2 << "33";
+}
+
+void TestMapSourceBing::quadkeyFromProjectionUnits()
+{
+	QFETCH(quint32, mercatorX);
+	QFETCH(quint32, mercatorY);
+	QFETCH(int, zoom);
+	QFETCH(QString, quadkey);
+	const QString url = FSource->getQuery(MapCoordinates(0, 0, quint16(zoom), mercatorX, mercatorY), 0);
+	QVERIFY2(url.contains(QStringLiteral("/comp/ch/") + quadkey + QLatin1Char('?')), qPrintable(url));
 }
 
 void TestMapSourceBing::tileUrl_data()
