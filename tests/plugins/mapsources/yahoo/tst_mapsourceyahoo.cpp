@@ -73,6 +73,7 @@ void TestMapSourceYahoo::rowNumbering_data()
 	QTest::newRow("zoom 17 wraps in 16 bits") << 17 << 0 << "&y=-1&z=18&";
 	QTest::newRow("zoom 0 shifts by 31") << 0 << 0 << "&y=-1&z=1&";
 	QTest::newRow("row outside the world") << 3 << -2 << "&y=5&z=4&";
+	QTest::newRow("row far outside the world wraps in 32 bits") << 3 << int(0x80000000u) << "&y=-2147483645&z=4&";
 }
 
 void TestMapSourceYahoo::rowNumbering()
