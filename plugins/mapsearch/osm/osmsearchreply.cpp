@@ -28,7 +28,9 @@ static GeolocElement parsePlace(const QDomElement &APlace, const TypeTranslator 
 	if (APlace.hasAttribute(QStringLiteral("type")))
 	{
 		QString type = APlace.attribute(QStringLiteral("type"));
-		name = APlace.firstChildElement(type).text();
+		// An empty name would make the look-up take any first child.
+		if (!type.isEmpty())
+			name = APlace.firstChildElement(type).text();
 		for (const auto &alias : TypeAliases)
 		{
 			if (type == QLatin1String(alias.from))

@@ -74,6 +74,7 @@ private slots:
 	void nameRules_data();
 	void nameRules();
 	void typeTranslation();
+	void emptyTypeNamesNoElement();
 	void placeWithoutTypeIsLogged();
 	void withoutPoiServiceRecordsHaveNoType();
 	void badReply_data();
@@ -296,6 +297,17 @@ void TestMapSearchProviderOsm::typeTranslation()
 	QCOMPARE(run.pois.at(6).type(), QStringLiteral("railway:subway"));
 	QCOMPARE(run.pois.at(6).text(), QStringLiteral("Tverskaya"));
 	QVERIFY(!run.pois.at(7).hasProperty(GeolocElement::Type));
+}
+
+// No element is named by an empty type: the name comes from the address.
+void TestMapSearchProviderOsm::emptyTypeNamesNoElement()
+{
+	const QByteArray body = "<searchresults><place type=\"\" class=\"amenity\" lat=\"1\" lon=\"2\" display_name=\"D\">"
+	                        "<road>Tverskaya Street</road><house_number>7</house_number></place></searchresults>";
+	const SearchRun run = FHarness->search(FProvider, body);
+	QCOMPARE(run.pois.size(), 1);
+	QCOMPARE(run.pois.first().text(), QStringLiteral("Tverskaya Street, 7"));
+	QCOMPARE(FPoi.asked, QStringList({ "amenity:" }));
 }
 
 void TestMapSearchProviderOsm::placeWithoutTypeIsLogged()
