@@ -1,7 +1,7 @@
 #include "mapsearchkit.h"
 
-#include <QBuffer>
 #include <QXmlStreamReader>
+#include <boundedxml.h>
 #include <httprequester.h>
 #include <urlencoding.h>
 
@@ -42,56 +42,12 @@ bool sendSearchRequest(HttpRequester *ARequester, const QUrl &AUrl, QObject *ARe
 	                                         SLOT(onResultReceived(QByteArray,QString)));
 }
 
-// A pass of the streaming reader before the DOM sees the body: the DOM
-// builder recurses over nesting (a few thousand levels crash it), costs about
-// a kilobyte a node, and expands internal entities. The real replies nest
-// less than twenty levels, hold a few thousand nodes and declare no entity.
-// The reader is fed through a device: given the bytes at once it would
-// decode all of them to UTF-16 before looking at the first tag.
-static bool isTameReply(const QByteArray &ABody)
-{
-	QBuffer buffer;
-	buffer.setData(ABody);
-	buffer.open(QIODevice::ReadOnly);
-	QXmlStreamReader reader(&buffer);
-	int depth = 0;
-	int nodes = 0;
-	while (!reader.atEnd())
-	{
-		switch (reader.readNext())
-		{
-		case QXmlStreamReader::StartElement:
-			if (++depth > MaxReplyDepth)
-				return false;
-			nodes += 1 + reader.attributes().size();
-			break;
-		case QXmlStreamReader::EndElement:
-			--depth;
-			break;
-		case QXmlStreamReader::Characters:
-		case QXmlStreamReader::Comment:
-		case QXmlStreamReader::ProcessingInstruction:
-			++nodes;
-			break;
-		case QXmlStreamReader::DTD:
-			if (!reader.entityDeclarations().isEmpty())
-				return false;
-			break;
-		case QXmlStreamReader::EntityReference:
-			return false;
-		default:
-			break;
-		}
-		if (nodes > MaxReplyNodes)
-			return false;
-	}
-	return !reader.hasError();
-}
-
 bool loadReply(const QByteArray &ABody, QDomDocument &ADocument)
 {
 	ADocument.clear();
-	if (!isTameReply(ABody))
+	// The real replies nest less than twenty levels, hold a few thousand
+	// nodes and declare no entity.
+	if (!PluginKit::isBoundedXml(ABody, MaxReplyDepth, MaxReplyNodes))
 		return false;
 	QXmlStreamReader reader(ABody);
 	if (!ADocument.setContent(&reader, false))

@@ -3,6 +3,7 @@
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QTextCodec>
+#include <boundedxml.h>
 #include <pluginkit.h>
 #include "tunelistenerfileoptions.h"
 
@@ -23,6 +24,9 @@ static const int OptionsPageOrder = 550;
 static const qint64 MaxPlainTextBytes = 64 * 1024;
 static const int MaxLineLength = 4096;
 static const qint64 MaxXmlBytes = 1024 * 1024;
+// A tune document nests three levels and holds a dozen nodes.
+static const int MaxXmlDepth = 64;
+static const int MaxXmlNodes = 10000;
 static const int PlainTextLines = 5;
 
 // Seconds as decimal text; anything else is 0. Kept in 16 bits, as the
@@ -191,7 +195,7 @@ void TuneListenerFile::readXml(QFile &AFile)
 	if (AFile.size() > MaxXmlBytes)
 		return;
 	const QByteArray bytes = AFile.read(MaxXmlBytes + 1);
-	if (bytes.size() > MaxXmlBytes)
+	if (bytes.size() > MaxXmlBytes || !PluginKit::isBoundedXml(bytes, MaxXmlDepth, MaxXmlNodes))
 		return;
 	QDomDocument document;
 	if (!document.setContent(bytes))

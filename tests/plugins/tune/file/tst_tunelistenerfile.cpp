@@ -352,6 +352,14 @@ void TestTuneListenerFile::readIsBounded_data()
 	for (int i = 0; i < 20000; ++i)
 		deep += "<a>";
 	QTest::newRow("deeply nested unclosed XML") << deep << 1 << TuneData();
+	QTest::newRow("XML nested 100000 deep, closed, below the size bound")
+		<< "<tune><song><title>T</title></song>" + QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000)
+		   + "</tune>" << 1 << TuneData();
+	QTest::newRow("one entity referenced 300000 times")
+		<< "<?xml version=\"1.0\"?><!DOCTYPE tune [<!ENTITY e \"" + QByteArray(100, 'e') + "\">]><tune><song><title>"
+		   + QByteArray("&e;").repeated(300000) + "</title></song></tune>" << 1 << TuneData();
+	QTest::newRow("100000 empty elements, below the size bound")
+		<< "<tune><song><title>T</title></song>" + QByteArray("<a/>").repeated(100000) + "</tune>" << 1 << TuneData();
 	QTest::newRow("binary as XML") << QByteArray("\x00\x01\x02\xFF\xFE<\x00song>", 12) << 1 << TuneData();
 }
 

@@ -48,6 +48,8 @@ private slots:
 	void nothingSent();
 	void answer_data();
 	void answer();
+	void hostileAnswer_data();
+	void hostileAnswer();
 	void answersInFlight();
 	void optionsWidgets_data();
 	void optionsWidgets();
@@ -285,6 +287,31 @@ void TestTuneInfoRequesterLastFm::answer()
 	QCOMPARE(arguments.at(1).toString(), QStringLiteral("Bookends"));
 	QCOMPARE(arguments.at(2).toString(), QStringLiteral("Bridge"));
 	QCOMPARE(arguments.at(3).value<TuneInfo>(), info);
+}
+
+// Answers that would crash or stall the DOM builder count as unusable.
+void TestTuneInfoRequesterLastFm::hostileAnswer_data()
+{
+	QTest::addColumn<QByteArray>("body");
+	const QByteArray open = "<lfm status=\"ok\"><track><url>http://page.example/</url>";
+	const QByteArray close = "</track></lfm>";
+	QTest::newRow("nested 100000 deep")
+		<< open + QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000) + close;
+	QTest::newRow("one entity referenced 300000 times")
+		<< "<?xml version=\"1.0\"?><!DOCTYPE lfm [<!ENTITY e \"" + QByteArray(100, 'e') + "\">]>" + open
+		   + "<image size=\"medium\">" + QByteArray("&e;").repeated(300000) + "</image>" + close;
+	QTest::newRow("a million empty elements") << open + QByteArray("<a/>").repeated(1000000) + close;
+}
+
+void TestTuneInfoRequesterLastFm::hostileAnswer()
+{
+	QFETCH(QByteArray, body);
+	FNetwork->enqueueReply(body);
+	QSignalSpy answered(FRoot, SIGNAL(tuneInfoReceived(QString,QString,QString,QHash<QString,QString>)));
+	QVERIFY(FRequester->requestTuneInfo(FNetwork, QStringLiteral("A"), QString(), QStringLiteral("T")));
+	QVERIFY(answered.wait(10000));
+	QCOMPARE(answered.count(), 1);
+	QCOMPARE(answered.first().at(3).value<TuneInfo>(), TuneInfo());
 }
 
 // Answers come back in any order, matched by the names they repeat; the
