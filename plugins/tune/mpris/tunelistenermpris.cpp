@@ -194,9 +194,10 @@ void TuneListenerMpris::disconnectFromBus(const QString &AService)
 	FOwners.remove(AService);
 	if (!FCurrentTune.isEmpty())
 	{
+		// The host still sees the tune that stopped while stopped() runs.
+		emit stopped();
 		FPlayingSignalled = false;
 		FCurrentTune = TuneData();
-		emit stopped();
 	}
 }
 
@@ -301,11 +302,12 @@ void TuneListenerMpris::acceptStatus(int APlay)
 		return;
 	if (APlay != 0)
 	{
-		// Paused keeps the tune, so that playing again reports it.
+		// Paused keeps the tune, so that playing again reports it; stopped
+		// forgets it once stopped() has run.
+		emit stopped();
 		FPlayingSignalled = false;
 		if (APlay == 2)
 			FCurrentTune = TuneData();
-		emit stopped();
 	}
 	else if (!FPlayingSignalled)
 	{

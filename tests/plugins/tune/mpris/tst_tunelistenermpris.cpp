@@ -89,6 +89,10 @@ private:
 	bool attach(Player &APlayer, const QByteArray &AService);
 	QObject *FRoot = nullptr;
 	ITuneListener *FListener = nullptr;
+	QList<TuneData> FTunesDuringStopped;
+public slots:
+	// Not a test function: what the listener reports while stopped() runs.
+	void recordTuneDuringStopped() { FTunesDuringStopped.append(FListener->currentTune()); }
 };
 
 void TestTuneListenerMpris::initTestCase()
@@ -201,8 +205,14 @@ void TestTuneListenerMpris::mpris2Transitions()
 	QTRY_COMPARE(playing.count(), 2);
 	QCOMPARE(tuneAt(playing, 1), tune);
 
+	// While stopped() runs the listener still reports the tune that stopped;
+	// afterwards it is forgotten.
+	FTunesDuringStopped.clear();
+	const QMetaObject::Connection during = connect(FRoot, SIGNAL(stopped()), this, SLOT(recordTuneDuringStopped()));
 	QVERIFY(player.run(R"(props {"PlaybackStatus":"Stopped"})"));
 	QTRY_COMPARE(stopped.count(), 2);
+	disconnect(during);
+	QCOMPARE(FTunesDuringStopped, QList<TuneData>({ tune }));
 	QCOMPARE(FListener->currentTune(), TuneData());
 
 	// Without a tune, playing says nothing; an empty metadata map still makes
