@@ -12,6 +12,7 @@
 #include <options.h>
 #include <replaynetworkaccessmanager.h>
 #include <cstdio>
+#include <memory>
 #include "optionsmanager.h"
 #include "pluginmanager.h"
 
@@ -100,6 +101,17 @@ void Host::error(const QString &AMessage)
 	event(JsonLine().add(QStringLiteral("event"), QStringLiteral("error"))
 	                .add(QStringLiteral("line"), FCurrentLine)
 	                .add(QStringLiteral("message"), AMessage));
+}
+
+QMetaObject::Connection Host::watchNextRequest(const std::function<void(const QUrl &)> &AOnRequest)
+{
+	auto connection = std::make_shared<QMetaObject::Connection>();
+	*connection = connect(FNetwork, &ReplayNetworkAccessManager::requestSeen, this,
+		[connection, AOnRequest](const QUrl &AUrl) {
+			QObject::disconnect(*connection);
+			AOnRequest(AUrl);
+		});
+	return *connection;
 }
 
 bool Host::waitFor(const std::function<bool()> &ADone, int AMsecs)

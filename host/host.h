@@ -54,6 +54,12 @@ public:
 	void event(const JsonLine &AEvent);
 	// An error event for the script line being run.
 	void error(const QString &AMessage);
+	// Calls AOnRequest once, for the next request that reaches the network
+	// layer; disconnecting the returned connection ends the watch early.
+	// A command that answers its request from a reply file queues the answer
+	// from AOnRequest, so a command that sends nothing leaves no answer
+	// behind for a later request.
+	QMetaObject::Connection watchNextRequest(const std::function<void(const QUrl &)> &AOnRequest);
 	// Runs the event loop until ADone returns true or AMsecs pass; false on
 	// time-out.
 	bool waitFor(const std::function<bool()> &ADone, int AMsecs = 10000);

@@ -201,33 +201,26 @@ TuneState &state()
 }
 
 // Shows the next request the network sees and, when AAnswer is set,
-// answers it from AReplyFile (a failure when that is empty). The answer is
-// queued only once the request exists, so a lookup that sends nothing
-// leaves nothing behind for a later request.
-std::shared_ptr<QMetaObject::Connection> watchNextRequest(Host &AHost, const Output &AOut, bool AAnswer,
-                                                         const QString &AReplyFile)
+// answers it from AReplyFile (a failure when that is empty or unreadable).
+QMetaObject::Connection watchNextRequest(Host &AHost, const Output &AOut, bool AAnswer, const QString &AReplyFile)
 {
-	auto connection = std::make_shared<QMetaObject::Connection>();
 	ReplayNetworkAccessManager *network = AHost.network();
-	*connection = QObject::connect(network, &ReplayNetworkAccessManager::requestSeen, network,
-		[network, connection, AOut, AAnswer, AReplyFile](const QUrl &AUrl) {
-			QObject::disconnect(*connection);
-			AOut(JsonLine().add(QStringLiteral("event"), QStringLiteral("request"))
-			               .add(QStringLiteral("url"), QString::fromLatin1(AUrl.toEncoded())));
-			if (AAnswer && (AReplyFile.isEmpty() || !network->enqueueReplyFile(AReplyFile)))
-				network->enqueueFailure();
-		});
-	return connection;
+	return AHost.watchNextRequest([network, AOut, AAnswer, AReplyFile](const QUrl &AUrl) {
+		AOut(JsonLine().add(QStringLiteral("event"), QStringLiteral("request"))
+		               .add(QStringLiteral("url"), QString::fromLatin1(AUrl.toEncoded())));
+		if (AAnswer && (AReplyFile.isEmpty() || !network->enqueueReplyFile(AReplyFile)))
+			network->enqueueFailure();
+	});
 }
 
 // Asks the requester about one tune; false when it sent nothing.
 bool requestInfo(Host &AHost, ITuneInfoRequester *ARequester, const QString &AArtist, const QString &AAlbum,
                  const QString &ATrack, const Output &AOut, bool AAnswer, const QString &AReplyFile)
 {
-	const auto connection = watchNextRequest(AHost, AOut, AAnswer, AReplyFile);
+	const QMetaObject::Connection connection = watchNextRequest(AHost, AOut, AAnswer, AReplyFile);
 	if (ARequester->requestTuneInfo(AHost.network(), AArtist, AAlbum, ATrack))
 		return true;
-	QObject::disconnect(*connection);
+	QObject::disconnect(connection);
 	return false;
 }
 

@@ -126,11 +126,8 @@ void runRequest(Host &AHost, const Answer &AAnswer, const std::function<bool()> 
 	if (!relay)
 		return AHost.error(QStringLiteral("the imagery feature is not started"));
 	ReplayNetworkAccessManager *network = AHost.network();
-	int seen = 0;
-	const QMetaObject::Connection connection = QObject::connect(network, &ReplayNetworkAccessManager::requestSeen, relay,
-		[&AHost, &AAnswer, &seen, network](const QUrl &AUrl) {
-			if (seen++ > 0)
-				return;
+	const QMetaObject::Connection connection = AHost.watchNextRequest(
+		[&AHost, &AAnswer, network](const QUrl &AUrl) {
 			AHost.event(eventLine("request").add(QStringLiteral("url"), QString::fromLatin1(AUrl.toEncoded())));
 			if (!AAnswer.given)
 				return;
@@ -448,7 +445,7 @@ void demoViews(Host &AHost, QTextStream &AOut)
 	auto request = [&AHost, &AOut, relay](const char *ATitle, const std::function<bool()> &AStart) {
 		QUrl sent;
 		ReplayNetworkAccessManager *network = AHost.network();
-		const QMetaObject::Connection connection = QObject::connect(network, &ReplayNetworkAccessManager::requestSeen,
+		const QMetaObject::Connection connection = AHost.watchNextRequest(
 			[&sent, network](const QUrl &AUrl) {
 				sent = AUrl;
 				network->enqueueReply(QByteArrayLiteral("<answer/>"));
