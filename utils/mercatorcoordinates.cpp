@@ -45,6 +45,20 @@ MercatorCoordinates MercatorCoordinates::fromLatLon(double ALat, double ALon)
 	return MercatorCoordinates(clampUnit(ux), clampUnit(uy));
 }
 
+quint32 MercatorCoordinates::tileCorner(qint64 ATile, int AZoom)
+{
+	if (AZoom < 0 || AZoom > 62)
+		return 0;
+	// Columns and rows within 32 bits keep the product within 63 bits.
+	const qint64 tile = qint32(ATile);
+	return quint32((tile * 2 * qint64(BM1)) / (qint64(1) << AZoom));
+}
+
+MercatorCoordinates MercatorCoordinates::fromTile(qint64 AColumn, qint64 ARow, int AZoom)
+{
+	return MercatorCoordinates(tileCorner(AColumn, AZoom), tileCorner(ARow, AZoom));
+}
+
 quint32 MercatorCoordinates::x() const { return d->x; }
 quint32 MercatorCoordinates::y() const { return d->y; }
 

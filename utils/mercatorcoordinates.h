@@ -22,6 +22,12 @@ public:
 	~MercatorCoordinates();
 
 	static MercatorCoordinates fromLatLon(double ALat, double ALon);
+	// The north-west corner of a tile along one axis: ATile * 2 * BM1 / 2^AZoom,
+	// cut to 32 bits as MapCoordinates carries it. Exact for a zoom of 0 to
+	// 31, whatever the tile; 0 for a zoom outside 0 to 62.
+	static quint32 tileCorner(qint64 ATile, int AZoom);
+	// The north-west corner of the tile at AColumn, ARow of zoom AZoom.
+	static MercatorCoordinates fromTile(qint64 AColumn, qint64 ARow, int AZoom);
 	quint32 x() const;
 	quint32 y() const;
 	double latitude() const;

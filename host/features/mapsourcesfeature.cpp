@@ -7,17 +7,10 @@
 
 namespace {
 
-// The host's own position of a tile: x * 2 * BM1 / 2^zoom, likewise for y.
-quint32 mercatorOf(qint64 ATile, int AZoom)
-{
-	if (AZoom < 0 || AZoom > 62)
-		return 0;
-	return quint32((ATile * 2 * qint64(MercatorCoordinates::BM1)) / (qint64(1) << AZoom));
-}
-
 MapCoordinates tileCoordinates(qint64 AZoom, qint64 AX, qint64 AY)
 {
-	return MapCoordinates(qint32(AX), qint32(AY), quint16(AZoom), mercatorOf(qint32(AX), int(AZoom)), mercatorOf(qint32(AY), int(AZoom)));
+	const MercatorCoordinates corner = MercatorCoordinates::fromTile(AX, AY, int(AZoom));
+	return MapCoordinates(qint32(AX), qint32(AY), quint16(AZoom), corner.x(), corner.y());
 }
 
 // What MapCoordinates can carry: a 16-bit zoom and 32-bit columns and rows.

@@ -12,6 +12,8 @@ private slots:
 	void latLonRoundTrip_data();
 	void latLonRoundTrip();
 	void valueSemantics();
+	void tileCorner_data();
+	void tileCorner();
 };
 
 void tst_MercatorCoordinates::bm1()
@@ -79,6 +81,38 @@ void tst_MercatorCoordinates::valueSemantics()
 	QVERIFY(a != b);
 	QCOMPARE(MercatorCoordinates().x(), 0u);
 	QCOMPARE(QVariant::fromValue(b).value<MercatorCoordinates>(), b);
+}
+
+void tst_MercatorCoordinates::tileCorner_data()
+{
+	const qint64 bm1 = MercatorCoordinates::BM1;
+	QTest::addColumn<qint64>("tile");
+	QTest::addColumn<int>("zoom");
+	QTest::addColumn<quint32>("corner");
+	QTest::newRow("zoom 0") << qint64(0) << 0 << 0u;
+	QTest::newRow("east half, zoom 1") << qint64(1) << 1 << quint32(bm1);
+	QTest::newRow("column 3, zoom 3") << qint64(3) << 3 << quint32(3 * bm1 / 4);
+	QTest::newRow("last tile, zoom 31") << (qint64(1) << 31) - 1 << 31 << quint32(2 * bm1 - 1);
+	QTest::newRow("one world east") << qint64(2) << 1 << quint32(2 * bm1);
+	QTest::newRow("two worlds east wraps to 0") << qint64(4) << 1 << 0u;
+	QTest::newRow("tile -1, zoom 3, two's complement") << qint64(-1) << 3 << quint32(-(2 * bm1 / 8));
+	QTest::newRow("column beyond 32 bits is cut") << (qint64(1) << 32) + 1 << 1 << quint32(bm1);
+	QTest::newRow("zoom 40 rounds toward zero") << qint64(-1) << 40 << 0u;
+	QTest::newRow("negative zoom") << qint64(5) << -1 << 0u;
+	QTest::newRow("zoom 63") << qint64(5) << 63 << 0u;
+}
+
+// Column times twice BM1 over 2^zoom, as the host places a tile; the map
+// sources and their tests take the same corner.
+void tst_MercatorCoordinates::tileCorner()
+{
+	QFETCH(qint64, tile);
+	QFETCH(int, zoom);
+	QFETCH(quint32, corner);
+	QCOMPARE(MercatorCoordinates::tileCorner(tile, zoom), corner);
+	const MercatorCoordinates both = MercatorCoordinates::fromTile(tile, tile, zoom);
+	QCOMPARE(both.x(), corner);
+	QCOMPARE(both.y(), corner);
 }
 
 QTEST_GUILESS_MAIN(tst_MercatorCoordinates)

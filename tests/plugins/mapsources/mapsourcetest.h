@@ -11,15 +11,10 @@
 // the host gives them.
 namespace MapSourceTest {
 
-// The tile's corner in the host's projection units: column * 2 * BM1 / 2^zoom.
-inline quint32 mercatorOf(qint64 ATile, int AZoom)
-{
-	return quint32((ATile * 2 * qint64(MercatorCoordinates::BM1)) >> AZoom);
-}
-
 inline MapCoordinates tile(int AZoom, qint32 AX, qint32 AY)
 {
-	return MapCoordinates(AX, AY, quint16(AZoom), mercatorOf(AX, AZoom), mercatorOf(AY, AZoom));
+	const MercatorCoordinates corner = MercatorCoordinates::fromTile(AX, AY, AZoom);
+	return MapCoordinates(AX, AY, quint16(AZoom), corner.x(), corner.y());
 }
 
 // Loads the plug-in and takes its root object as a map source. The library
