@@ -214,9 +214,8 @@ int main(int argc, char *argv[])
 	}
 
 	Tile tile;
-	const MapCoordinates coordinates(tile.x, tile.y, quint16(tile.zoom),
-		quint32((qint64(tile.x) * 2 * MercatorCoordinates::BM1) >> tile.zoom),
-		quint32((qint64(tile.y) * 2 * MercatorCoordinates::BM1) >> tile.zoom));
+	const MercatorCoordinates corner = MercatorCoordinates::fromTile(tile.x, tile.y, tile.zoom);
+	const MapCoordinates coordinates(tile.x, tile.y, quint16(tile.zoom), corner.x(), corner.y());
 	for (int level = tile.zoom - 1; level >= 0; --level)
 		tile.quadkey.append(char('0' + ((tile.x >> level) & 1) + 2 * ((tile.y >> level) & 1)));
 	const int half = 1 << (tile.zoom - 1);

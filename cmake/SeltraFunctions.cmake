@@ -18,15 +18,29 @@ set(SELTRA_QT_BUILD_KEY "${CMAKE_SYSTEM_PROCESSOR} ${_seltra_os} ${_seltra_cc} f
 configure_file(${CMAKE_CURRENT_LIST_DIR}/seltrabuildkey.h.in
                ${CMAKE_BINARY_DIR}/generated/seltrabuildkey.h @ONLY)
 
-# add_seltra_plugin(<deliverable> SOURCES ... [UI ...] [LIBS ...])
+# The kinds of plug-in, each named after the interface its root class
+# implements.
+set(SELTRA_PLUGIN_KINDS
+  map-source map-search place-view street-view map-location-selector tune-listener tune-info)
+
+# add_seltra_plugin(<deliverable> KIND <kind> SOURCES ... [UI ...] [LIBS ...])
 #
 # Adds the module library <deliverable> (for example map-source-osm) to the
 # plug-ins folder of the build and to the installed plug-ins folder. Every
 # plug-in gets the shared kit, the interfaces and the verification data.
+#
+# This call is the one list of plug-ins: it records the deliverable in the
+# global properties SELTRA_PLUGINS (all of them, in the order they were
+# added) and SELTRA_PLUGINS_<kind>, and its folder below plugins/ in
+# SELTRA_PLUGIN_FOLDERS. The tests, the contract test and the benchmarks read
+# these lists; see seltra_plugins().
 function(add_seltra_plugin name)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;UI;LIBS")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "KIND" "SOURCES;UI;LIBS")
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "add_seltra_plugin(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT ARG_KIND IN_LIST SELTRA_PLUGIN_KINDS)
+    message(FATAL_ERROR "add_seltra_plugin(${name}): KIND must be one of ${SELTRA_PLUGIN_KINDS}")
   endif()
   if(NOT ARG_SOURCES)
     message(FATAL_ERROR "add_seltra_plugin(${name}): SOURCES is required")
@@ -41,7 +55,30 @@ function(add_seltra_plugin name)
     AUTOUIC_SEARCH_PATHS ${CMAKE_CURRENT_SOURCE_DIR})
   seltra_warnings(${name})
   set_property(GLOBAL APPEND PROPERTY SELTRA_PLUGINS ${name})
+  set_property(GLOBAL APPEND PROPERTY SELTRA_PLUGINS_${ARG_KIND} ${name})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/plugins ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY SELTRA_PLUGIN_FOLDERS ${folder})
   install(TARGETS ${name} LIBRARY DESTINATION ${SELTRA_INSTALL_PLUGIN_DIR})
+endfunction()
+
+# seltra_plugins(<variable> [KIND <kind>])
+#
+# Sets <variable> to the deliverables added so far, all of them or those of
+# one kind.
+function(seltra_plugins variable)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "KIND" "")
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "seltra_plugins(${variable}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  if(ARG_KIND)
+    if(NOT ARG_KIND IN_LIST SELTRA_PLUGIN_KINDS)
+      message(FATAL_ERROR "seltra_plugins(${variable}): KIND must be one of ${SELTRA_PLUGIN_KINDS}")
+    endif()
+    get_property(list GLOBAL PROPERTY SELTRA_PLUGINS_${ARG_KIND})
+  else()
+    get_property(list GLOBAL PROPERTY SELTRA_PLUGINS)
+  endif()
+  set(${variable} ${list} PARENT_SCOPE)
 endfunction()
 
 # add_seltra_test(<name> SOURCES ... [PLUGINS ...] [LIBS ...] [DBUS] [FIXTURES ...])

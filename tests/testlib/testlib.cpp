@@ -6,16 +6,37 @@
 
 namespace TestLib {
 
-QString pluginPath(const QString &ADeliverable)
+namespace {
+
+// SELTRA_TEST_PLUGINS: "deliverable=path;deliverable=path".
+QList<QPair<QString, QString>> pluginEntries()
 {
-	const QStringList entries = qEnvironmentVariable("SELTRA_TEST_PLUGINS").split(QLatin1Char(';'), Qt::SkipEmptyParts);
-	for (const QString &entry : entries)
+	QList<QPair<QString, QString>> entries;
+	for (const QString &entry : qEnvironmentVariable("SELTRA_TEST_PLUGINS").split(QLatin1Char(';'), Qt::SkipEmptyParts))
 	{
 		const int eq = entry.indexOf(QLatin1Char('='));
-		if (eq > 0 && entry.left(eq) == ADeliverable)
-			return entry.mid(eq + 1);
+		if (eq > 0)
+			entries.append(qMakePair(entry.left(eq), entry.mid(eq + 1)));
 	}
+	return entries;
+}
+
+}
+
+QString pluginPath(const QString &ADeliverable)
+{
+	for (const auto &entry : pluginEntries())
+		if (entry.first == ADeliverable)
+			return entry.second;
 	return QString();
+}
+
+QStringList plugins()
+{
+	QStringList deliverables;
+	for (const auto &entry : pluginEntries())
+		deliverables.append(entry.first);
+	return deliverables;
 }
 
 QString dataPath(const QString &AName)

@@ -10,6 +10,8 @@ namespace TestLib {
 
 // The path of a plug-in the test was built with (add_seltra_test PLUGINS).
 QString pluginPath(const QString &ADeliverable);
+// Every deliverable the test was built with, in the order given.
+QStringList plugins();
 // The path of a file below tests/data.
 QString dataPath(const QString &AName);
 // The built seltra-host and the build's plug-ins folder.

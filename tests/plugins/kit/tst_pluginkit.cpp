@@ -105,6 +105,8 @@ private slots:
 	void identityOfEveryDeliverable();
 private:
 	void addPluginRows();
+	QTestData &identityRow(const char *ADeliverable);
+	QSet<QString> FIdentityRows;
 };
 
 void TestPluginKit::addPluginRows()
@@ -112,6 +114,12 @@ void TestPluginKit::addPluginRows()
 	QTest::addColumn<QString>("deliverable");
 	QTest::newRow("osm") << "map-source-osm";
 	QTest::newRow("google") << "map-source-google";
+}
+
+QTestData &TestPluginKit::identityRow(const char *ADeliverable)
+{
+	FIdentityRows.insert(QString::fromLatin1(ADeliverable));
+	return QTest::newRow(ADeliverable);
 }
 
 void TestPluginKit::instanceIsGuarded_data()
@@ -328,114 +336,119 @@ void TestPluginKit::identityOfEveryDeliverable_data()
 	QTest::addColumn<QString>("description");
 	QTest::addColumn<QStringList>("dependences");
 	QTest::addColumn<QStringList>("features");
-	QTest::newRow("map-location-selector") << "map-location-selector" << "MapLocationSelector" << "{25f3d8a2-942a-37c1-f5dc-230b6c8de23b}"
+	identityRow("map-location-selector") << "map-location-selector" << "MapLocationSelector" << "{25f3d8a2-942a-37c1-f5dc-230b6c8de23b}"
 		<< "Map location selector"
 		<< "Allows other plugins to select a location on the Map"
 		<< QStringList{ LocationSelectUuid } << QStringList{ "IMapLocationSelector", "IMapMouseGrabber", "IMapSceneObjectHandler", "IMapObjectDataHolder" };
-	QTest::newRow("map-search-google") << "map-search-google" << "MapSearchProviderGoogle" << "{8c42dfa0-ba37-218c-b6d0-824fcbaf22fe}"
+	identityRow("map-search-google") << "map-search-google" << "MapSearchProviderGoogle" << "{8c42dfa0-ba37-218c-b6d0-824fcbaf22fe}"
 		<< "Map Search Provider Google"
 		<< "Allows to use Google as a map search provider"
 		<< QStringList{ MapSearchUuid } << QStringList{ "IMapSearchProvider" };
-	QTest::newRow("map-search-osm") << "map-search-osm" << "MapSearchProviderOsm" << "{c6bd320c-24da-bf0a-5d8b-fca29730fc21}"
+	identityRow("map-search-osm") << "map-search-osm" << "MapSearchProviderOsm" << "{c6bd320c-24da-bf0a-5d8b-fca29730fc21}"
 		<< "Map Search Provider OSM"
 		<< "Allows to use OSM as a map search provider"
 		<< QStringList{ PoiUuid, MapSearchUuid } << QStringList{ "IMapSearchProvider" };
-	QTest::newRow("map-search-yandex") << "map-search-yandex" << "MapSearchProviderYandex" << "{d6bc503d-27b4-dc31-9b3c-d4a81062b714}"
+	identityRow("map-search-yandex") << "map-search-yandex" << "MapSearchProviderYandex" << "{d6bc503d-27b4-dc31-9b3c-d4a81062b714}"
 		<< "Map Search Provider Yandex"
 		<< "Allows to use Yandex as a map search provider"
 		<< QStringList{ MapSearchUuid } << QStringList{ "IMapSearchProvider" };
-	QTest::newRow("map-source-2gis") << "map-source-2gis" << "MapSource2Gis" << "{b42ae810-2bc3-8f4a-2bf4-b2dec84b11a2}"
+	identityRow("map-source-2gis") << "map-source-2gis" << "MapSource2Gis" << "{b42ae810-2bc3-8f4a-2bf4-b2dec84b11a2}"
 		<< "2GIS map source"
 		<< "Allows Map plugin to use 2GIS service as map source"
 		<< QStringList{ MapUuid } << QStringList{ "IMapSource" };
-	QTest::newRow("map-source-bing") << "map-source-bing" << "MapSourceBing" << "{f3db45a6-8ed1-c672-d418-57ac923d5f48}"
+	identityRow("map-source-bing") << "map-source-bing" << "MapSourceBing" << "{f3db45a6-8ed1-c672-d418-57ac923d5f48}"
 		<< "Bing map source"
 		<< "Allows Map plugin to use Microsoft's Bing service as map source"
 		<< QStringList{ MapUuid } << QStringList{ "IMapSource" };
-	QTest::newRow("map-source-esri") << "map-source-esri" << "MapSourceEsri" << "{2f365bd8-ce8d-2098-b321-e8a259c4a68f}"
+	identityRow("map-source-esri") << "map-source-esri" << "MapSourceEsri" << "{2f365bd8-ce8d-2098-b321-e8a259c4a68f}"
 		<< "Esri map source"
 		<< "Allows Map plugin to use Esri service as map source"
 		<< QStringList{ MapUuid } << QStringList{ "IMapSource" };
-	QTest::newRow("map-source-google") << "map-source-google" << "MapSourceGoogle" << "{5a8d2702-6b53-c2a1-324d-e4a624723c1e}"
+	identityRow("map-source-google") << "map-source-google" << "MapSourceGoogle" << "{5a8d2702-6b53-c2a1-324d-e4a624723c1e}"
 		<< "Google map source"
 		<< "Allows Map plugin to use Google as map source"
 		<< QStringList{ MapUuid } << QStringList{ "IMapSource", "IOptionsHolder" };
-	QTest::newRow("map-source-here") << "map-source-here" << "MapSourceOvi" << "{72c36bde-a25c-b283-c325-8f649a23de81}"
+	identityRow("map-source-here") << "map-source-here" << "MapSourceOvi" << "{72c36bde-a25c-b283-c325-8f649a23de81}"
 		<< "HERE map source"
 		<< "Allows Map plugin to use Nokia's HERE service as map source"
 		<< QStringList{ MapUuid } << QStringList{ "IMapSource" };
-	QTest::newRow("map-source-kosmosnimki") << "map-source-kosmosnimki" << "MapSourceKosmosnimki" << "{2f463c21-fb2a-846f-cd33-d2e66789a30b}"
+	identityRow("map-source-kosmosnimki") << "map-source-kosmosnimki" << "MapSourceKosmosnimki" << "{2f463c21-fb2a-846f-cd33-d2e66789a30b}"
 		<< "Kosmosnimki map source"
 		<< "Allows Map plugin to use Kosmosnimki as map source"
 		<< QStringList{ MapUuid } << QStringList{ "IMapSource" };
-	QTest::newRow("map-source-mailru") << "map-source-mailru" << "MapSourceMailRu" << "{32b764d2-68b5-23e8-456c-268bfd439d05}"
+	identityRow("map-source-mailru") << "map-source-mailru" << "MapSourceMailRu" << "{32b764d2-68b5-23e8-456c-268bfd439d05}"
 		<< "Mail.ru map source"
 		<< "Allows Map plugin to use Mail.ru maps service as map source"
 		<< QStringList{ MapUuid } << QStringList{ "IMapSource" };
-	QTest::newRow("map-source-megafon") << "map-source-megafon" << "MapSourceMegafon" << "{2f4d6eba-3c81-5d4e-db6c-fb83dc90b0a7}"
+	identityRow("map-source-megafon") << "map-source-megafon" << "MapSourceMegafon" << "{2f4d6eba-3c81-5d4e-db6c-fb83dc90b0a7}"
 		<< "MegaFon Navigator map source"
 		<< "Allows Map plugin to use MegaFon Navigator as map source"
 		<< QStringList{ MapUuid } << QStringList{ "IMapSource" };
-	QTest::newRow("map-source-navitel") << "map-source-navitel" << "MapSourceNavitel" << "{23f6bc21-34ae-2fc3-254a-a5789b3d2e31}"
+	identityRow("map-source-navitel") << "map-source-navitel" << "MapSourceNavitel" << "{23f6bc21-34ae-2fc3-254a-a5789b3d2e31}"
 		<< "Navitel map source"
 		<< "Allows Map plugin to use Navitel as map source"
 		<< QStringList{ MapUuid } << QStringList{ "IMapSource" };
-	QTest::newRow("map-source-navteq") << "map-source-navteq" << "MapSourceNavteq" << "{2b36ce6f-b22c-7de8-56bd-ca38bdf6c78a}"
+	identityRow("map-source-navteq") << "map-source-navteq" << "MapSourceNavteq" << "{2b36ce6f-b22c-7de8-56bd-ca38bdf6c78a}"
 		<< "Navteq map source"
 		<< "Allows Map plugin to use Navteq service as map source"
 		<< QStringList{ MapUuid } << QStringList{ "IMapSource" };
-	QTest::newRow("map-source-osm") << "map-source-osm" << "MapSourceOsm" << "{26a9b0d4-2ef8-31c3-482a-b391e0a7723d}"
+	identityRow("map-source-osm") << "map-source-osm" << "MapSourceOsm" << "{26a9b0d4-2ef8-31c3-482a-b391e0a7723d}"
 		<< "OSM map source"
 		<< "Allows Map plugin to use Open Street Maps as map source"
 		<< QStringList{ MapUuid } << QStringList{ "IMapSource" };
-	QTest::newRow("map-source-progorod") << "map-source-progorod" << "MapSourceProGorod" << "{4dbf3cf8-2ab4-0ed6-b7af-dc76e30bd14a}"
+	identityRow("map-source-progorod") << "map-source-progorod" << "MapSourceProGorod" << "{4dbf3cf8-2ab4-0ed6-b7af-dc76e30bd14a}"
 		<< "Pro-gorod map source"
 		<< "Allows Map plugin to use Pro-gorod as map source"
 		<< QStringList{ MapUuid } << QStringList{ "IMapSource" };
-	QTest::newRow("map-source-rosreestr") << "map-source-rosreestr" << "MapSourceRosreestr" << "{bc2d9f4a-8fd0-4ba5-7d6e-f8ea54dbc75a}"
+	identityRow("map-source-rosreestr") << "map-source-rosreestr" << "MapSourceRosreestr" << "{bc2d9f4a-8fd0-4ba5-7d6e-f8ea54dbc75a}"
 		<< "Rosreestr map source"
 		<< "Allows Map plugin to use Rosreestr service as map source"
 		<< QStringList{ MapUuid } << QStringList{ "IMapSource" };
-	QTest::newRow("map-source-rumap") << "map-source-rumap" << "MapSourceRuMap" << "{f3cda5de-09c8-d3b0-26ab-7d5acb3d65b2}"
+	identityRow("map-source-rumap") << "map-source-rumap" << "MapSourceRuMap" << "{f3cda5de-09c8-d3b0-26ab-7d5acb3d65b2}"
 		<< "RuMap map source"
 		<< "Allows Map plugin to use RuMap (Geocentre-Consulting) as map source"
 		<< QStringList{ MapUuid } << QStringList{ "IMapSource" };
-	QTest::newRow("map-source-vitel") << "map-source-vitel" << "MapSourceViTel" << "{2d385bed-f67d-a601-b47d-9c828db1f63b}"
+	identityRow("map-source-vitel") << "map-source-vitel" << "MapSourceViTel" << "{2d385bed-f67d-a601-b47d-9c828db1f63b}"
 		<< "Vi-Tel map source"
 		<< "Allows Map plugin to use Vi-Tel service as map source"
 		<< QStringList{ MapUuid } << QStringList{ "IMapSource" };
-	QTest::newRow("map-source-wikimapia") << "map-source-wikimapia" << "MapSourceWiki" << "{f45cb322-c48a-83b5-c62e-ce55d2376b92}"
+	identityRow("map-source-wikimapia") << "map-source-wikimapia" << "MapSourceWiki" << "{f45cb322-c48a-83b5-c62e-ce55d2376b92}"
 		<< "Wikimapia map source"
 		<< "Allows Map plugin to use Wikimapia as map source"
 		<< QStringList{ MapUuid } << QStringList{ "IMapSource" };
-	QTest::newRow("map-source-yahoo") << "map-source-yahoo" << "MapSourceYahoo" << "{23b149a8-62c6-34b5-c28a-2644b1c7ae28}"
+	identityRow("map-source-yahoo") << "map-source-yahoo" << "MapSourceYahoo" << "{23b149a8-62c6-34b5-c28a-2644b1c7ae28}"
 		<< "Yahoo! map source"
 		<< "Allows Map plugin to use Yahoo! as map source"
 		<< QStringList{ MapUuid } << QStringList{ "IMapSource" };
-	QTest::newRow("map-source-yandex") << "map-source-yandex" << "MapSourceYandex" << "{6a72cb3f-2c1a-7d22-b34d-7bca358d09e1}"
+	identityRow("map-source-yandex") << "map-source-yandex" << "MapSourceYandex" << "{6a72cb3f-2c1a-7d22-b34d-7bca358d09e1}"
 		<< "Yandex map source"
 		<< "Allows Map plugin to use Yandex as map source"
 		<< QStringList{ MapUuid } << QStringList{ "IMapSource", "IOptionsHolder" };
-	QTest::newRow("place-view-google") << "place-view-google" << "PlaceViewProviderGoogle" << "{515bb127-0d6a-49a3-9ca5-2b3fc486cfae}"
+	identityRow("place-view-google") << "place-view-google" << "PlaceViewProviderGoogle" << "{515bb127-0d6a-49a3-9ca5-2b3fc486cfae}"
 		<< "View photos of places From Google"
 		<< "Allows View photos of places From Google"
 		<< QStringList{ PlaceViewUuid } << QStringList{ "IPlaceViewProvider", "IOptionsHolder" };
-	QTest::newRow("street-view-google") << "street-view-google" << "StreetViewProviderGoogle" << "{0de9f755-31c3-4c8c-90c6-b599a29a04ed}"
+	identityRow("street-view-google") << "street-view-google" << "StreetViewProviderGoogle" << "{0de9f755-31c3-4c8c-90c6-b599a29a04ed}"
 		<< "Street View Provider Google"
 		<< "Allows to use Google as a Street View provider"
 		<< QStringList{ StreetViewUuid } << QStringList{ "IStreetViewProvider" };
-	QTest::newRow("tune-info-lastfm") << "tune-info-lastfm" << "TuneInfoRequesterLastFm" << "{5c9fdac3-bc82-74da-f6d0-173bdcab81ac}"
+	identityRow("tune-info-lastfm") << "tune-info-lastfm" << "TuneInfoRequesterLastFm" << "{5c9fdac3-bc82-74da-f6d0-173bdcab81ac}"
 		<< "Tune Data Requester last.fm"
 		<< "Allows Tune plugin to request tune data from last.fm service"
 		<< QStringList{ UserTuneUuid } << QStringList{ "IOptionsHolder", "ITuneInfoRequester" };
-	QTest::newRow("tune-listener-file") << "tune-listener-file" << "TuneListenerFile" << "{dba76f3c-2b40-c12b-9176-bd53d088bc72}"
+	identityRow("tune-listener-file") << "tune-listener-file" << "TuneListenerFile" << "{dba76f3c-2b40-c12b-9176-bd53d088bc72}"
 		<< "Tune Listener File"
 		<< "Allow User Tune plugin to obtain currently playing tune information from a file on the disk"
 		<< QStringList{ UserTuneUuid } << QStringList{ "ITuneListener", "IOptionsHolder" };
-	QTest::newRow("tune-listener-mpris") << "tune-listener-mpris" << "TuneListenerMpris" << "{946bdca3-b4ca-87de-c687-07ba1eda610c}"
+	identityRow("tune-listener-mpris") << "tune-listener-mpris" << "TuneListenerMpris" << "{946bdca3-b4ca-87de-c687-07ba1eda610c}"
 		<< "Tune Listener MPRIS"
 		<< "Allow User Tune plugin to obtain currently playing tune information from MPRIS-compatible players"
 		<< QStringList{ UserTuneUuid } << QStringList{ "ITuneListener" };
+	// A deliverable the build adds without a row above fails here.
+	for (const QString &deliverable : TestLib::plugins())
+		if (!FIdentityRows.contains(deliverable))
+			QTest::newRow(qPrintable(deliverable)) << deliverable << QString() << QString() << QString() << QString()
+				<< QStringList() << QStringList();
 }
 
 void TestPluginKit::identityOfEveryDeliverable()
@@ -447,6 +460,7 @@ void TestPluginKit::identityOfEveryDeliverable()
 	QFETCH(QString, description);
 	QFETCH(QStringList, dependences);
 	QFETCH(QStringList, features);
+	QVERIFY2(!rootClass.isEmpty(), "no identity row for this deliverable");
 	QObject *root = TestLib::loadPlugin(deliverable);
 	QVERIFY(root);
 	QCOMPARE(QString::fromLatin1(root->metaObject()->className()), rootClass);

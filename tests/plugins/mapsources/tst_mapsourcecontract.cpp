@@ -27,25 +27,21 @@ private:
 	QList<QObject *> FRoots;
 };
 
-static const char *const Deliverables[] = {
-	"map-source-osm", "map-source-google", "map-source-yandex", "map-source-yahoo", "map-source-here",
-	"map-source-bing", "map-source-navteq", "map-source-megafon", "map-source-progorod",
-	"map-source-kosmosnimki", "map-source-esri", "map-source-mailru", "map-source-rosreestr",
-	"map-source-rumap", "map-source-2gis", "map-source-wikimapia", "map-source-navitel", "map-source-vitel",
-};
-
+// The rows are every map source the build adds: the test is given them all.
 void TestMapSourceContract::initTestCase()
 {
 	QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-	for (const char *deliverable : Deliverables)
+	const QStringList deliverables = TestLib::plugins();
+	QVERIFY(!deliverables.isEmpty());
+	for (const QString &deliverable : deliverables)
 	{
 		QObject *root = nullptr;
-		IMapSource *source = MapSourceTest::load(deliverable, root);
-		QVERIFY2(source, deliverable);
+		IMapSource *source = MapSourceTest::load(qPrintable(deliverable), root);
+		QVERIFY2(source, qPrintable(deliverable));
 		FRoots.append(root);
 		// Sources with options register their defaults here.
 		QVERIFY(qobject_cast<IPlugin *>(root)->initSettings());
-		FSources.insert(QLatin1String(deliverable), source);
+		FSources.insert(deliverable, source);
 	}
 }
 
@@ -57,8 +53,8 @@ void TestMapSourceContract::cleanupTestCase()
 void TestMapSourceContract::addSourceRows()
 {
 	QTest::addColumn<QString>("deliverable");
-	for (const char *deliverable : Deliverables)
-		QTest::newRow(deliverable) << QString::fromLatin1(deliverable);
+	for (const QString &deliverable : TestLib::plugins())
+		QTest::newRow(qPrintable(deliverable)) << deliverable;
 }
 
 void TestMapSourceContract::modeListsAgree_data()
@@ -163,7 +159,7 @@ void TestMapSourceContract::sourceNamesAreUnique()
 		QVERIFY2(!names.contains(name), qPrintable(name));
 		names.insert(name);
 	}
-	QCOMPARE(names.size(), int(sizeof(Deliverables) / sizeof(Deliverables[0])));
+	QCOMPARE(names.size(), TestLib::plugins().size());
 }
 
 QTEST_MAIN(TestMapSourceContract)

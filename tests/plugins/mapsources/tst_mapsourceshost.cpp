@@ -37,14 +37,14 @@ QStringList TestMapSourcesHost::host(const QStringList &AArguments, const QByteA
 	return lines;
 }
 
-// Names, types, icons, zoom ranges, mercator types and shifts of all
-// eighteen sources, one JSON line each.
+// Names, types, icons, zoom ranges, mercator types and shifts of every
+// source the build adds, one JSON line each.
 void TestMapSourcesHost::listsEverySource()
 {
 	QFile file(TestLib::dataPath(QStringLiteral("map-sources.jsonl")));
 	QVERIFY(file.open(QIODevice::ReadOnly));
 	QStringList expected = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-	QCOMPARE(expected.size(), 18);
+	QCOMPARE(expected.size(), TestLib::plugins().size());
 	QStringList listed = host({ "sources" });
 	expected.sort();
 	listed.sort();
