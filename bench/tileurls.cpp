@@ -1,7 +1,8 @@
 // The time of one getQuery of every map source and mode, next to a floor
 // measured in the same run: the same URL written with snprintf into a stack
 // buffer and turned into a QString. Before measuring, every floor is checked
-// to give the very URL of its source (the server character aside).
+// to give the very URL of its source (the server character aside). A source
+// or mode without a floor below is measured alone.
 //
 //   bench [--results FILE] [Google Benchmark options]
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 #include <QTextStream>
 #include <QThread>
 #include <QUrlQuery>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <imapsource.h>
@@ -45,7 +47,7 @@ using Floor = std::function<int(const Tile &, char *, size_t)>;
 
 struct Case
 {
-	const char *source;
+	QByteArray source;
 	int mode;
 	Floor floor;
 };
@@ -237,22 +239,31 @@ int main(int argc, char *argv[])
 	tile.map24WebServicesKey = queryValue("navteq", 1, "appkey");
 	tile.map24ImagesKey = queryValue("navteq", 3, "appkey");
 
-	const QList<Case> all = cases();
+	QList<Case> all = cases();
+	for (IMapSource *source : sources)
+	{
+		const QByteArray name = source->getSourceName().toLatin1();
+		for (int mode = 0; mode < source->getModeNames().size(); ++mode)
+			if (std::none_of(all.cbegin(), all.cend(), [&](const Case &c) { return c.source == name && c.mode == mode; }))
+				all.append({ name, mode, Floor() });
+	}
 	int failures = 0;
 	for (const Case &c : all)
 	{
 		IMapSource *source = sources.value(QLatin1String(c.source));
 		if (!source)
 		{
-			fprintf(stderr, "bench: no map source \"%s\" in %s\n", c.source, qPrintable(pluginDir.path()));
+			fprintf(stderr, "bench: no map source \"%s\" in %s\n", c.source.constData(), qPrintable(pluginDir.path()));
 			++failures;
 			continue;
 		}
+		if (!c.floor)
+			continue;
 		const QString query = source->getQuery(coordinates, static_cast<signed char>(c.mode));
 		const QString floor = floorUrl(c, tile);
 		if (!sameUrl(query, floor))
 		{
-			fprintf(stderr, "bench: %s mode %d: the floor writes\n  %s\nbut the source\n  %s\n", c.source, c.mode,
+			fprintf(stderr, "bench: %s mode %d: the floor writes\n  %s\nbut the source\n  %s\n", c.source.constData(), c.mode,
 			        qPrintable(floor), qPrintable(query));
 			++failures;
 		}
@@ -269,6 +280,8 @@ int main(int argc, char *argv[])
 			for (auto _ : AState)
 				benchmark::DoNotOptimize(source->getQuery(coordinates, mode));
 		});
+		if (!c.floor)
+			continue;
 		benchmark::RegisterBenchmark(qPrintable(QStringLiteral("floor/") + name), [c, tile](benchmark::State &AState) {
 			Tile varying = tile;
 			for (auto _ : AState)
@@ -305,11 +318,14 @@ int main(int argc, char *argv[])
 			const QString name = QStringLiteral("%1/%2").arg(QLatin1String(c.source)).arg(c.mode);
 			const double query = reporter.nanoseconds(QStringLiteral("getQuery/") + name);
 			const double floor = reporter.nanoseconds(QStringLiteral("floor/") + name);
-			if (query < 0 || floor <= 0)
+			if (query < 0)
 				continue;
 			const QString modeName = sources.value(QLatin1String(c.source))->getModeNames().value(c.mode);
-			out << "| " << c.source << " | " << c.mode << " " << modeName << " | " << QString::number(query, 'f', 0)
-			    << " | " << QString::number(floor, 'f', 0) << " | " << QString::number(query / floor, 'f', 2) << " |\n";
+			out << "| " << c.source << " | " << c.mode << " " << modeName << " | " << QString::number(query, 'f', 0) << " | ";
+			if (floor > 0)
+				out << QString::number(floor, 'f', 0) << " | " << QString::number(query / floor, 'f', 2) << " |\n";
+			else
+				out << "no floor | |\n";
 		}
 	}
 	return 0;

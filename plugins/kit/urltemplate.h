@@ -288,33 +288,6 @@ private:
 	bool FDirect = true;
 };
 
-// A URL put together from pieces, without placeholders.
-inline QString joinUrl(std::initializer_list<UrlValue> AValues)
-{
-	const int valueCount = int(AValues.size());
-	QVarLengthArray<char, 10 * UrlValue::BufferSize> buffers(valueCount * UrlValue::BufferSize);
-	QVarLengthArray<UrlValue::Piece, 16> pieces(valueCount);
-	const UrlValue *values = AValues.begin();
-	int length = 0;
-	for (int i = 0; i < valueCount; ++i)
-	{
-		pieces[i] = values[i].piece(buffers.data() + i * UrlValue::BufferSize);
-		length += pieces[i].size;
-	}
-	QString url(length, Qt::Uninitialized);
-	QChar *out = url.data();
-	for (const UrlValue::Piece &piece : pieces)
-	{
-		if (piece.text)
-			memcpy(static_cast<void *>(out), piece.text, size_t(piece.size) * sizeof(QChar));
-		else
-			for (int i = 0; i < piece.size; ++i)
-				out[i] = QLatin1Char(piece.latin1[i]);
-		out += piece.size;
-	}
-	return url;
-}
-
 }
 
 #endif // URLTEMPLATE_H

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <cstring>
+#include <mapmodes.h>
 #include <options.h>
 #include <pluginkit.h>
 #include <serverrotation.h>
@@ -13,8 +14,8 @@
 // Drawn layers fill the server digit, language, x, y and zoom, then the
 // layer value into "%6"; the satellite host takes the digit, its version,
 // x, y and zoom.
-#define URL_LAYER     "http://mt%1.google.com/vt?lyrs=%6&hl=%2&x=%3&y=%4&z=%5"
-#define URL_SATELLITE "http://khm%1.google.com/kh?v=%2&x=%3&y=%4&z=%5"
+static const PluginKit::UrlTemplate UrlLayer("http://mt%1.google.com/vt?lyrs=%6&hl=%2&x=%3&y=%4&z=%5");
+static const PluginKit::UrlTemplate UrlSatellite("http://khm%1.google.com/kh?v=%2&x=%3&y=%4&z=%5");
 
 static const struct Mode
 {
@@ -28,8 +29,8 @@ static const struct Mode
 	{ QT_TRANSLATE_NOOP("MapSourceGoogle", "Satellite"), Satellite, 0, 22 },
 	{ QT_TRANSLATE_NOOP("MapSourceGoogle", "Landscape"), Terrain,   6, 15 },
 };
-static const int ModeCount = sizeof(Modes) / sizeof(Modes[0]);
 enum { ModeMap, ModeHybrid, ModeSatellite, ModeLandscape };
+static const int ZoomMin = 0;
 static const int DefaultZoomMax = 22;
 
 static const struct VersionOption
@@ -95,26 +96,17 @@ bool MapSourceGoogle::initSettings()
 
 QList<QString> MapSourceGoogle::getModeNames() const
 {
-	QList<QString> names;
-	for (const Mode &mode : Modes)
-		names.append(tr(mode.name));
-	return names;
+	return PluginKit::modeNames(Modes, "MapSourceGoogle");
 }
 
 QList<int> MapSourceGoogle::getModeIcons() const
 {
-	QList<int> icons;
-	for (const Mode &mode : Modes)
-		icons.append(mode.icon);
-	return icons;
+	return PluginKit::modeIcons(Modes);
 }
 
 QList<int> MapSourceGoogle::getModeTypes() const
 {
-	QList<int> types;
-	for (const Mode &mode : Modes)
-		types.append(mode.type);
-	return types;
+	return PluginKit::modeTypes(Modes);
 }
 
 int MapSourceGoogle::getMercatorType(int AMode) const
@@ -126,12 +118,13 @@ int MapSourceGoogle::getMercatorType(int AMode) const
 int MapSourceGoogle::getZoomMin(int AMode) const
 {
 	Q_UNUSED(AMode)
-	return 0;
+	return ZoomMin;
 }
 
 int MapSourceGoogle::getZoomMax(int AMode) const
 {
-	return AMode >= 0 && AMode < ModeCount ? Modes[AMode].zoomMax : DefaultZoomMax;
+	const Mode *mode = PluginKit::modeAt(Modes, AMode);
+	return mode ? mode->zoomMax : DefaultZoomMax;
 }
 
 QString MapSourceGoogle::getSourceName() const
@@ -155,7 +148,10 @@ static int versionOption(const QString &AKey)
 }
 
 // Appends the version of AKey to AOut at ASize; as a layer version it is
-// followed by zeros up to LayerVersionLength characters.
+// followed by zeros up to LayerVersionLength characters. The layer value is
+// written byte by byte, not through a template of its own, because the
+// versions are read from the options on every query: writing them this way
+// keeps that reading the only cost above writing the URL itself.
 static int appendVersion(char *AOut, int ASize, const QString &AKey, bool ALayerVersion)
 {
 	char digits[PluginKit::UrlValue::BufferSize];
@@ -170,9 +166,6 @@ static int appendVersion(char *AOut, int ASize, const QString &AKey, bool ALayer
 
 QString MapSourceGoogle::getQuery(const MapCoordinates &ACoordinates, signed char AMode) const
 {
-	static const PluginKit::UrlTemplate UrlLayer(URL_LAYER);
-	static const PluginKit::UrlTemplate UrlSatellite(URL_SATELLITE);
-
 	advanceServer(FServer, ServerFirst, ServerLimit);
 	const uint x = uint(ACoordinates.x());
 	const uint y = uint(ACoordinates.y());

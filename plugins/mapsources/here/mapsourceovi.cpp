@@ -11,25 +11,26 @@
 static const char HereAccessToken[] = "3f9a0c7e5b1d4a8f9e2c6b0d7a1f4e8c";
 static const char HereAppId[] = "SeltraMap";
 
-// The URL is put together from pieces: the host, whose first label is the
-// server digit, the mode's scheme, zoom, x, y, and the fixed tile format.
-static const char UrlStart[] = "http://";
-static const char HostAndPath[] = ".base.maps.api.here.com/maptiler/v2/maptile/newest/";
-static const char TileFormat[] = "/256/png8?lg=RUS&token=";
-static const char AppIdKey[] = "&appId=";
+// The template of a mode's tiles: the first label of the host is the server
+// digit, the credentials end the query. Values: server digit, zoom, x, y.
+static PluginKit::UrlTemplate tileUrl(const char *AScheme)
+{
+	return PluginKit::UrlTemplate(QByteArray("http://%1.base.maps.api.here.com/maptiler/v2/maptile/newest/") + AScheme
+		+ "/%2/%3/%4/256/png8?lg=RUS&token=" + HereAccessToken + "&appId=" + HereAppId);
+}
 
 static const struct Mode
 {
 	const char *name;
 	MapModeType type;
 	int icon;
-	const char *scheme;
+	PluginKit::UrlTemplate url;
 } Modes[] = {
-	{ QT_TRANSLATE_NOOP("MapSourceOvi", "Map"),       Map,       3, "normal.day/" },
+	{ QT_TRANSLATE_NOOP("MapSourceOvi", "Map"),       Map,       3, tileUrl("normal.day") },
 	// Hybrid tiles come as complete pictures.
-	{ QT_TRANSLATE_NOOP("MapSourceOvi", "Hybrid"),    Satellite, 1, "hybrid.day/" },
-	{ QT_TRANSLATE_NOOP("MapSourceOvi", "Terrain"),   Terrain,   6, "terrain.day/" },
-	{ QT_TRANSLATE_NOOP("MapSourceOvi", "Satellite"), Satellite, 0, "satellite.day/" },
+	{ QT_TRANSLATE_NOOP("MapSourceOvi", "Hybrid"),    Satellite, 1, tileUrl("hybrid.day") },
+	{ QT_TRANSLATE_NOOP("MapSourceOvi", "Terrain"),   Terrain,   6, tileUrl("terrain.day") },
+	{ QT_TRANSLATE_NOOP("MapSourceOvi", "Satellite"), Satellite, 0, tileUrl("satellite.day") },
 };
 static const int ZoomMin = 0;
 static const int ZoomMax = 20;
@@ -109,9 +110,5 @@ QString MapSourceOvi::getQuery(const MapCoordinates &ACoordinates, signed char A
 	const Mode *mode = PluginKit::modeAt(Modes, AMode);
 	if (!mode)
 		return QString();
-	const QLatin1String slash("/");
-	return PluginKit::joinUrl({ QLatin1String(UrlStart), QLatin1Char(FServer), QLatin1String(HostAndPath),
-		QLatin1String(mode->scheme), uint(ACoordinates.zoom()), slash, uint(ACoordinates.x()), slash,
-		uint(ACoordinates.y()), QLatin1String(TileFormat), QLatin1String(HereAccessToken),
-		QLatin1String(AppIdKey), QLatin1String(HereAppId) });
+	return mode->url.fill({ QLatin1Char(FServer), uint(ACoordinates.zoom()), uint(ACoordinates.x()), uint(ACoordinates.y()) });
 }

@@ -16,7 +16,7 @@ public:
 	QObject *instance() override { return this; }
 	QUuid pluginUuid() const override;
 	void pluginInfo(IPluginInfo *APluginInfo) override;
-	bool initConnections(IPluginManager *APluginManager, int &AInitOrder) override;
+	bool initConnections(IPluginManager *, int &) override { return true; }
 	bool initObjects() override { return true; }
 	bool initSettings() override { return true; }
 	bool startPlugin() override { return true; }

@@ -8,24 +8,18 @@
 
 #define YAHOO_UUID "{23b149a8-62c6-34b5-c28a-2644b1c7ae28}"
 
-// The URL is put together from pieces: the host, whose first label is
-// "maps" and the server digit, the mode's path, then the query.
-static const char UrlStart[] = "http://maps";
-static const char HostRest[] = ".yimg.com";
-static const char LanguageKey[] = "&.intl=";
-
+// The host's first label is "maps" and the server digit. Values: server
+// digit, language, x, row from the equator, zoom from 1.
 static const struct Mode
 {
 	const char *name;
 	MapModeType type;
 	int icon;
-	const char *path;
-	const char *queryStart;
-	const char *beforeX;
+	PluginKit::UrlTemplate url;
 } Modes[] = {
-	{ QT_TRANSLATE_NOOP("MapSourceYahoo", "Map"),       Map,       3, "/hx/tl?",   "v=0",      "&x=" },
-	{ QT_TRANSLATE_NOOP("MapSourceYahoo", "Hybrid"),    Hybrid,    1, "/hx/tl?",   "v=0",      "&t=h&x=" },
-	{ QT_TRANSLATE_NOOP("MapSourceYahoo", "Satellite"), Satellite, 0, "/ae/ximg?", "v=0;&t=a", "&x=" },
+	{ QT_TRANSLATE_NOOP("MapSourceYahoo", "Map"),       Map,       3, PluginKit::UrlTemplate("http://maps%1.yimg.com/hx/tl?v=0&.intl=%2&x=%3&y=%4&z=%5&r=1") },
+	{ QT_TRANSLATE_NOOP("MapSourceYahoo", "Hybrid"),    Hybrid,    1, PluginKit::UrlTemplate("http://maps%1.yimg.com/hx/tl?v=0&.intl=%2&t=h&x=%3&y=%4&z=%5&r=1") },
+	{ QT_TRANSLATE_NOOP("MapSourceYahoo", "Satellite"), Satellite, 0, PluginKit::UrlTemplate("http://maps%1.yimg.com/ae/ximg?v=0;&t=a&.intl=%2&x=%3&y=%4&z=%5&r=1") },
 };
 static const int ZoomMin = 1;
 static const int ZoomMax = 16;
@@ -114,8 +108,5 @@ QString MapSourceYahoo::getQuery(const MapCoordinates &ACoordinates, signed char
 	const int zoom = ACoordinates.zoom();
 	const qint16 north = qint16(quint16((quint32(1) << ((zoom - 1) & 31)) - 1));
 	const qint32 row = qint32(qint64(north) - ACoordinates.y());
-	return PluginKit::joinUrl({ QLatin1String(UrlStart), QLatin1Char(FServer), QLatin1String(HostRest),
-		QLatin1String(mode->path), QLatin1String(mode->queryStart), QLatin1String(LanguageKey), language,
-		QLatin1String(mode->beforeX), uint(ACoordinates.x()), QLatin1String("&y="), row,
-		QLatin1String("&z="), zoom + 1, QLatin1String("&r=1") });
+	return mode->url.fill({ QLatin1Char(FServer), language, uint(ACoordinates.x()), row, zoom + 1 });
 }

@@ -101,7 +101,6 @@ private slots:
 	void manyTiles_data();
 	void manyTiles();
 	void randomTemplatesAndValues();
-	void joinUrl();
 };
 
 void TestUrlTemplate::fill_data()
@@ -275,15 +274,6 @@ void TestUrlTemplate::randomTemplatesAndValues()
 				+ QLatin1String("\" instead of \"") + expected + QLatin1Char('"')));
 		}
 	}
-}
-
-void TestUrlTemplate::joinUrl()
-{
-	const QString text = QStringLiteral("%1");
-	QCOMPARE(PluginKit::joinUrl({ QLatin1String("http://maps"), QLatin1Char('2'), QLatin1String(".example/?y="),
-	                              -4, QLatin1String("&x="), uint(5), QLatin1String("&t="), text }),
-	         QStringLiteral("http://maps2.example/?y=-4&x=5&t=%1"));
-	QCOMPARE(PluginKit::joinUrl({}), QString());
 }
 
 QTEST_MAIN(TestUrlTemplate)
