@@ -24,8 +24,7 @@ void TuneInfoHttpQuery::sendRequest(QNetworkAccessManager *ANetworkAccessManager
 	if (!requester || !requester->request(FUrl, QString(), this, SLOT(onFinished(QByteArray,QString))))
 	{
 		// Report the failure from the event loop, as a transfer would.
-		QMetaObject::invokeMethod(this, "onFinished", Qt::QueuedConnection,
-		                          Q_ARG(QByteArray, QByteArray()), Q_ARG(QString, QString()));
+		QMetaObject::invokeMethod(this, [this]() { onFinished(QByteArray(), QString()); }, Qt::QueuedConnection);
 	}
 }
 

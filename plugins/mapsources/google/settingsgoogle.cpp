@@ -11,7 +11,7 @@ SettingsGoogle::SettingsGoogle(QWidget *AParent) : QWidget(AParent), ui(new Ui::
 	ui->setupUi(this);
 	reset();
 	for (QSpinBox *spinBox : { ui->spbSatelliteVersion, ui->spbMapVersion, ui->spbTerrainVersionTerrain, ui->spbTerrainVersionRoads })
-		connect(spinBox, SIGNAL(valueChanged(int)), SIGNAL(modified()));
+		connect(spinBox, QOverload<int>::of(&QSpinBox::valueChanged), this, &SettingsGoogle::modified);
 }
 
 SettingsGoogle::~SettingsGoogle()

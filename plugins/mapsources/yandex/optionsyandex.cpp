@@ -10,8 +10,8 @@ OptionsYandex::OptionsYandex(QWidget *AParent) : QWidget(AParent), ui(new Ui::Op
 {
 	ui->setupUi(this);
 	reset();
-	connect(ui->ledSatellitePhotoVersion, SIGNAL(textChanged(QString)), SIGNAL(modified()));
-	connect(ui->ledSchemeVersion, SIGNAL(textChanged(QString)), SIGNAL(modified()));
+	connect(ui->ledSatellitePhotoVersion, &QLineEdit::textChanged, this, &OptionsYandex::modified);
+	connect(ui->ledSchemeVersion, &QLineEdit::textChanged, this, &OptionsYandex::modified);
 }
 
 OptionsYandex::~OptionsYandex()

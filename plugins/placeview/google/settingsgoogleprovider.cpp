@@ -18,8 +18,8 @@ SettingsGoogleProvider::SettingsGoogleProvider(QWidget *AParent)
 	ui->setupUi(this);
 	init();
 	reset();
-	connect(ui->rButTemp, SIGNAL(clicked(bool)), SIGNAL(modified()));
-	connect(ui->rButUser, SIGNAL(clicked(bool)), SIGNAL(modified()));
+	connect(ui->rButTemp, &QRadioButton::clicked, this, &SettingsGoogleProvider::modified);
+	connect(ui->rButUser, &QRadioButton::clicked, this, &SettingsGoogleProvider::modified);
 }
 
 SettingsGoogleProvider::~SettingsGoogleProvider()
@@ -32,7 +32,7 @@ void SettingsGoogleProvider::init()
 	ui->lblAbout->setText(tr("Key -<a  href='%1'>key API</a> your application.<br>This key is used to identify the "
 	                         "application in the management of quotas.<br>To create the project and get the API key, "
 	                         "use console API.").arg(QLatin1String(ApiKeyHelpUrl)));
-	connect(ui->lblAbout, SIGNAL(linkActivated(QString)), SLOT(onLinkActivated(QString)));
+	connect(ui->lblAbout, &QLabel::linkActivated, this, &SettingsGoogleProvider::onLinkActivated);
 }
 
 void SettingsGoogleProvider::apply()

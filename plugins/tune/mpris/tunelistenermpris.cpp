@@ -55,7 +55,7 @@ TuneListenerMpris::TuneListenerMpris() : FPlayingSignalled(false), FConnection(b
 	const QDBusMessage listNames = QDBusMessage::createMethodCall(QLatin1String(DBusService), QLatin1String(DBusPath),
 	                                                              QLatin1String(DBusInterface), QStringLiteral("ListNames"));
 	auto *watcher = new QDBusPendingCallWatcher(FConnection.asyncCall(listNames, BusCallTimeout), this);
-	connect(watcher, SIGNAL(finished(QDBusPendingCallWatcher*)), SLOT(onServiceNamesReceived(QDBusPendingCallWatcher*)));
+	connect(watcher, &QDBusPendingCallWatcher::finished, this, &TuneListenerMpris::onServiceNamesReceived);
 }
 
 TuneListenerMpris::~TuneListenerMpris()
@@ -153,7 +153,7 @@ void TuneListenerMpris::onServiceNamesReceived(QDBusPendingCallWatcher *AWatcher
 		getOwner << name;
 		auto *watcher = new QDBusPendingCallWatcher(FConnection.asyncCall(getOwner, BusCallTimeout), this);
 		watcher->setProperty("service", name);
-		connect(watcher, SIGNAL(finished(QDBusPendingCallWatcher*)), SLOT(onServiceOwnerReceived(QDBusPendingCallWatcher*)));
+		connect(watcher, &QDBusPendingCallWatcher::finished, this, &TuneListenerMpris::onServiceOwnerReceived);
 	}
 }
 

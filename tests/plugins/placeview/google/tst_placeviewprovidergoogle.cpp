@@ -441,7 +441,7 @@ void tst_PlaceViewProviderGoogle::pageLink()
 	QVERIFY(about->wordWrap());
 	const QRegularExpressionMatch href = QRegularExpression(QStringLiteral("href='([^']*)'")).match(about->text());
 	QVERIFY(href.hasMatch());
-	QVERIFY(QMetaObject::invokeMethod(about, "linkActivated", Q_ARG(QString, href.captured(1))));
+	emit about->linkActivated(href.captured(1));
 	QCOMPARE(FOpened, QList<QUrl>({ QUrl(QStringLiteral("https://developers.google.com/console/help/#UsingKeys")) }));
 	QVERIFY(QMetaObject::invokeMethod(page, "onLinkActivated", Q_ARG(QString, QString())));
 	QCOMPARE(FOpened.size(), 1);
