@@ -12,6 +12,7 @@ SettingsGoogle::SettingsGoogle(QWidget *AParent) : QWidget(AParent), ui(new Ui::
 	reset();
 	for (QSpinBox *spinBox : { ui->spbSatelliteVersion, ui->spbMapVersion, ui->spbTerrainVersionTerrain, ui->spbTerrainVersionRoads })
 		connect(spinBox, QOverload<int>::of(&QSpinBox::valueChanged), this, &SettingsGoogle::modified);
+	connect(ui->pbDefault, &QPushButton::clicked, this, &SettingsGoogle::onDefaultClicked);
 }
 
 SettingsGoogle::~SettingsGoogle()

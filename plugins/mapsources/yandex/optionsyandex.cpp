@@ -12,6 +12,7 @@ OptionsYandex::OptionsYandex(QWidget *AParent) : QWidget(AParent), ui(new Ui::Op
 	reset();
 	connect(ui->ledSatellitePhotoVersion, &QLineEdit::textChanged, this, &OptionsYandex::modified);
 	connect(ui->ledSchemeVersion, &QLineEdit::textChanged, this, &OptionsYandex::modified);
+	connect(ui->pbDefault, &QPushButton::clicked, this, &OptionsYandex::onDefaultClicked);
 }
 
 OptionsYandex::~OptionsYandex()
