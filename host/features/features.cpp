@@ -1,3 +1,4 @@
+#include "features.h"
 #include "host.h"
 
 void registerPluginsFeature(CommandRegistry &ARegistry);
@@ -8,7 +9,7 @@ void registerViewsFeature(CommandRegistry &ARegistry);
 void registerSearchFeature(CommandRegistry &ARegistry);
 void registerTuneFeature(CommandRegistry &ARegistry);
 
-void registerHostFeatures(CommandRegistry &ARegistry)
+void registerHostFeatures(Host &, CommandRegistry &ARegistry)
 {
 	registerPluginsFeature(ARegistry);
 	registerOptionsFeature(ARegistry);

@@ -265,13 +265,6 @@ void followListeners(Host &AHost)
 
 // --- script commands ---
 
-bool optionalString(Host &AHost, const QJsonObject &ACommand, const QString &AKey, QString &AValue)
-{
-	if (!ACommand.contains(AKey))
-		return true;
-	return commandString(AHost, ACommand, AKey, AValue);
-}
-
 void tuneCheckScript(Host &AHost, const QJsonObject &)
 {
 	for (ITuneListener *listener : AHost.pluginsOf<ITuneListener>())
@@ -306,8 +299,8 @@ void tuneInfoScript(Host &AHost, const QJsonObject &ACommand)
 {
 	QString artist, album, track, replyFile;
 	if (!commandString(AHost, ACommand, QStringLiteral("artist"), artist)
-	    || !optionalString(AHost, ACommand, QStringLiteral("album"), album)
-	    || !optionalString(AHost, ACommand, QStringLiteral("track"), track))
+	    || !commandOptionalString(AHost, ACommand, QStringLiteral("album"), album)
+	    || !commandOptionalString(AHost, ACommand, QStringLiteral("track"), track))
 		return;
 	const QJsonValue reply = ACommand.value(QLatin1String("reply"));
 	if (reply.isString())

@@ -149,17 +149,6 @@ void runRequest(Host &AHost, const Answer &AAnswer, const std::function<bool()> 
 		AHost.error(QStringLiteral("no answer to the request"));
 }
 
-// A text member that may be left out (empty then), but not mistyped.
-bool optionalString(Host &AHost, const QJsonObject &ACommand, const QString &AKey, QString &AValue)
-{
-	if (!ACommand.contains(AKey))
-	{
-		AValue = QString();
-		return true;
-	}
-	return commandString(AHost, ACommand, AKey, AValue);
-}
-
 bool commandSize(Host &AHost, const QJsonObject &ACommand, QSize &ASize)
 {
 	qint64 width, height;
@@ -198,13 +187,13 @@ void placeAbout(Host &AHost, const QJsonObject &ACommand)
 	Answer answer;
 	if (!commandDouble(AHost, ACommand, QStringLiteral("lat"), lat) || !commandDouble(AHost, ACommand, QStringLiteral("lon"), lon)
 	    || !commandInt(AHost, ACommand, QStringLiteral("radius"), radius)
-	    || !optionalString(AHost, ACommand, QStringLiteral("types"), types)
-	    || !optionalString(AHost, ACommand, QStringLiteral("rankby"), rankBy)
-	    || !optionalString(AHost, ACommand, QStringLiteral("keyword"), keyword)
-	    || !optionalString(AHost, ACommand, QStringLiteral("kind"), kind)
-	    || !optionalString(AHost, ACommand, QStringLiteral("pagetoken"), pageToken)
-	    || !optionalString(AHost, ACommand, QStringLiteral("language"), language)
-	    || !optionalString(AHost, ACommand, QStringLiteral("id"), id) || !readAnswer(AHost, ACommand, answer))
+	    || !commandOptionalString(AHost, ACommand, QStringLiteral("types"), types)
+	    || !commandOptionalString(AHost, ACommand, QStringLiteral("rankby"), rankBy)
+	    || !commandOptionalString(AHost, ACommand, QStringLiteral("keyword"), keyword)
+	    || !commandOptionalString(AHost, ACommand, QStringLiteral("kind"), kind)
+	    || !commandOptionalString(AHost, ACommand, QStringLiteral("pagetoken"), pageToken)
+	    || !commandOptionalString(AHost, ACommand, QStringLiteral("language"), language)
+	    || !commandOptionalString(AHost, ACommand, QStringLiteral("id"), id) || !readAnswer(AHost, ACommand, answer))
 		return;
 	if (IPlaceViewProvider *provider = placeProvider(AHost))
 		runRequest(AHost, answer, [=]() {
@@ -217,8 +206,8 @@ void placePhoto(Host &AHost, const QJsonObject &ACommand)
 	QSize size;
 	QString reference, id;
 	Answer answer;
-	if (!commandSize(AHost, ACommand, size) || !optionalString(AHost, ACommand, QStringLiteral("reference"), reference)
-	    || !optionalString(AHost, ACommand, QStringLiteral("id"), id) || !readAnswer(AHost, ACommand, answer))
+	if (!commandSize(AHost, ACommand, size) || !commandOptionalString(AHost, ACommand, QStringLiteral("reference"), reference)
+	    || !commandOptionalString(AHost, ACommand, QStringLiteral("id"), id) || !readAnswer(AHost, ACommand, answer))
 		return;
 	if (IPlaceViewProvider *provider = placeProvider(AHost))
 		runRequest(AHost, answer, [=]() { return provider->getPhotoPlace(size, reference, id); });
@@ -228,7 +217,7 @@ void placeImage(Host &AHost, const QJsonObject &ACommand)
 {
 	QString url, id;
 	Answer answer;
-	if (!commandString(AHost, ACommand, QStringLiteral("url"), url) || !optionalString(AHost, ACommand, QStringLiteral("id"), id)
+	if (!commandString(AHost, ACommand, QStringLiteral("url"), url) || !commandOptionalString(AHost, ACommand, QStringLiteral("id"), id)
 	    || !readAnswer(AHost, ACommand, answer))
 		return;
 	if (IPlaceViewProvider *provider = placeProvider(AHost))
