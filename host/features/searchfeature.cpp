@@ -2,11 +2,12 @@
 // requester, runs searches from the command interface and shows the
 // requests, the places found and the end of each reply.
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <geolocelement.h>
 #include <httprequester.h>
 #include <imapsearchprovider.h>
-#include <replaynetworkaccessmanager.h>
 #include "host.h"
+#include "replyanswer.h"
 #include "services/poiservice.h"
 
 namespace {
@@ -85,8 +86,7 @@ struct SearchArgs
 	bool bounded = false;
 	int limit = -1;
 	bool nextPage = false;
-	enum { Network, File, Failure } reply = Network;
-	QString replyFile;
+	ReplyAnswer reply;
 };
 
 }
@@ -130,17 +130,19 @@ private:
 namespace {
 
 // Runs one search to its end; a null string on success, else what went wrong.
-QString runSearch(Host &AHost, const SearchArgs &AArgs, const std::function<void(const JsonLine &)> &AOut)
+QString runSearch(Host &AHost, SearchArgs &AArgs, const std::function<void(const JsonLine &)> &AOut)
 {
 	IMapSearchProvider *provider = findProvider(AHost, AArgs.provider);
 	if (!provider)
 		return QStringLiteral("no search provider \"%1\"").arg(AArgs.provider);
-	if (AArgs.reply == SearchArgs::File && !AHost.network()->enqueueReplyFile(AArgs.replyFile))
-		return QStringLiteral("cannot read the reply file %1").arg(AArgs.replyFile);
-	if (AArgs.reply == SearchArgs::Failure)
-		AHost.network()->enqueueFailure();
+	QString failure;
+	if (!AArgs.reply.load(&failure))
+		return failure;
 
 	SearchWatcher watcher(AHost, AOut);
+	// The watch ends with the search, whether or not a request was sent.
+	const QMetaObject::Connection answering = AArgs.reply.answerNextRequest(AHost);
+	auto stopAnswering = qScopeGuard([&answering]() { QObject::disconnect(answering); });
 	QObject *object = provider->instance();
 	QObject::connect(object, SIGNAL(receivedPoi(GeolocElement)), &watcher, SLOT(onReceivedPoi(GeolocElement)));
 	QObject::connect(object, SIGNAL(searchFinished(bool)), &watcher, SLOT(onSearchFinished(bool)));
@@ -195,22 +197,8 @@ void searchScript(Host &AHost, const QJsonObject &ACommand)
 		}
 		args.limit = int(limit);
 	}
-	if (ACommand.contains(QLatin1String("reply")))
-	{
-		const QJsonValue reply = ACommand.value(QLatin1String("reply"));
-		if (reply.isNull())
-			args.reply = SearchArgs::Failure;
-		else if (reply.isString())
-		{
-			args.reply = SearchArgs::File;
-			args.replyFile = reply.toString();
-		}
-		else
-		{
-			AHost.error(QStringLiteral("\"reply\" must be a file name or null"));
-			return;
-		}
-	}
+	if (!ReplyAnswer::fromCommand(AHost, ACommand, args.reply))
+		return;
 	const QString failure = runSearch(AHost, args, [&AHost](const JsonLine &ALine) { AHost.event(ALine); });
 	if (!failure.isNull())
 		AHost.error(failure);
@@ -241,8 +229,7 @@ int searchCli(Host &AHost, const QStringList &AArgs)
 		}
 		else if (arg == QLatin1String("--reply") && hasValue)
 		{
-			args.reply = SearchArgs::File;
-			args.replyFile = AArgs.at(++i);
+			args.reply = ReplyAnswer::file(AArgs.at(++i));
 		}
 		else if (arg == QLatin1String("--area") && hasValue)
 		{
@@ -293,8 +280,7 @@ void demoSearch(Host &AHost, QTextStream &AOut)
 		args.text = QString::fromUtf8(search.text);
 		args.area[0] = 55.5; args.area[1] = 37.3; args.area[2] = 56; args.area[3] = 37.9;
 		args.limit = 10;
-		args.reply = SearchArgs::File;
-		args.replyFile = QLatin1String(search.reply);
+		args.reply = ReplyAnswer::file(QLatin1String(search.reply));
 		IMapSearchProvider *provider = findProvider(AHost, args.provider);
 		AOut << (provider ? provider->sourceName() : args.provider) << " (" << args.provider << "): \"" << args.text << "\"\n";
 		const QString failure = runSearch(AHost, args, [&AOut](const JsonLine &ALine) {

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -18,6 +17,7 @@
 #include <options.h>
 #include <replaynetworkaccessmanager.h>
 #include "host.h"
+#include "replyanswer.h"
 #include "optionsmanager.h"
 
 #include <fcntl.h>
@@ -190,7 +190,7 @@ struct TuneState
 	QSet<QString> shown;
 	bool closing = false;
 	bool autoInfo = false;
-	QString replyFile;
+	ReplyAnswer autoAnswer;
 	QPointer<TuneInfoWatcher> autoWatcher;
 };
 
@@ -200,24 +200,15 @@ TuneState &state()
 	return theState;
 }
 
-// Shows the next request the network sees and, when AAnswer is set,
-// answers it from AReplyFile (a failure when that is empty or unreadable).
-QMetaObject::Connection watchNextRequest(Host &AHost, const Output &AOut, bool AAnswer, const QString &AReplyFile)
+// Asks the requester about one tune, showing the request it sends and
+// answering it as AAnswer says; false when it sent nothing.
+bool requestInfo(Host &AHost, ITuneInfoRequester *ARequester, const QString &AArtist, const QString &AAlbum,
+                 const QString &ATrack, const Output &AOut, const ReplyAnswer &AAnswer)
 {
-	ReplayNetworkAccessManager *network = AHost.network();
-	return AHost.watchNextRequest([network, AOut, AAnswer, AReplyFile](const QUrl &AUrl) {
+	const QMetaObject::Connection connection = AAnswer.answerNextRequest(AHost, [AOut](const QUrl &AUrl) {
 		AOut(JsonLine().add(QStringLiteral("event"), QStringLiteral("request"))
 		               .add(QStringLiteral("url"), QString::fromLatin1(AUrl.toEncoded())));
-		if (AAnswer && (AReplyFile.isEmpty() || !network->enqueueReplyFile(AReplyFile)))
-			network->enqueueFailure();
 	});
-}
-
-// Asks the requester about one tune; false when it sent nothing.
-bool requestInfo(Host &AHost, ITuneInfoRequester *ARequester, const QString &AArtist, const QString &AAlbum,
-                 const QString &ATrack, const Output &AOut, bool AAnswer, const QString &AReplyFile)
-{
-	const QMetaObject::Connection connection = watchNextRequest(AHost, AOut, AAnswer, AReplyFile);
 	if (ARequester->requestTuneInfo(AHost.network(), AArtist, AAlbum, ATrack))
 		return true;
 	QObject::disconnect(connection);
@@ -242,8 +233,7 @@ void showListenerSignal(Host &AHost, const QString &AListener, const TuneData *A
 	if (tune.autoInfo && requester && tune.autoWatcher)
 	{
 		requestInfo(AHost, requester, ATune->artist, ATune->source, ATune->title,
-		            [&AHost](const JsonLine &ALine) { AHost.event(ALine); },
-		            !tune.replyFile.isEmpty(), tune.replyFile);
+		            [&AHost](const JsonLine &ALine) { AHost.event(ALine); }, tune.autoAnswer);
 	}
 }
 
@@ -297,31 +287,26 @@ void waitScript(Host &AHost, const QJsonObject &ACommand)
 
 void tuneInfoScript(Host &AHost, const QJsonObject &ACommand)
 {
-	QString artist, album, track, replyFile;
+	QString artist, album, track, failure;
+	ReplyAnswer answer;
 	if (!commandString(AHost, ACommand, QStringLiteral("artist"), artist)
 	    || !commandOptionalString(AHost, ACommand, QStringLiteral("album"), album)
-	    || !commandOptionalString(AHost, ACommand, QStringLiteral("track"), track))
+	    || !commandOptionalString(AHost, ACommand, QStringLiteral("track"), track)
+	    || !ReplyAnswer::fromCommand(AHost, ACommand, answer))
 		return;
-	const QJsonValue reply = ACommand.value(QLatin1String("reply"));
-	if (reply.isString())
-	{
-		replyFile = reply.toString();
-		if (!QFileInfo(replyFile).isFile() || !QFileInfo(replyFile).isReadable())
-			return AHost.error(QStringLiteral("cannot read the reply file %1").arg(replyFile));
-	}
-	else if (!reply.isNull() && !reply.isUndefined())
-	{
-		return AHost.error(QStringLiteral("\"reply\" must be a file name or null"));
-	}
+	if (!answer.load(&failure))
+		return AHost.error(failure);
+	// Without a reply file the request fails here rather than leave the
+	// host: scripts never reach the network.
+	if (answer.kind() == ReplyAnswer::Network)
+		answer = ReplyAnswer::failure();
 	ITuneInfoRequester *requester = infoRequester(AHost);
 	if (!requester)
 		return AHost.error(QStringLiteral("no tune information requester"));
 
 	TuneInfoWatcher watcher(requester->instance());
 	const Output out = [&AHost](const JsonLine &ALine) { AHost.event(ALine); };
-	// Without a reply file the request fails here rather than leave the
-	// host: scripts never reach the network.
-	if (!requestInfo(AHost, requester, artist, album, track, out, true, replyFile))
+	if (!requestInfo(AHost, requester, artist, album, track, out, answer))
 	{
 		AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("result")).add(QStringLiteral("value"), false));
 		return;
@@ -363,7 +348,7 @@ int tuneCli(Host &AHost, const QStringList &AArgs)
 	QString fileName;
 	int format = -1;
 	bool file = false, mpris = false, info = false;
-	QString replyFile;
+	ReplyAnswer answer;
 	int seconds = 0;
 	for (int i = 0; i < AArgs.size(); ++i)
 	{
@@ -397,7 +382,7 @@ int tuneCli(Host &AHost, const QStringList &AArgs)
 		else if (arg == QLatin1String("--reply") && hasValue)
 		{
 			info = true;
-			replyFile = AArgs.at(++i);
+			answer = ReplyAnswer::file(AArgs.at(++i));
 		}
 		else if (arg == QLatin1String("--mpris"))
 			mpris = true;
@@ -409,9 +394,10 @@ int tuneCli(Host &AHost, const QStringList &AArgs)
 			return 2;
 		}
 	}
-	if (!replyFile.isEmpty() && !QFileInfo(replyFile).isReadable())
+	QString failure;
+	if (!answer.load(&failure))
 	{
-		fprintf(stderr, "seltra-host tune: cannot read the reply file %s\n", qPrintable(replyFile));
+		fprintf(stderr, "seltra-host tune: %s\n", qPrintable(failure));
 		return 1;
 	}
 
@@ -436,7 +422,7 @@ int tuneCli(Host &AHost, const QStringList &AArgs)
 	TuneState &tune = state();
 	tune.shown = shown;
 	tune.autoInfo = info;
-	tune.replyFile = replyFile;
+	tune.autoAnswer = answer;
 	ITuneInfoRequester *requester = infoRequester(AHost);
 	if (info && requester)
 	{
@@ -521,8 +507,9 @@ void demoTune(Host &AHost, QTextStream &AOut)
 		AOut << "\n" << requester->serviceName() << ", about this track (answered from lastfm-track.xml):\n";
 		TuneInfoWatcher watcher(requester->instance());
 		const Output out = [&AOut](const JsonLine &ALine) { AOut << "  " << QString::fromUtf8(ALine.toJson()) << "\n"; };
-		if (requestInfo(AHost, requester, tune.artist, tune.source, tune.title, out, true,
-		                QStringLiteral(":/seltra/tune/lastfm-track.xml"))
+		ReplyAnswer answer = ReplyAnswer::file(QStringLiteral(":/seltra/tune/lastfm-track.xml"));
+		QString failure;
+		if (answer.load(&failure) && requestInfo(AHost, requester, tune.artist, tune.source, tune.title, out, answer)
 		    && AHost.waitFor([&watcher]() { return !watcher.answers().isEmpty(); }, InfoWait))
 		{
 			const TuneInfoWatcher::Answer answer = watcher.answers().first();

@@ -10,8 +10,8 @@
 #include <iplaceviewprovider.h>
 #include <istreetviewprovider.h>
 #include <mercatorcoordinates.h>
-#include <replaynetworkaccessmanager.h>
 #include "host.h"
+#include "replyanswer.h"
 #include "services/locationrequester.h"
 #include "services/mapservice.h"
 
@@ -89,56 +89,21 @@ private:
 	int FAnswers = 0;
 };
 
-// The answer a command asks for: a recorded reply file, a failure (null),
-// or, when the command names none, whatever the network layer gives.
-struct Answer
-{
-	bool given = false;
-	bool failure = false;
-	QString file;
-};
-
-bool readAnswer(Host &AHost, const QJsonObject &ACommand, Answer &AAnswer)
-{
-	if (!ACommand.contains(QLatin1String("reply")))
-		return true;
-	const QJsonValue reply = ACommand.value(QLatin1String("reply"));
-	AAnswer.given = true;
-	if (reply.isNull())
-		AAnswer.failure = true;
-	else if (reply.isString())
-		AAnswer.file = reply.toString();
-	else
-	{
-		AHost.error(QStringLiteral("\"reply\" must be a file name or null"));
-		return false;
-	}
-	return true;
-}
-
 // Starts a request through AStart and waits for the provider's answer. The
 // answer is queued at the moment the request reaches the network layer, so
 // a request that is refused leaves nothing behind, and the request event
 // shows exactly what reached the network.
-void runRequest(Host &AHost, const Answer &AAnswer, const std::function<bool()> &AStart)
+void runRequest(Host &AHost, ReplyAnswer &AAnswer, const std::function<bool()> &AStart)
 {
 	ImageryRelay *relay = static_cast<ImageryRelay *>(state().relay.data());
 	if (!relay)
 		return AHost.error(QStringLiteral("the imagery feature is not started"));
-	ReplayNetworkAccessManager *network = AHost.network();
-	const QMetaObject::Connection connection = AHost.watchNextRequest(
-		[&AHost, &AAnswer, network](const QUrl &AUrl) {
-			AHost.event(eventLine("request").add(QStringLiteral("url"), QString::fromLatin1(AUrl.toEncoded())));
-			if (!AAnswer.given)
-				return;
-			if (AAnswer.failure)
-				network->enqueueFailure();
-			else if (!network->enqueueReplyFile(AAnswer.file))
-			{
-				AHost.error(QStringLiteral("cannot read reply file %1").arg(AAnswer.file));
-				network->enqueueFailure();
-			}
-		});
+	QString failure;
+	if (!AAnswer.load(&failure))
+		return AHost.error(failure);
+	const QMetaObject::Connection connection = AAnswer.answerNextRequest(AHost, [&AHost](const QUrl &AUrl) {
+		AHost.event(eventLine("request").add(QStringLiteral("url"), QString::fromLatin1(AUrl.toEncoded())));
+	});
 	const int before = relay->answers();
 	const bool started = AStart();
 	QObject::disconnect(connection);
@@ -184,7 +149,7 @@ void placeAbout(Host &AHost, const QJsonObject &ACommand)
 	double lat, lon;
 	qint64 radius;
 	QString types, rankBy, keyword, kind, pageToken, language, id;
-	Answer answer;
+	ReplyAnswer answer;
 	if (!commandDouble(AHost, ACommand, QStringLiteral("lat"), lat) || !commandDouble(AHost, ACommand, QStringLiteral("lon"), lon)
 	    || !commandInt(AHost, ACommand, QStringLiteral("radius"), radius)
 	    || !commandOptionalString(AHost, ACommand, QStringLiteral("types"), types)
@@ -193,7 +158,7 @@ void placeAbout(Host &AHost, const QJsonObject &ACommand)
 	    || !commandOptionalString(AHost, ACommand, QStringLiteral("kind"), kind)
 	    || !commandOptionalString(AHost, ACommand, QStringLiteral("pagetoken"), pageToken)
 	    || !commandOptionalString(AHost, ACommand, QStringLiteral("language"), language)
-	    || !commandOptionalString(AHost, ACommand, QStringLiteral("id"), id) || !readAnswer(AHost, ACommand, answer))
+	    || !commandOptionalString(AHost, ACommand, QStringLiteral("id"), id) || !ReplyAnswer::fromCommand(AHost, ACommand, answer))
 		return;
 	if (IPlaceViewProvider *provider = placeProvider(AHost))
 		runRequest(AHost, answer, [=]() {
@@ -205,9 +170,9 @@ void placePhoto(Host &AHost, const QJsonObject &ACommand)
 {
 	QSize size;
 	QString reference, id;
-	Answer answer;
+	ReplyAnswer answer;
 	if (!commandSize(AHost, ACommand, size) || !commandOptionalString(AHost, ACommand, QStringLiteral("reference"), reference)
-	    || !commandOptionalString(AHost, ACommand, QStringLiteral("id"), id) || !readAnswer(AHost, ACommand, answer))
+	    || !commandOptionalString(AHost, ACommand, QStringLiteral("id"), id) || !ReplyAnswer::fromCommand(AHost, ACommand, answer))
 		return;
 	if (IPlaceViewProvider *provider = placeProvider(AHost))
 		runRequest(AHost, answer, [=]() { return provider->getPhotoPlace(size, reference, id); });
@@ -216,9 +181,9 @@ void placePhoto(Host &AHost, const QJsonObject &ACommand)
 void placeImage(Host &AHost, const QJsonObject &ACommand)
 {
 	QString url, id;
-	Answer answer;
+	ReplyAnswer answer;
 	if (!commandString(AHost, ACommand, QStringLiteral("url"), url) || !commandOptionalString(AHost, ACommand, QStringLiteral("id"), id)
-	    || !readAnswer(AHost, ACommand, answer))
+	    || !ReplyAnswer::fromCommand(AHost, ACommand, answer))
 		return;
 	if (IPlaceViewProvider *provider = placeProvider(AHost))
 		runRequest(AHost, answer, [=]() { return provider->getImage(url, id); });
@@ -229,12 +194,12 @@ void streetView(Host &AHost, const QJsonObject &ACommand)
 	QSize size;
 	double lat, lon;
 	qint64 heading, fov, pitch;
-	Answer answer;
+	ReplyAnswer answer;
 	if (!commandSize(AHost, ACommand, size) || !commandDouble(AHost, ACommand, QStringLiteral("lat"), lat)
 	    || !commandDouble(AHost, ACommand, QStringLiteral("lon"), lon)
 	    || !commandInt(AHost, ACommand, QStringLiteral("heading"), heading)
 	    || !commandInt(AHost, ACommand, QStringLiteral("fov"), fov)
-	    || !commandInt(AHost, ACommand, QStringLiteral("pitch"), pitch) || !readAnswer(AHost, ACommand, answer))
+	    || !commandInt(AHost, ACommand, QStringLiteral("pitch"), pitch) || !ReplyAnswer::fromCommand(AHost, ACommand, answer))
 		return;
 	if (IStreetViewProvider *provider = streetProvider(AHost))
 		runRequest(AHost, answer, [=]() {
@@ -433,12 +398,8 @@ void demoViews(Host &AHost, QTextStream &AOut)
 	ImageryRelay *relay = static_cast<ImageryRelay *>(state().relay.data());
 	auto request = [&AHost, &AOut, relay](const char *ATitle, const std::function<bool()> &AStart) {
 		QUrl sent;
-		ReplayNetworkAccessManager *network = AHost.network();
-		const QMetaObject::Connection connection = AHost.watchNextRequest(
-			[&sent, network](const QUrl &AUrl) {
-				sent = AUrl;
-				network->enqueueReply(QByteArrayLiteral("<answer/>"));
-			});
+		const QMetaObject::Connection connection = ReplyAnswer::recorded(QByteArrayLiteral("<answer/>"))
+			.answerNextRequest(AHost, [&sent](const QUrl &AUrl) { sent = AUrl; });
 		const int before = relay ? relay->answers() : 0;
 		const bool started = AStart();
 		QObject::disconnect(connection);
