@@ -16,13 +16,16 @@
 #include "features/features.h"
 #include "optionsmanager.h"
 #include "pluginmanager.h"
+#include "services/mapservice.h"
+#include "services/poiservice.h"
 
 Host::Host(QObject *AParent)
 	: QObject(AParent),
 	  FPluginManager(new PluginManager(this)),
 	  FOptionsManager(new OptionsManager(this)),
 	  FNetwork(new ReplayNetworkAccessManager(this)),
-	  FHttpRequester(new HttpRequester(FNetwork, this))
+	  FHttpRequester(new HttpRequester(FNetwork, this)),
+	  FFeatures(new QObject(this))
 {
 	FPluginManager->addBuiltin(FOptionsManager);
 	connect(FPluginManager, &PluginManager::loadError, this, [](const QString &AFile, const QString &AReason) {
@@ -37,6 +40,7 @@ Host::~Host()
 	emit closing();
 	delete FPageParent;
 	Options::closeFile();
+	delete FFeatures;
 }
 
 bool Host::start(const Settings &ASettings)
@@ -68,6 +72,9 @@ bool Host::start(const Settings &ASettings)
 		Options::node(option.left(eq)).setValue(option.mid(eq + 1));
 	}
 
+	FMapService = new MapService(this);
+	FPluginManager->addBuiltin(FMapService);
+	FPluginManager->addBuiltin(new PoiService(FPluginManager));
 	for (const CommandRegistry::Hook &hook : FCommands.setupHooks())
 		hook(*this);
 	FPluginManager->loadDirectory(ASettings.pluginDir);

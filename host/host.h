@@ -16,6 +16,7 @@
 class HttpRequester;
 class IMapSource;
 class IOptionsWidget;
+class MapService;
 class OptionsManager;
 class PluginManager;
 class ReplayNetworkAccessManager;
@@ -46,6 +47,12 @@ public:
 	OptionsManager *optionsManager() const { return FOptionsManager; }
 	ReplayNetworkAccessManager *network() const { return FNetwork; }
 	HttpRequester *httpRequester() const { return FHttpRequester; }
+	// The host's map, from start() on.
+	MapService *mapService() const { return FMapService; }
+	// The parent of the features' objects, which hold their state. They go
+	// before the plug-ins unload, so that nothing a plug-in signals on its
+	// way out reaches the output.
+	QObject *features() const { return FFeatures; }
 
 	// The active plug-ins that implement T, in load order.
 	template<class T> QList<T *> pluginsOf() const;
@@ -84,6 +91,8 @@ private:
 	OptionsManager *FOptionsManager;
 	ReplayNetworkAccessManager *FNetwork;
 	HttpRequester *FHttpRequester;
+	MapService *FMapService = nullptr;
+	QObject *FFeatures;
 	QPointer<QWidget> FPageParent;
 	EventWriter FEvents;
 	CommandRegistry FCommands;

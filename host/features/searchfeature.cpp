@@ -6,9 +6,9 @@
 #include <geolocelement.h>
 #include <httprequester.h>
 #include <imapsearchprovider.h>
+#include "features.h"
 #include "host.h"
 #include "replyanswer.h"
-#include "services/poiservice.h"
 
 namespace {
 
@@ -294,11 +294,8 @@ void demoSearch(Host &AHost, QTextStream &AOut)
 
 }
 
-void registerSearchFeature(CommandRegistry &ARegistry)
+void registerSearchFeature(Host &, CommandRegistry &ARegistry)
 {
-	ARegistry.addSetup([](Host &AHost) {
-		AHost.pluginManager()->addBuiltin(new PoiService(AHost.pluginManager()));
-	});
 	ARegistry.addStarted([](Host &AHost) {
 		for (IMapSearchProvider *provider : AHost.pluginsOf<IMapSearchProvider>())
 			provider->setHttpRequester(AHost.httpRequester());

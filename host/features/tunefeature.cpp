@@ -16,6 +16,7 @@
 #include <itunelistener.h>
 #include <options.h>
 #include <replaynetworkaccessmanager.h>
+#include "features.h"
 #include "host.h"
 #include "replyanswer.h"
 #include "optionsmanager.h"
@@ -37,7 +38,6 @@ const int PollInterval = 1000;
 // The longest a lookup waits for its answer: the requester's transfer has
 // a time-out of its own, this only bounds a requester that never answers.
 const int InfoWait = 40000;
-const qint64 MaxWait = 3600000;
 
 using Output = std::function<void(const JsonLine &)>;
 
@@ -185,20 +185,16 @@ namespace {
 // What the feature shows on its own: listener signals while a script runs
 // (its lines are numbered from 1) and while the "tune" command runs for
 // that listener. The demo and other commands stay quiet.
-struct TuneState
+class TuneState : public QObject
 {
+public:
+	explicit TuneState(QObject *AParent) : QObject(AParent) {}
 	QSet<QString> shown;
 	bool closing = false;
 	bool autoInfo = false;
 	ReplyAnswer autoAnswer;
 	QPointer<TuneInfoWatcher> autoWatcher;
 };
-
-TuneState &state()
-{
-	static TuneState theState;
-	return theState;
-}
 
 // Asks the requester about one tune, showing the request it sends and
 // answering it as AAnswer says; false when it sent nothing.
@@ -215,12 +211,12 @@ bool requestInfo(Host &AHost, ITuneInfoRequester *ARequester, const QString &AAr
 	return false;
 }
 
-void showListenerSignal(Host &AHost, const QString &AListener, const TuneData *ATune)
+void showListenerSignal(Host &AHost, TuneState &ATune, const QString &AListener, const TuneData *ATuneData)
 {
-	TuneState &tune = state();
+	TuneState &tune = ATune;
 	if (tune.closing || (AHost.currentLine() <= 0 && !tune.shown.contains(AListener)))
 		return;
-	if (!ATune)
+	if (!ATuneData)
 	{
 		AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("stopped"))
 		                      .add(QStringLiteral("listener"), AListener));
@@ -228,25 +224,25 @@ void showListenerSignal(Host &AHost, const QString &AListener, const TuneData *A
 	}
 	AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("playing"))
 	                      .add(QStringLiteral("listener"), AListener)
-	                      .add(QStringLiteral("tune"), tuneLine(*ATune)));
+	                      .add(QStringLiteral("tune"), tuneLine(*ATuneData)));
 	ITuneInfoRequester *requester = infoRequester(AHost);
 	if (tune.autoInfo && requester && tune.autoWatcher)
 	{
-		requestInfo(AHost, requester, ATune->artist, ATune->source, ATune->title,
+		requestInfo(AHost, requester, ATuneData->artist, ATuneData->source, ATuneData->title,
 		            [&AHost](const JsonLine &ALine) { AHost.event(ALine); }, tune.autoAnswer);
 	}
 }
 
-void followListeners(Host &AHost)
+void followListeners(Host &AHost, TuneState &ATune)
 {
-	state() = TuneState();
-	QObject::connect(&AHost, &Host::closing, &AHost, []() { state().closing = true; });
+	TuneState *tune = &ATune;
+	QObject::connect(&AHost, &Host::closing, tune, [tune]() { tune->closing = true; });
 	for (ITuneListener *listener : AHost.pluginsOf<ITuneListener>())
 	{
 		QObject *root = listener->instance();
 		Host *host = &AHost;
-		auto *relay = new TuneRelay(&AHost, listenerName(root), [host](const QString &AName, const TuneData *ATune) {
-			showListenerSignal(*host, AName, ATune);
+		auto *relay = new TuneRelay(tune, listenerName(root), [host, tune](const QString &AName, const TuneData *ATuneData) {
+			showListenerSignal(*host, *tune, AName, ATuneData);
 		});
 		QObject::connect(root, SIGNAL(playing(TuneData)), relay, SLOT(onPlaying(TuneData)));
 		QObject::connect(root, SIGNAL(stopped()), relay, SLOT(onStopped()));
@@ -273,16 +269,6 @@ void currentTuneScript(Host &AHost, const QJsonObject &ACommand)
 	AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("tune"))
 	                      .add(QStringLiteral("listener"), name)
 	                      .add(QStringLiteral("tune"), tuneLine(listener->currentTune())));
-}
-
-void waitScript(Host &AHost, const QJsonObject &ACommand)
-{
-	qint64 msecs;
-	if (!commandInt(AHost, ACommand, QStringLiteral("ms"), msecs))
-		return;
-	if (msecs < 0 || msecs > MaxWait)
-		return AHost.error(QStringLiteral("\"ms\" must lie from 0 to %1").arg(MaxWait));
-	AHost.waitFor([]() { return false; }, int(msecs));
 }
 
 void tuneInfoScript(Host &AHost, const QJsonObject &ACommand)
@@ -331,6 +317,8 @@ void tuneInfoScript(Host &AHost, const QJsonObject &ACommand)
 
 // --- the one-shot "tune" command ---
 
+// A signal handler reaches nothing but process-wide data: the write end of
+// this pipe.
 int SignalPipe[2] = { -1, -1 };
 
 extern "C" void onTerminationSignal(int)
@@ -343,7 +331,7 @@ extern "C" void onTerminationSignal(int)
 const char *const TuneUsage =
 	"tune [--file PATH --format plain|xml] [--mpris] [--seconds N] [--info [--reply FILE]]";
 
-int tuneCli(Host &AHost, const QStringList &AArgs)
+int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 {
 	QString fileName;
 	int format = -1;
@@ -419,16 +407,16 @@ int tuneCli(Host &AHost, const QStringList &AArgs)
 	if (format >= 0)
 		Options::node(QLatin1String(OptionFileFormat)).setValue(format);
 
-	TuneState &tune = state();
+	TuneState &tune = ATune;
 	tune.shown = shown;
 	tune.autoInfo = info;
 	tune.autoAnswer = answer;
 	ITuneInfoRequester *requester = infoRequester(AHost);
 	if (info && requester)
 	{
-		tune.autoWatcher = new TuneInfoWatcher(requester->instance(), &AHost);
-		tune.autoWatcher->setOnAnswer([&AHost](const TuneInfoWatcher::Answer &AAnswer) {
-			if (!state().closing)
+		tune.autoWatcher = new TuneInfoWatcher(requester->instance(), &tune);
+		tune.autoWatcher->setOnAnswer([&AHost, &tune](const TuneInfoWatcher::Answer &AAnswer) {
+			if (!tune.closing)
 				AHost.event(infoLine(AAnswer.artist, AAnswer.album, AAnswer.track, AAnswer.info));
 		});
 	}
@@ -521,7 +509,7 @@ void demoTune(Host &AHost, QTextStream &AOut)
 
 }
 
-void registerTuneFeature(CommandRegistry &ARegistry)
+void registerTuneFeature(Host &AHost, CommandRegistry &ARegistry)
 {
 	// The demo's sample files are compiled into the host's core library.
 	Q_INIT_RESOURCE(tunedemo);
@@ -529,12 +517,14 @@ void registerTuneFeature(CommandRegistry &ARegistry)
 		AHost.optionsManager()->insertOptionsDialogNode(IOptionsDialogNode{ UserTuneNodeOrder,
 			QLatin1String(UserTuneNode), QCoreApplication::translate("TuneFeature", "User Tune"), QStringLiteral("usertune") });
 	});
-	ARegistry.addStarted(followListeners);
+	TuneState *tune = new TuneState(AHost.features());
+	ARegistry.addStarted([tune](Host &AStarted) { followListeners(AStarted, *tune); });
 	ARegistry.addScript(QStringLiteral("tune-check"), tuneCheckScript);
 	ARegistry.addScript(QStringLiteral("current-tune"), currentTuneScript);
-	ARegistry.addScript(QStringLiteral("wait"), waitScript);
 	ARegistry.addScript(QStringLiteral("tune-info"), tuneInfoScript);
-	ARegistry.addCli(QStringLiteral("tune"), QLatin1String(TuneUsage), tuneCli);
+	ARegistry.addCli(QStringLiteral("tune"), QLatin1String(TuneUsage), [tune](Host &ACalled, const QStringList &AArgs) {
+		return tuneCli(ACalled, *tune, AArgs);
+	});
 	ARegistry.addDemo(40, demoTune);
 }
 
