@@ -51,8 +51,8 @@ int commandAngle(qint64 AValue)
 
 void ImageryFeature::start()
 {
-	// The providers' signals are declared by the plug-in classes, not by
-	// the interfaces the host knows, so they are connected by name.
+	// The providers' signals are declared by their interfaces, which are
+	// no QObjects, so they are connected by name.
 	for (IPlaceViewProvider *provider : FHost.pluginsOf<IPlaceViewProvider>())
 	{
 		provider->setHttpRequester(FHost.httpRequester());

@@ -27,6 +27,7 @@ class PageRelay : public QObject
 public:
 	PageRelay(Host &AHost, QWidget *APage) : QObject(APage), FHost(AHost)
 	{
+		// The page's signals are declared by IOptionsWidget, which is no QObject.
 		connect(APage, SIGNAL(modified()), SLOT(onModified()));
 		connect(APage, SIGNAL(childApply()), SLOT(onChildApply()));
 		connect(APage, SIGNAL(childReset()), SLOT(onChildReset()));

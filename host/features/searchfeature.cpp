@@ -144,6 +144,7 @@ QString runSearch(Host &AHost, SearchArgs &AArgs, const std::function<void(const
 	const QMetaObject::Connection answering = AArgs.reply.answerNextRequest(AHost);
 	auto stopAnswering = qScopeGuard([&answering]() { QObject::disconnect(answering); });
 	QObject *object = provider->instance();
+	// Signals of IMapSearchProvider, which is no QObject: connected by name.
 	QObject::connect(object, SIGNAL(receivedPoi(GeolocElement)), &watcher, SLOT(onReceivedPoi(GeolocElement)));
 	QObject::connect(object, SIGNAL(searchFinished(bool)), &watcher, SLOT(onSearchFinished(bool)));
 	if (!provider->startSearch(AArgs.text, AArgs.area[0], AArgs.area[1], AArgs.area[2], AArgs.area[3], 0,

@@ -161,6 +161,7 @@ public:
 	};
 	explicit TuneInfoWatcher(QObject *ARequester, QObject *AParent = nullptr) : QObject(AParent)
 	{
+		// A signal of ITuneInfoRequester, which is no QObject.
 		connect(ARequester, SIGNAL(tuneInfoReceived(QString,QString,QString,QHash<QString,QString>)),
 		        SLOT(onTuneInfoReceived(QString,QString,QString,QHash<QString,QString>)));
 	}
@@ -244,6 +245,7 @@ void followListeners(Host &AHost, TuneState &ATune)
 		auto *relay = new TuneRelay(tune, listenerName(root), [host, tune](const QString &AName, const TuneData *ATuneData) {
 			showListenerSignal(*host, *tune, AName, ATuneData);
 		});
+		// Signals of ITuneListener, which is no QObject: connected by name.
 		QObject::connect(root, SIGNAL(playing(TuneData)), relay, SLOT(onPlaying(TuneData)));
 		QObject::connect(root, SIGNAL(stopped()), relay, SLOT(onStopped()));
 	}
