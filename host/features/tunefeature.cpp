@@ -214,8 +214,7 @@ bool requestInfo(Host &AHost, ITuneInfoRequester *ARequester, const QString &AAr
 
 void showListenerSignal(Host &AHost, TuneState &ATune, const QString &AListener, const TuneData *ATuneData)
 {
-	TuneState &tune = ATune;
-	if (tune.closing || (AHost.currentLine() <= 0 && !tune.shown.contains(AListener)))
+	if (ATune.closing || (AHost.currentLine() <= 0 && !ATune.shown.contains(AListener)))
 		return;
 	if (!ATuneData)
 	{
@@ -227,10 +226,10 @@ void showListenerSignal(Host &AHost, TuneState &ATune, const QString &AListener,
 	                      .add(QStringLiteral("listener"), AListener)
 	                      .add(QStringLiteral("tune"), tuneLine(*ATuneData)));
 	ITuneInfoRequester *requester = infoRequester(AHost);
-	if (tune.autoInfo && requester && tune.autoWatcher)
+	if (ATune.autoInfo && requester && ATune.autoWatcher)
 	{
 		requestInfo(AHost, requester, ATuneData->artist, ATuneData->source, ATuneData->title,
-		            [&AHost](const JsonLine &ALine) { AHost.event(ALine); }, tune.autoAnswer);
+		            [&AHost](const JsonLine &ALine) { AHost.event(ALine); }, ATune.autoAnswer);
 	}
 }
 
@@ -409,16 +408,15 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 	if (format >= 0)
 		Options::node(QLatin1String(OptionFileFormat)).setValue(format);
 
-	TuneState &tune = ATune;
-	tune.shown = shown;
-	tune.autoInfo = info;
-	tune.autoAnswer = answer;
+	ATune.shown = shown;
+	ATune.autoInfo = info;
+	ATune.autoAnswer = answer;
 	ITuneInfoRequester *requester = infoRequester(AHost);
 	if (info && requester)
 	{
-		tune.autoWatcher = new TuneInfoWatcher(requester->instance(), &tune);
-		tune.autoWatcher->setOnAnswer([&AHost, &tune](const TuneInfoWatcher::Answer &AAnswer) {
-			if (!tune.closing)
+		ATune.autoWatcher = new TuneInfoWatcher(requester->instance(), &ATune);
+		ATune.autoWatcher->setOnAnswer([&AHost, &ATune](const TuneInfoWatcher::Answer &AAnswer) {
+			if (!ATune.closing)
 				AHost.event(infoLine(AAnswer.artist, AAnswer.album, AAnswer.track, AAnswer.info));
 		});
 	}
@@ -455,9 +453,9 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 		::close(SignalPipe[1]);
 		SignalPipe[0] = SignalPipe[1] = -1;
 	}
-	delete tune.autoWatcher;
-	tune.shown.clear();
-	tune.autoInfo = false;
+	delete ATune.autoWatcher;
+	ATune.shown.clear();
+	ATune.autoInfo = false;
 	return 0;
 }
 
