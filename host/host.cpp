@@ -13,8 +13,11 @@
 #include <replaynetworkaccessmanager.h>
 #include <cstdio>
 #include <memory>
+#include "features/features.h"
 #include "optionsmanager.h"
 #include "pluginmanager.h"
+#include "services/mapservice.h"
+#include "services/poiservice.h"
 
 Host::Host(QObject *AParent)
 	: QObject(AParent),
@@ -22,14 +25,14 @@ Host::Host(QObject *AParent)
 	  FOptionsManager(new OptionsManager(this)),
 	  FNetwork(new ReplayNetworkAccessManager(this)),
 	  FHttpRequester(new HttpRequester(FNetwork, this)),
-	  FOut(stdout)
+	  FFeatures(new QObject(this))
 {
-	FOut.setCodec("UTF-8");
 	FPluginManager->addBuiltin(FOptionsManager);
 	connect(FPluginManager, &PluginManager::loadError, this, [](const QString &AFile, const QString &AReason) {
 		fprintf(stderr, "seltra-host: %s: %s\n", qPrintable(AFile), qPrintable(AReason));
 		fflush(stderr);
 	});
+	registerHostFeatures(*this, FCommands);
 }
 
 Host::~Host()
@@ -37,6 +40,7 @@ Host::~Host()
 	emit closing();
 	delete FPageParent;
 	Options::closeFile();
+	delete FFeatures;
 }
 
 bool Host::start(const Settings &ASettings)
@@ -68,11 +72,14 @@ bool Host::start(const Settings &ASettings)
 		Options::node(option.left(eq)).setValue(option.mid(eq + 1));
 	}
 
-	for (const CommandRegistry::Hook &hook : CommandRegistry::instance().setupHooks())
+	FMapService = new MapService(this);
+	FPluginManager->addBuiltin(FMapService);
+	FPluginManager->addBuiltin(new PoiService(FPluginManager));
+	for (const CommandRegistry::Hook &hook : FCommands.setupHooks())
 		hook(*this);
 	FPluginManager->loadDirectory(ASettings.pluginDir);
 	FPluginManager->initPlugins();
-	for (const CommandRegistry::Hook &hook : CommandRegistry::instance().startedHooks())
+	for (const CommandRegistry::Hook &hook : FCommands.startedHooks())
 		hook(*this);
 	return true;
 }
@@ -83,24 +90,6 @@ IMapSource *Host::mapSource(const QString &ASourceName) const
 		if (source->getSourceName() == ASourceName)
 			return source;
 	return nullptr;
-}
-
-void Host::writeLine(const QByteArray &ALine)
-{
-	FOut << QString::fromUtf8(ALine) << '\n';
-	FOut.flush();
-}
-
-void Host::event(const JsonLine &AEvent)
-{
-	writeLine(AEvent.toJson());
-}
-
-void Host::error(const QString &AMessage)
-{
-	event(JsonLine().add(QStringLiteral("event"), QStringLiteral("error"))
-	                .add(QStringLiteral("line"), FCurrentLine)
-	                .add(QStringLiteral("message"), AMessage));
 }
 
 QMetaObject::Connection Host::watchNextRequest(const std::function<void(const QUrl &)> &AOnRequest)
@@ -162,8 +151,7 @@ void Host::runScript(QIODevice *AInput)
 
 bool Host::runCommand(const QJsonObject &ACommand)
 {
-	const CommandRegistry::ScriptCommand *command =
-		CommandRegistry::instance().script(ACommand.value(QLatin1String("cmd")).toString());
+	const CommandRegistry::ScriptCommand *command = FCommands.script(ACommand.value(QLatin1String("cmd")).toString());
 	if (!command)
 		return false;
 	(*command)(*this, ACommand);
@@ -174,101 +162,4 @@ void Host::setPageParent(QWidget *AParent)
 {
 	delete FPageParent;
 	FPageParent = AParent;
-}
-
-// --- CommandRegistry ---
-
-CommandRegistry &CommandRegistry::instance()
-{
-	static CommandRegistry registry;
-	return registry;
-}
-
-void CommandRegistry::addScript(const QString &AName, const ScriptCommand &ACommand)
-{
-	FScript.insert(AName, ACommand);
-}
-
-void CommandRegistry::addCli(const QString &AName, const QString &AUsage, const CliCommand &ACommand)
-{
-	FCli.insert(AName, ACommand);
-	FUsage.insert(AName, AUsage);
-}
-
-void CommandRegistry::addSetup(const Hook &AHook)
-{
-	FSetup.append(AHook);
-}
-
-void CommandRegistry::addStarted(const Hook &AHook)
-{
-	FStarted.append(AHook);
-}
-
-void CommandRegistry::addDemo(int AOrder, const DemoSection &ASection)
-{
-	FDemo.insert(AOrder, ASection);
-}
-
-const CommandRegistry::ScriptCommand *CommandRegistry::script(const QString &AName) const
-{
-	auto it = FScript.constFind(AName);
-	return it != FScript.constEnd() ? &it.value() : nullptr;
-}
-
-const CommandRegistry::CliCommand *CommandRegistry::cli(const QString &AName) const
-{
-	auto it = FCli.constFind(AName);
-	return it != FCli.constEnd() ? &it.value() : nullptr;
-}
-
-QStringList CommandRegistry::cliUsage() const
-{
-	return FUsage.values();
-}
-
-// --- argument helpers ---
-
-static bool missing(Host &AHost, const QString &AKey, const char *AType)
-{
-	AHost.error(QStringLiteral("\"%1\" must be %2").arg(AKey, QLatin1String(AType)));
-	return false;
-}
-
-bool commandString(Host &AHost, const QJsonObject &ACommand, const QString &AKey, QString &AValue)
-{
-	const QJsonValue value = ACommand.value(AKey);
-	if (!value.isString())
-		return missing(AHost, AKey, "a string");
-	AValue = value.toString();
-	return true;
-}
-
-bool commandInt(Host &AHost, const QJsonObject &ACommand, const QString &AKey, qint64 &AValue)
-{
-	const QJsonValue value = ACommand.value(AKey);
-	const double number = value.toDouble();
-	// Doubles carry integers exactly up to 2^53.
-	if (!value.isDouble() || qAbs(number) > 9007199254740992.0 || number != double(qint64(number)))
-		return missing(AHost, AKey, "an integer");
-	AValue = qint64(number);
-	return true;
-}
-
-bool commandDouble(Host &AHost, const QJsonObject &ACommand, const QString &AKey, double &AValue)
-{
-	const QJsonValue value = ACommand.value(AKey);
-	if (!value.isDouble())
-		return missing(AHost, AKey, "a number");
-	AValue = value.toDouble();
-	return true;
-}
-
-bool commandBool(Host &AHost, const QJsonObject &ACommand, const QString &AKey, bool &AValue)
-{
-	const QJsonValue value = ACommand.value(AKey);
-	if (!value.isBool())
-		return missing(AHost, AKey, "true or false");
-	AValue = value.toBool();
-	return true;
 }

@@ -4,23 +4,26 @@
 #include <functional>
 #include <QJsonObject>
 #include <QList>
-#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QTextStream>
 #include <QWidget>
+#include "commandarguments.h"
+#include "commandregistry.h"
+#include "eventwriter.h"
 #include "jsonline.h"
 
 class HttpRequester;
 class IMapSource;
 class IOptionsWidget;
+class MapService;
 class OptionsManager;
 class PluginManager;
 class ReplayNetworkAccessManager;
 
 // The host stand-in: the plug-in manager, the host's own services and the
-// command interface through which its features are played.
+// command interface through which its features are played. It owns the
+// registry of its features' commands and the features' state.
 class Host : public QObject
 {
 	Q_OBJECT
@@ -44,16 +47,24 @@ public:
 	OptionsManager *optionsManager() const { return FOptionsManager; }
 	ReplayNetworkAccessManager *network() const { return FNetwork; }
 	HttpRequester *httpRequester() const { return FHttpRequester; }
+	// The host's map, from start() on.
+	MapService *mapService() const { return FMapService; }
+	// The parent of the features' objects, which hold their state. They go
+	// before the plug-ins unload, so that nothing a plug-in signals on its
+	// way out reaches the output.
+	QObject *features() const { return FFeatures; }
 
 	// The active plug-ins that implement T, in load order.
 	template<class T> QList<T *> pluginsOf() const;
 	IMapSource *mapSource(const QString &ASourceName) const;
 
+	const CommandRegistry &commands() const { return FCommands; }
+
 	// Output of the command interface: one JSON value a line on stdout.
-	void writeLine(const QByteArray &ALine);
-	void event(const JsonLine &AEvent);
+	void writeLine(const QByteArray &ALine) { FEvents.writeLine(ALine); }
+	void event(const JsonLine &AEvent) { FEvents.event(AEvent); }
 	// An error event for the script line being run.
-	void error(const QString &AMessage);
+	void error(const QString &AMessage) { FEvents.error(FCurrentLine, AMessage); }
 	// Calls AOnRequest once, for the next request that reaches the network
 	// layer; disconnecting the returned connection ends the watch early.
 	// A command that answers its request from a reply file queues the answer
@@ -80,55 +91,13 @@ private:
 	OptionsManager *FOptionsManager;
 	ReplayNetworkAccessManager *FNetwork;
 	HttpRequester *FHttpRequester;
+	MapService *FMapService = nullptr;
+	QObject *FFeatures;
 	QPointer<QWidget> FPageParent;
-	QTextStream FOut;
+	EventWriter FEvents;
+	CommandRegistry FCommands;
 	int FCurrentLine = 0;
 };
-
-// The features of the host register their commands here.
-class CommandRegistry
-{
-public:
-	using ScriptCommand = std::function<void(Host &, const QJsonObject &)>;
-	using CliCommand = std::function<int(Host &, const QStringList &)>;
-	using Hook = std::function<void(Host &)>;
-	using DemoSection = std::function<void(Host &, QTextStream &)>;
-
-	static CommandRegistry &instance();
-
-	void addScript(const QString &AName, const ScriptCommand &ACommand);
-	void addCli(const QString &AName, const QString &AUsage, const CliCommand &ACommand);
-	// Called before the plug-ins load: a feature adds the host services that
-	// plug-ins look up.
-	void addSetup(const Hook &AHook);
-	// Called once every plug-in has started.
-	void addStarted(const Hook &AHook);
-	void addDemo(int AOrder, const DemoSection &ASection);
-
-	const ScriptCommand *script(const QString &AName) const;
-	const CliCommand *cli(const QString &AName) const;
-	QStringList cliUsage() const;
-	QList<Hook> setupHooks() const { return FSetup; }
-	QList<Hook> startedHooks() const { return FStarted; }
-	QList<DemoSection> demoSections() const { return FDemo.values(); }
-private:
-	QMap<QString, ScriptCommand> FScript;
-	QMap<QString, CliCommand> FCli;
-	QMap<QString, QString> FUsage;
-	QList<Hook> FSetup;
-	QList<Hook> FStarted;
-	QMultiMap<int, DemoSection> FDemo;
-};
-
-// Registers every feature of the host (features.cpp).
-void registerHostFeatures(CommandRegistry &ARegistry);
-
-// Command argument helpers: read a member of a command, reporting a missing
-// or mistyped one as an error event.
-bool commandString(Host &AHost, const QJsonObject &ACommand, const QString &AKey, QString &AValue);
-bool commandInt(Host &AHost, const QJsonObject &ACommand, const QString &AKey, qint64 &AValue);
-bool commandDouble(Host &AHost, const QJsonObject &ACommand, const QString &AKey, double &AValue);
-bool commandBool(Host &AHost, const QJsonObject &ACommand, const QString &AKey, bool &AValue);
 
 #include "pluginmanager.h"
 

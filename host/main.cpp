@@ -10,9 +10,9 @@
 #include "host.h"
 #include "pluginmanager.h"
 
-static void usage(FILE *AOut)
+static void usage(const CommandRegistry &ACommands, FILE *AOut)
 {
-	QStringList commands = CommandRegistry::instance().cliUsage();
+	QStringList commands = ACommands.cliUsage();
 	commands.append(QStringLiteral("run [FILE]                   JSON commands, one a line, from FILE or stdin"));
 	commands.append(QStringLiteral("demo                         identities and sample results of every plug-in"));
 	commands.sort();
@@ -45,8 +45,8 @@ int main(int argc, char *argv[])
 	app.setApplicationName(QStringLiteral("seltra-host"));
 	app.setOrganizationName(QStringLiteral("seltra"));
 
-	CommandRegistry &registry = CommandRegistry::instance();
-	registerHostFeatures(registry);
+	Host host;
+	const CommandRegistry &registry = host.commands();
 
 	Host::Settings settings;
 	settings.pluginDir = PluginManager::defaultPluginDir();
@@ -68,7 +68,7 @@ int main(int argc, char *argv[])
 			settings.options.append(args.at(++i));
 		else if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
 		{
-			usage(stdout);
+			usage(registry, stdout);
 			return 0;
 		}
 		else
@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
 	}
 	if (rest.isEmpty())
 	{
-		usage(stderr);
+		usage(registry, stderr);
 		return 2;
 	}
 	const QString command = rest.takeFirst();
@@ -84,12 +84,11 @@ int main(int argc, char *argv[])
 	if (!cli && command != QLatin1String("run") && command != QLatin1String("demo"))
 	{
 		fprintf(stderr, "seltra-host: unknown command \"%s\"\n", qPrintable(command));
-		usage(stderr);
+		usage(registry, stderr);
 		return 2;
 	}
 
 	QDir().mkpath(QFileInfo(settings.optionsFile).absolutePath());
-	Host host;
 	host.start(settings);
 
 	if (command == QLatin1String("run"))
@@ -109,7 +108,9 @@ int main(int argc, char *argv[])
 	if (command == QLatin1String("demo"))
 	{
 		QTextStream out(stdout);
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 		out.setCodec("UTF-8");
+#endif
 		for (const CommandRegistry::DemoSection &section : registry.demoSections())
 			section(host, out);
 		out.flush();

@@ -1,20 +1,42 @@
+// The features of the host and the commands each registers:
+//
+// | Feature                | File                           | Commands                                                |
+// |------------------------|--------------------------------|---------------------------------------------------------|
+// | the host itself        | corefeature.cpp                | plugins (script and command line), wait                 |
+// | options tree           | optionsfeature.cpp             | option-set, option-get, option-remove                   |
+// | options pages          | pagesfeature.cpp               | page-open, page-show, page-edit, page-click,            |
+// |                        |                                | page-apply, page-reset, page-close                      |
+// | map sources            | mapsourcesfeature.cpp          | tile, sources (script and command line), zoom           |
+// | place and street views | imageryfeature.cpp             | place-about, place-photo, place-image, street-view      |
+// | map location selector  | maplocationselectorfeature.cpp | select-location, finish-select, selected-location,      |
+// |                        |                                | crosshair, map-grab-policy, map-release-policy,         |
+// |                        |                                | map-visible, map-mouse-move, map-mouse-click,           |
+// |                        |                                | map-context-menu                                        |
+// | map search             | searchfeature.cpp              | provider, search (script and command line)              |
+// | user tune              | tunefeature.cpp                | tune-check, current-tune, tune-info, tune (command line)|
+//
+// "run" and "demo" belong to main.cpp: they play the registered script
+// commands and demo sections.
+#include "features.h"
 #include "host.h"
 
-void registerPluginsFeature(CommandRegistry &ARegistry);
-void registerOptionsFeature(CommandRegistry &ARegistry);
-void registerPagesFeature(CommandRegistry &ARegistry);
-void registerMapSourcesFeature(CommandRegistry &ARegistry);
-void registerViewsFeature(CommandRegistry &ARegistry);
-void registerSearchFeature(CommandRegistry &ARegistry);
-void registerTuneFeature(CommandRegistry &ARegistry);
+void registerCoreFeature(Host &AHost, CommandRegistry &ARegistry);
+void registerOptionsFeature(Host &AHost, CommandRegistry &ARegistry);
+void registerPagesFeature(Host &AHost, CommandRegistry &ARegistry);
+void registerMapSourcesFeature(Host &AHost, CommandRegistry &ARegistry);
+void registerImageryFeature(Host &AHost, CommandRegistry &ARegistry);
+void registerMapLocationSelectorFeature(Host &AHost, CommandRegistry &ARegistry);
+void registerSearchFeature(Host &AHost, CommandRegistry &ARegistry);
+void registerTuneFeature(Host &AHost, CommandRegistry &ARegistry);
 
-void registerHostFeatures(CommandRegistry &ARegistry)
+void registerHostFeatures(Host &AHost, CommandRegistry &ARegistry)
 {
-	registerPluginsFeature(ARegistry);
-	registerOptionsFeature(ARegistry);
-	registerPagesFeature(ARegistry);
-	registerMapSourcesFeature(ARegistry);
-	registerViewsFeature(ARegistry);
-	registerSearchFeature(ARegistry);
-	registerTuneFeature(ARegistry);
+	registerCoreFeature(AHost, ARegistry);
+	registerOptionsFeature(AHost, ARegistry);
+	registerPagesFeature(AHost, ARegistry);
+	registerMapSourcesFeature(AHost, ARegistry);
+	registerImageryFeature(AHost, ARegistry);
+	registerMapLocationSelectorFeature(AHost, ARegistry);
+	registerSearchFeature(AHost, ARegistry);
+	registerTuneFeature(AHost, ARegistry);
 }

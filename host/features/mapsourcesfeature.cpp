@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <imapsource.h>
 #include <mercatorcoordinates.h>
+#include "features.h"
 #include "host.h"
 
 namespace {
@@ -191,7 +192,7 @@ void demoTiles(Host &AHost, QTextStream &AOut)
 
 }
 
-void registerMapSourcesFeature(CommandRegistry &ARegistry)
+void registerMapSourcesFeature(Host &, CommandRegistry &ARegistry)
 {
 	ARegistry.addCli(QStringLiteral("sources"), QStringLiteral("sources                      one JSON line per map source"),
 		[](Host &AHost, const QStringList &) {

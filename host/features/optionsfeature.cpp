@@ -1,5 +1,6 @@
 // The options tree, read and written as a user's settings would be.
 #include <options.h>
+#include "features.h"
 #include "host.h"
 
 // JSON numbers without a fraction are stored as integers, as the plug-ins
@@ -39,7 +40,7 @@ static QJsonValue jsonValue(const QVariant &AValue)
 	}
 }
 
-void registerOptionsFeature(CommandRegistry &ARegistry)
+void registerOptionsFeature(Host &, CommandRegistry &ARegistry)
 {
 	ARegistry.addScript(QStringLiteral("option-set"), [](Host &AHost, const QJsonObject &ACommand) {
 		QString key;

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <ioptionsmanager.h>
+#include "features.h"
 #include "host.h"
 #include "optionsmanager.h"
 
@@ -26,6 +27,7 @@ class PageRelay : public QObject
 public:
 	PageRelay(Host &AHost, QWidget *APage) : QObject(APage), FHost(AHost)
 	{
+		// The page's signals are declared by IOptionsWidget, which is no QObject.
 		connect(APage, SIGNAL(modified()), SLOT(onModified()));
 		connect(APage, SIGNAL(childApply()), SLOT(onChildApply()));
 		connect(APage, SIGNAL(childReset()), SLOT(onChildReset()));
@@ -81,17 +83,13 @@ struct OpenPage
 	QPointer<QWidget> widget;
 };
 
-struct PageState
+class PageState : public QObject
 {
+public:
+	explicit PageState(QObject *AParent) : QObject(AParent) {}
 	QString node;
 	QList<OpenPage> pages;
 };
-
-PageState &state()
-{
-	static PageState theState;
-	return theState;
-}
 
 // The editors of a page: named widgets that hold a value a user sets.
 // Widgets of Qt's own making (the line edit inside a spin box) have names
@@ -122,9 +120,9 @@ QJsonValue editorValue(QWidget *AWidget)
 	return QJsonValue(QJsonValue::Null);
 }
 
-void showPages(Host &AHost)
+void showPages(Host &AHost, const PageState &APages)
 {
-	for (const OpenPage &open : state().pages)
+	for (const OpenPage &open : APages.pages)
 	{
 		if (!open.widget)
 			continue;
@@ -140,7 +138,7 @@ void showPages(Host &AHost)
 			}
 		}
 		AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("page"))
-		                      .add(QStringLiteral("node"), state().node)
+		                      .add(QStringLiteral("node"), APages.node)
 		                      .add(QStringLiteral("order"), open.order)
 		                      .add(QStringLiteral("class"), QLatin1String(open.widget->metaObject()->className()))
 		                      .add(QStringLiteral("widgets"), widgets)
@@ -148,35 +146,35 @@ void showPages(Host &AHost)
 	}
 }
 
-QWidget *findWidget(Host &AHost, const QJsonObject &ACommand)
+QWidget *findWidget(Host &AHost, const PageState &APages, const QJsonObject &ACommand)
 {
 	QString name;
 	if (!commandString(AHost, ACommand, QStringLiteral("widget"), name))
 		return nullptr;
-	for (const OpenPage &open : state().pages)
+	for (const OpenPage &open : APages.pages)
 	{
 		if (!open.widget)
 			continue;
 		if (QWidget *widget = open.widget->findChild<QWidget *>(name))
 			return widget;
 	}
-	AHost.error(state().pages.isEmpty() ? QStringLiteral("no page is open")
+	AHost.error(APages.pages.isEmpty() ? QStringLiteral("no page is open")
 	                                    : QStringLiteral("no widget \"%1\" on the open page").arg(name));
 	return nullptr;
 }
 
-bool requirePage(Host &AHost)
+bool requirePage(Host &AHost, const PageState &APages)
 {
-	if (!state().pages.isEmpty())
+	if (!APages.pages.isEmpty())
 		return true;
 	AHost.error(QStringLiteral("no page is open"));
 	return false;
 }
 
-void closePages(Host &AHost)
+void closePages(Host &AHost, PageState &APages)
 {
-	state().pages.clear();
-	state().node.clear();
+	APages.pages.clear();
+	APages.node.clear();
 	AHost.setPageParent(nullptr);
 }
 
@@ -225,17 +223,18 @@ void editWidget(Host &AHost, QWidget *AWidget, const QJsonValue &AValue)
 
 }
 
-void registerPagesFeature(CommandRegistry &ARegistry)
+void registerPagesFeature(Host &AHost, CommandRegistry &ARegistry)
 {
-	ARegistry.addScript(QStringLiteral("page-open"), [](Host &AHost, const QJsonObject &ACommand) {
+	PageState *state = new PageState(AHost.features());
+	ARegistry.addScript(QStringLiteral("page-open"), [state](Host &AHost, const QJsonObject &ACommand) {
 		QString node;
 		if (!commandString(AHost, ACommand, QStringLiteral("node"), node))
 			return;
 		const QString className = ACommand.value(QLatin1String("class")).toString();
-		closePages(AHost);
+		closePages(AHost, *state);
 		QWidget *parent = new QWidget;
 		AHost.setPageParent(parent);
-		state().node = node;
+		state->node = node;
 		const QMultiMap<int, IOptionsWidget *> pages = AHost.optionsManager()->optionsWidgets(node, parent);
 		for (auto it = pages.constBegin(); it != pages.constEnd(); ++it)
 		{
@@ -246,29 +245,29 @@ void registerPagesFeature(CommandRegistry &ARegistry)
 				continue;
 			}
 			new PageRelay(AHost, widget);
-			state().pages.append(OpenPage{ it.key(), it.value(), widget });
+			state->pages.append(OpenPage{ it.key(), it.value(), widget });
 		}
-		if (state().pages.isEmpty())
+		if (state->pages.isEmpty())
 		{
 			AHost.error(className.isEmpty() ? QStringLiteral("no page for node \"%1\"").arg(node)
 			                                : QStringLiteral("no page %1 for node \"%2\"").arg(className, node));
-			closePages(AHost);
+			closePages(AHost, *state);
 			return;
 		}
-		showPages(AHost);
+		showPages(AHost, *state);
 	});
-	ARegistry.addScript(QStringLiteral("page-show"), [](Host &AHost, const QJsonObject &) {
-		if (requirePage(AHost))
-			showPages(AHost);
+	ARegistry.addScript(QStringLiteral("page-show"), [state](Host &AHost, const QJsonObject &) {
+		if (requirePage(AHost, *state))
+			showPages(AHost, *state);
 	});
-	ARegistry.addScript(QStringLiteral("page-edit"), [](Host &AHost, const QJsonObject &ACommand) {
+	ARegistry.addScript(QStringLiteral("page-edit"), [state](Host &AHost, const QJsonObject &ACommand) {
 		if (!ACommand.contains(QLatin1String("value")))
 			return AHost.error(QStringLiteral("\"value\" is missing"));
-		if (QWidget *widget = findWidget(AHost, ACommand))
+		if (QWidget *widget = findWidget(AHost, *state, ACommand))
 			editWidget(AHost, widget, ACommand.value(QLatin1String("value")));
 	});
-	ARegistry.addScript(QStringLiteral("page-click"), [](Host &AHost, const QJsonObject &ACommand) {
-		QWidget *widget = findWidget(AHost, ACommand);
+	ARegistry.addScript(QStringLiteral("page-click"), [state](Host &AHost, const QJsonObject &ACommand) {
+		QWidget *widget = findWidget(AHost, *state, ACommand);
 		if (!widget)
 			return;
 		if (auto *button = qobject_cast<QAbstractButton *>(widget))
@@ -281,21 +280,21 @@ void registerPagesFeature(CommandRegistry &ARegistry)
 			AHost.error(QStringLiteral("\"%1\" is not a button").arg(widget->objectName()));
 		}
 	});
-	ARegistry.addScript(QStringLiteral("page-apply"), [](Host &AHost, const QJsonObject &) {
-		if (requirePage(AHost))
-			for (const OpenPage &open : state().pages)
+	ARegistry.addScript(QStringLiteral("page-apply"), [state](Host &AHost, const QJsonObject &) {
+		if (requirePage(AHost, *state))
+			for (const OpenPage &open : state->pages)
 				if (open.widget)
 					open.page->apply();
 	});
-	ARegistry.addScript(QStringLiteral("page-reset"), [](Host &AHost, const QJsonObject &) {
-		if (requirePage(AHost))
-			for (const OpenPage &open : state().pages)
+	ARegistry.addScript(QStringLiteral("page-reset"), [state](Host &AHost, const QJsonObject &) {
+		if (requirePage(AHost, *state))
+			for (const OpenPage &open : state->pages)
 				if (open.widget)
 					open.page->reset();
 	});
-	ARegistry.addScript(QStringLiteral("page-close"), [](Host &AHost, const QJsonObject &) {
-		if (requirePage(AHost))
-			closePages(AHost);
+	ARegistry.addScript(QStringLiteral("page-close"), [state](Host &AHost, const QJsonObject &) {
+		if (requirePage(AHost, *state))
+			closePages(AHost, *state);
 	});
 }
 

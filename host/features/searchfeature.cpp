@@ -2,12 +2,13 @@
 // requester, runs searches from the command interface and shows the
 // requests, the places found and the end of each reply.
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <geolocelement.h>
 #include <httprequester.h>
 #include <imapsearchprovider.h>
-#include <replaynetworkaccessmanager.h>
+#include "features.h"
 #include "host.h"
-#include "services/poiservice.h"
+#include "replyanswer.h"
 
 namespace {
 
@@ -85,8 +86,7 @@ struct SearchArgs
 	bool bounded = false;
 	int limit = -1;
 	bool nextPage = false;
-	enum { Network, File, Failure } reply = Network;
-	QString replyFile;
+	ReplyAnswer reply;
 };
 
 }
@@ -130,18 +130,21 @@ private:
 namespace {
 
 // Runs one search to its end; a null string on success, else what went wrong.
-QString runSearch(Host &AHost, const SearchArgs &AArgs, const std::function<void(const JsonLine &)> &AOut)
+QString runSearch(Host &AHost, SearchArgs &AArgs, const std::function<void(const JsonLine &)> &AOut)
 {
 	IMapSearchProvider *provider = findProvider(AHost, AArgs.provider);
 	if (!provider)
 		return QStringLiteral("no search provider \"%1\"").arg(AArgs.provider);
-	if (AArgs.reply == SearchArgs::File && !AHost.network()->enqueueReplyFile(AArgs.replyFile))
-		return QStringLiteral("cannot read the reply file %1").arg(AArgs.replyFile);
-	if (AArgs.reply == SearchArgs::Failure)
-		AHost.network()->enqueueFailure();
+	QString failure;
+	if (!AArgs.reply.load(&failure))
+		return failure;
 
 	SearchWatcher watcher(AHost, AOut);
+	// The watch ends with the search, whether or not a request was sent.
+	const QMetaObject::Connection answering = AArgs.reply.answerNextRequest(AHost);
+	auto stopAnswering = qScopeGuard([&answering]() { QObject::disconnect(answering); });
 	QObject *object = provider->instance();
+	// Signals of IMapSearchProvider, which is no QObject: connected by name.
 	QObject::connect(object, SIGNAL(receivedPoi(GeolocElement)), &watcher, SLOT(onReceivedPoi(GeolocElement)));
 	QObject::connect(object, SIGNAL(searchFinished(bool)), &watcher, SLOT(onSearchFinished(bool)));
 	if (!provider->startSearch(AArgs.text, AArgs.area[0], AArgs.area[1], AArgs.area[2], AArgs.area[3], 0,
@@ -195,22 +198,8 @@ void searchScript(Host &AHost, const QJsonObject &ACommand)
 		}
 		args.limit = int(limit);
 	}
-	if (ACommand.contains(QLatin1String("reply")))
-	{
-		const QJsonValue reply = ACommand.value(QLatin1String("reply"));
-		if (reply.isNull())
-			args.reply = SearchArgs::Failure;
-		else if (reply.isString())
-		{
-			args.reply = SearchArgs::File;
-			args.replyFile = reply.toString();
-		}
-		else
-		{
-			AHost.error(QStringLiteral("\"reply\" must be a file name or null"));
-			return;
-		}
-	}
+	if (!ReplyAnswer::fromCommand(AHost, ACommand, args.reply))
+		return;
 	const QString failure = runSearch(AHost, args, [&AHost](const JsonLine &ALine) { AHost.event(ALine); });
 	if (!failure.isNull())
 		AHost.error(failure);
@@ -241,8 +230,7 @@ int searchCli(Host &AHost, const QStringList &AArgs)
 		}
 		else if (arg == QLatin1String("--reply") && hasValue)
 		{
-			args.reply = SearchArgs::File;
-			args.replyFile = AArgs.at(++i);
+			args.reply = ReplyAnswer::file(AArgs.at(++i));
 		}
 		else if (arg == QLatin1String("--area") && hasValue)
 		{
@@ -293,8 +281,7 @@ void demoSearch(Host &AHost, QTextStream &AOut)
 		args.text = QString::fromUtf8(search.text);
 		args.area[0] = 55.5; args.area[1] = 37.3; args.area[2] = 56; args.area[3] = 37.9;
 		args.limit = 10;
-		args.reply = SearchArgs::File;
-		args.replyFile = QLatin1String(search.reply);
+		args.reply = ReplyAnswer::file(QLatin1String(search.reply));
 		IMapSearchProvider *provider = findProvider(AHost, args.provider);
 		AOut << (provider ? provider->sourceName() : args.provider) << " (" << args.provider << "): \"" << args.text << "\"\n";
 		const QString failure = runSearch(AHost, args, [&AOut](const JsonLine &ALine) {
@@ -308,11 +295,8 @@ void demoSearch(Host &AHost, QTextStream &AOut)
 
 }
 
-void registerSearchFeature(CommandRegistry &ARegistry)
+void registerSearchFeature(Host &, CommandRegistry &ARegistry)
 {
-	ARegistry.addSetup([](Host &AHost) {
-		AHost.pluginManager()->addBuiltin(new PoiService(AHost.pluginManager()));
-	});
 	ARegistry.addStarted([](Host &AHost) {
 		for (IMapSearchProvider *provider : AHost.pluginsOf<IMapSearchProvider>())
 			provider->setHttpRequester(AHost.httpRequester());

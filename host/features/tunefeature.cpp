@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -17,7 +16,9 @@
 #include <itunelistener.h>
 #include <options.h>
 #include <replaynetworkaccessmanager.h>
+#include "features.h"
 #include "host.h"
+#include "replyanswer.h"
 #include "optionsmanager.h"
 
 #include <fcntl.h>
@@ -37,7 +38,6 @@ const int PollInterval = 1000;
 // The longest a lookup waits for its answer: the requester's transfer has
 // a time-out of its own, this only bounds a requester that never answers.
 const int InfoWait = 40000;
-const qint64 MaxWait = 3600000;
 
 using Output = std::function<void(const JsonLine &)>;
 
@@ -161,6 +161,7 @@ public:
 	};
 	explicit TuneInfoWatcher(QObject *ARequester, QObject *AParent = nullptr) : QObject(AParent)
 	{
+		// A signal of ITuneInfoRequester, which is no QObject.
 		connect(ARequester, SIGNAL(tuneInfoReceived(QString,QString,QString,QHash<QString,QString>)),
 		        SLOT(onTuneInfoReceived(QString,QString,QString,QHash<QString,QString>)));
 	}
@@ -185,51 +186,37 @@ namespace {
 // What the feature shows on its own: listener signals while a script runs
 // (its lines are numbered from 1) and while the "tune" command runs for
 // that listener. The demo and other commands stay quiet.
-struct TuneState
+class TuneState : public QObject
 {
+public:
+	explicit TuneState(QObject *AParent) : QObject(AParent) {}
 	QSet<QString> shown;
 	bool closing = false;
 	bool autoInfo = false;
-	QString replyFile;
+	ReplyAnswer autoAnswer;
 	QPointer<TuneInfoWatcher> autoWatcher;
 };
 
-TuneState &state()
+// Asks the requester about one tune, showing the request it sends and
+// answering it as AAnswer says; false when it sent nothing.
+bool requestInfo(Host &AHost, ITuneInfoRequester *ARequester, const QString &AArtist, const QString &AAlbum,
+                 const QString &ATrack, const Output &AOut, const ReplyAnswer &AAnswer)
 {
-	static TuneState theState;
-	return theState;
-}
-
-// Shows the next request the network sees and, when AAnswer is set,
-// answers it from AReplyFile (a failure when that is empty or unreadable).
-QMetaObject::Connection watchNextRequest(Host &AHost, const Output &AOut, bool AAnswer, const QString &AReplyFile)
-{
-	ReplayNetworkAccessManager *network = AHost.network();
-	return AHost.watchNextRequest([network, AOut, AAnswer, AReplyFile](const QUrl &AUrl) {
+	const QMetaObject::Connection connection = AAnswer.answerNextRequest(AHost, [AOut](const QUrl &AUrl) {
 		AOut(JsonLine().add(QStringLiteral("event"), QStringLiteral("request"))
 		               .add(QStringLiteral("url"), QString::fromLatin1(AUrl.toEncoded())));
-		if (AAnswer && (AReplyFile.isEmpty() || !network->enqueueReplyFile(AReplyFile)))
-			network->enqueueFailure();
 	});
-}
-
-// Asks the requester about one tune; false when it sent nothing.
-bool requestInfo(Host &AHost, ITuneInfoRequester *ARequester, const QString &AArtist, const QString &AAlbum,
-                 const QString &ATrack, const Output &AOut, bool AAnswer, const QString &AReplyFile)
-{
-	const QMetaObject::Connection connection = watchNextRequest(AHost, AOut, AAnswer, AReplyFile);
 	if (ARequester->requestTuneInfo(AHost.network(), AArtist, AAlbum, ATrack))
 		return true;
 	QObject::disconnect(connection);
 	return false;
 }
 
-void showListenerSignal(Host &AHost, const QString &AListener, const TuneData *ATune)
+void showListenerSignal(Host &AHost, TuneState &ATune, const QString &AListener, const TuneData *ATuneData)
 {
-	TuneState &tune = state();
-	if (tune.closing || (AHost.currentLine() <= 0 && !tune.shown.contains(AListener)))
+	if (ATune.closing || (AHost.currentLine() <= 0 && !ATune.shown.contains(AListener)))
 		return;
-	if (!ATune)
+	if (!ATuneData)
 	{
 		AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("stopped"))
 		                      .add(QStringLiteral("listener"), AListener));
@@ -237,40 +224,33 @@ void showListenerSignal(Host &AHost, const QString &AListener, const TuneData *A
 	}
 	AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("playing"))
 	                      .add(QStringLiteral("listener"), AListener)
-	                      .add(QStringLiteral("tune"), tuneLine(*ATune)));
+	                      .add(QStringLiteral("tune"), tuneLine(*ATuneData)));
 	ITuneInfoRequester *requester = infoRequester(AHost);
-	if (tune.autoInfo && requester && tune.autoWatcher)
+	if (ATune.autoInfo && requester && ATune.autoWatcher)
 	{
-		requestInfo(AHost, requester, ATune->artist, ATune->source, ATune->title,
-		            [&AHost](const JsonLine &ALine) { AHost.event(ALine); },
-		            !tune.replyFile.isEmpty(), tune.replyFile);
+		requestInfo(AHost, requester, ATuneData->artist, ATuneData->source, ATuneData->title,
+		            [&AHost](const JsonLine &ALine) { AHost.event(ALine); }, ATune.autoAnswer);
 	}
 }
 
-void followListeners(Host &AHost)
+void followListeners(Host &AHost, TuneState &ATune)
 {
-	state() = TuneState();
-	QObject::connect(&AHost, &Host::closing, &AHost, []() { state().closing = true; });
+	TuneState *tune = &ATune;
+	QObject::connect(&AHost, &Host::closing, tune, [tune]() { tune->closing = true; });
 	for (ITuneListener *listener : AHost.pluginsOf<ITuneListener>())
 	{
 		QObject *root = listener->instance();
 		Host *host = &AHost;
-		auto *relay = new TuneRelay(&AHost, listenerName(root), [host](const QString &AName, const TuneData *ATune) {
-			showListenerSignal(*host, AName, ATune);
+		auto *relay = new TuneRelay(tune, listenerName(root), [host, tune](const QString &AName, const TuneData *ATuneData) {
+			showListenerSignal(*host, *tune, AName, ATuneData);
 		});
+		// Signals of ITuneListener, which is no QObject: connected by name.
 		QObject::connect(root, SIGNAL(playing(TuneData)), relay, SLOT(onPlaying(TuneData)));
 		QObject::connect(root, SIGNAL(stopped()), relay, SLOT(onStopped()));
 	}
 }
 
 // --- script commands ---
-
-bool optionalString(Host &AHost, const QJsonObject &ACommand, const QString &AKey, QString &AValue)
-{
-	if (!ACommand.contains(AKey))
-		return true;
-	return commandString(AHost, ACommand, AKey, AValue);
-}
 
 void tuneCheckScript(Host &AHost, const QJsonObject &)
 {
@@ -292,43 +272,28 @@ void currentTuneScript(Host &AHost, const QJsonObject &ACommand)
 	                      .add(QStringLiteral("tune"), tuneLine(listener->currentTune())));
 }
 
-void waitScript(Host &AHost, const QJsonObject &ACommand)
-{
-	qint64 msecs;
-	if (!commandInt(AHost, ACommand, QStringLiteral("ms"), msecs))
-		return;
-	if (msecs < 0 || msecs > MaxWait)
-		return AHost.error(QStringLiteral("\"ms\" must lie from 0 to %1").arg(MaxWait));
-	AHost.waitFor([]() { return false; }, int(msecs));
-}
-
 void tuneInfoScript(Host &AHost, const QJsonObject &ACommand)
 {
-	QString artist, album, track, replyFile;
+	QString artist, album, track, failure;
+	ReplyAnswer answer;
 	if (!commandString(AHost, ACommand, QStringLiteral("artist"), artist)
-	    || !optionalString(AHost, ACommand, QStringLiteral("album"), album)
-	    || !optionalString(AHost, ACommand, QStringLiteral("track"), track))
+	    || !commandOptionalString(AHost, ACommand, QStringLiteral("album"), album)
+	    || !commandOptionalString(AHost, ACommand, QStringLiteral("track"), track)
+	    || !ReplyAnswer::fromCommand(AHost, ACommand, answer))
 		return;
-	const QJsonValue reply = ACommand.value(QLatin1String("reply"));
-	if (reply.isString())
-	{
-		replyFile = reply.toString();
-		if (!QFileInfo(replyFile).isFile() || !QFileInfo(replyFile).isReadable())
-			return AHost.error(QStringLiteral("cannot read the reply file %1").arg(replyFile));
-	}
-	else if (!reply.isNull() && !reply.isUndefined())
-	{
-		return AHost.error(QStringLiteral("\"reply\" must be a file name or null"));
-	}
+	if (!answer.load(&failure))
+		return AHost.error(failure);
+	// Without a reply file the request fails here rather than leave the
+	// host: scripts never reach the network.
+	if (answer.kind() == ReplyAnswer::Network)
+		answer = ReplyAnswer::failure();
 	ITuneInfoRequester *requester = infoRequester(AHost);
 	if (!requester)
 		return AHost.error(QStringLiteral("no tune information requester"));
 
 	TuneInfoWatcher watcher(requester->instance());
 	const Output out = [&AHost](const JsonLine &ALine) { AHost.event(ALine); };
-	// Without a reply file the request fails here rather than leave the
-	// host: scripts never reach the network.
-	if (!requestInfo(AHost, requester, artist, album, track, out, true, replyFile))
+	if (!requestInfo(AHost, requester, artist, album, track, out, answer))
 	{
 		AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("result")).add(QStringLiteral("value"), false));
 		return;
@@ -353,6 +318,8 @@ void tuneInfoScript(Host &AHost, const QJsonObject &ACommand)
 
 // --- the one-shot "tune" command ---
 
+// A signal handler reaches nothing but process-wide data: the write end of
+// this pipe.
 int SignalPipe[2] = { -1, -1 };
 
 extern "C" void onTerminationSignal(int)
@@ -365,12 +332,12 @@ extern "C" void onTerminationSignal(int)
 const char *const TuneUsage =
 	"tune [--file PATH --format plain|xml] [--mpris] [--seconds N] [--info [--reply FILE]]";
 
-int tuneCli(Host &AHost, const QStringList &AArgs)
+int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 {
 	QString fileName;
 	int format = -1;
 	bool file = false, mpris = false, info = false;
-	QString replyFile;
+	ReplyAnswer answer;
 	int seconds = 0;
 	for (int i = 0; i < AArgs.size(); ++i)
 	{
@@ -404,7 +371,7 @@ int tuneCli(Host &AHost, const QStringList &AArgs)
 		else if (arg == QLatin1String("--reply") && hasValue)
 		{
 			info = true;
-			replyFile = AArgs.at(++i);
+			answer = ReplyAnswer::file(AArgs.at(++i));
 		}
 		else if (arg == QLatin1String("--mpris"))
 			mpris = true;
@@ -416,9 +383,10 @@ int tuneCli(Host &AHost, const QStringList &AArgs)
 			return 2;
 		}
 	}
-	if (!replyFile.isEmpty() && !QFileInfo(replyFile).isReadable())
+	QString failure;
+	if (!answer.load(&failure))
 	{
-		fprintf(stderr, "seltra-host tune: cannot read the reply file %s\n", qPrintable(replyFile));
+		fprintf(stderr, "seltra-host tune: %s\n", qPrintable(failure));
 		return 1;
 	}
 
@@ -440,16 +408,15 @@ int tuneCli(Host &AHost, const QStringList &AArgs)
 	if (format >= 0)
 		Options::node(QLatin1String(OptionFileFormat)).setValue(format);
 
-	TuneState &tune = state();
-	tune.shown = shown;
-	tune.autoInfo = info;
-	tune.replyFile = replyFile;
+	ATune.shown = shown;
+	ATune.autoInfo = info;
+	ATune.autoAnswer = answer;
 	ITuneInfoRequester *requester = infoRequester(AHost);
 	if (info && requester)
 	{
-		tune.autoWatcher = new TuneInfoWatcher(requester->instance(), &AHost);
-		tune.autoWatcher->setOnAnswer([&AHost](const TuneInfoWatcher::Answer &AAnswer) {
-			if (!state().closing)
+		ATune.autoWatcher = new TuneInfoWatcher(requester->instance(), &ATune);
+		ATune.autoWatcher->setOnAnswer([&AHost, &ATune](const TuneInfoWatcher::Answer &AAnswer) {
+			if (!ATune.closing)
 				AHost.event(infoLine(AAnswer.artist, AAnswer.album, AAnswer.track, AAnswer.info));
 		});
 	}
@@ -486,9 +453,9 @@ int tuneCli(Host &AHost, const QStringList &AArgs)
 		::close(SignalPipe[1]);
 		SignalPipe[0] = SignalPipe[1] = -1;
 	}
-	delete tune.autoWatcher;
-	tune.shown.clear();
-	tune.autoInfo = false;
+	delete ATune.autoWatcher;
+	ATune.shown.clear();
+	ATune.autoInfo = false;
 	return 0;
 }
 
@@ -528,8 +495,9 @@ void demoTune(Host &AHost, QTextStream &AOut)
 		AOut << "\n" << requester->serviceName() << ", about this track (answered from lastfm-track.xml):\n";
 		TuneInfoWatcher watcher(requester->instance());
 		const Output out = [&AOut](const JsonLine &ALine) { AOut << "  " << QString::fromUtf8(ALine.toJson()) << "\n"; };
-		if (requestInfo(AHost, requester, tune.artist, tune.source, tune.title, out, true,
-		                QStringLiteral(":/seltra/tune/lastfm-track.xml"))
+		ReplyAnswer answer = ReplyAnswer::file(QStringLiteral(":/seltra/tune/lastfm-track.xml"));
+		QString failure;
+		if (answer.load(&failure) && requestInfo(AHost, requester, tune.artist, tune.source, tune.title, out, answer)
 		    && AHost.waitFor([&watcher]() { return !watcher.answers().isEmpty(); }, InfoWait))
 		{
 			const TuneInfoWatcher::Answer answer = watcher.answers().first();
@@ -541,7 +509,7 @@ void demoTune(Host &AHost, QTextStream &AOut)
 
 }
 
-void registerTuneFeature(CommandRegistry &ARegistry)
+void registerTuneFeature(Host &AHost, CommandRegistry &ARegistry)
 {
 	// The demo's sample files are compiled into the host's core library.
 	Q_INIT_RESOURCE(tunedemo);
@@ -549,12 +517,14 @@ void registerTuneFeature(CommandRegistry &ARegistry)
 		AHost.optionsManager()->insertOptionsDialogNode(IOptionsDialogNode{ UserTuneNodeOrder,
 			QLatin1String(UserTuneNode), QCoreApplication::translate("TuneFeature", "User Tune"), QStringLiteral("usertune") });
 	});
-	ARegistry.addStarted(followListeners);
+	TuneState *tune = new TuneState(AHost.features());
+	ARegistry.addStarted([tune](Host &AStarted) { followListeners(AStarted, *tune); });
 	ARegistry.addScript(QStringLiteral("tune-check"), tuneCheckScript);
 	ARegistry.addScript(QStringLiteral("current-tune"), currentTuneScript);
-	ARegistry.addScript(QStringLiteral("wait"), waitScript);
 	ARegistry.addScript(QStringLiteral("tune-info"), tuneInfoScript);
-	ARegistry.addCli(QStringLiteral("tune"), QLatin1String(TuneUsage), tuneCli);
+	ARegistry.addCli(QStringLiteral("tune"), QLatin1String(TuneUsage), [tune](Host &ACalled, const QStringList &AArgs) {
+		return tuneCli(ACalled, *tune, AArgs);
+	});
 	ARegistry.addDemo(40, demoTune);
 }
 

@@ -151,6 +151,8 @@ private slots:
 	void script();
 	void googlePage();
 	void malformedScriptLines();
+	void unusableReply_data();
+	void unusableReply();
 	void loadFailures_data();
 	void loadFailures();
 	void missingPluginFolder();
@@ -495,6 +497,56 @@ void TestHost::malformedScriptLines()
 		if (event.value(QLatin1String("event")) == QLatin1String("error"))
 			QVERIFY2(!event.value(QLatin1String("message")).toString().isEmpty(), qPrintable(line));
 	}
+}
+
+void TestHost::unusableReply_data()
+{
+	QTest::addColumn<QString>("command");
+	QTest::addColumn<QString>("reply");
+	QTest::addColumn<QString>("message");
+	// Not QStringLiteral: moc reads the "//" of a URL in a macro argument as a comment.
+	const QString placeImage = QString::fromLatin1(R"({"cmd":"place-image","url":"https://example.org/p.jpg","id":"i1","reply":%1})");
+	const QString streetView = QStringLiteral(
+		R"({"cmd":"street-view","width":64,"height":48,"lat":1,"lon":2,"heading":0,"fov":60,"pitch":0,"reply":%1})");
+	const QString search = QStringLiteral(R"({"cmd":"search","provider":"osm","text":"x","area":[55,37,56,38],"reply":%1})");
+	const QString tuneInfo = QStringLiteral(R"({"cmd":"tune-info","artist":"A","album":"B","reply":%1})");
+	const QString missing = QStringLiteral("cannot read the reply file %1/absent.xml");
+	const QString folder = QStringLiteral("cannot read the reply file %1");
+	const QString mistyped = QStringLiteral("\"reply\" must be a file name or null");
+	QTest::newRow("place image, missing file") << placeImage << "\"%1/absent.xml\"" << missing;
+	QTest::newRow("street view, missing file") << streetView << "\"%1/absent.xml\"" << missing;
+	QTest::newRow("search, missing file") << search << "\"%1/absent.xml\"" << missing;
+	QTest::newRow("tune information, missing file") << tuneInfo << "\"%1/absent.xml\"" << missing;
+	QTest::newRow("place image, a folder") << placeImage << "\"%1\"" << folder;
+	QTest::newRow("tune information, a folder") << tuneInfo << "\"%1\"" << folder;
+	QTest::newRow("street view, a number") << streetView << "5" << mistyped;
+	QTest::newRow("search, an object") << search << "{}" << mistyped;
+	QTest::newRow("tune information, true") << tuneInfo << "true" << mistyped;
+}
+
+// A request command whose "reply" cannot answer it sends nothing and says
+// why, whichever feature it belongs to; the next command still sends its
+// request and gets the answer it names.
+void TestHost::unusableReply()
+{
+	QFETCH(QString, command);
+	QFETCH(QString, reply);
+	QFETCH(QString, message);
+	HostFolder folder;
+	for (const char *deliverable : { "place-view-google", "street-view-google", "map-search-osm", "tune-info-lastfm" })
+		folder.addPlugin(QLatin1String(deliverable));
+	const QString dir = QFileInfo(folder.pluginDir()).absolutePath();
+	const HostRun run = folder.runScript({ command.arg(reply.arg(dir)), command.arg(QStringLiteral("null")) },
+	                                     { "--locale", "en_US" });
+	QCOMPARE(run.exitCode, 0);
+	QVERIFY2(run.lines.size() >= 3, qPrintable(run.lines.join(QLatin1Char('\n'))));
+	const QJsonObject error = jsonObject(run.lines.first());
+	QCOMPARE(error.value(QLatin1String("event")).toString(), QStringLiteral("error"));
+	QCOMPARE(error.value(QLatin1String("line")).toInt(), 1);
+	QCOMPARE(error.value(QLatin1String("message")).toString(), message.arg(dir));
+	QCOMPARE(jsonObject(run.lines.at(1)).value(QLatin1String("event")).toString(), QStringLiteral("request"));
+	for (const QString &line : run.lines.mid(2))
+		QVERIFY2(jsonObject(line).value(QLatin1String("event")) != QLatin1String("error"), qPrintable(line));
 }
 
 void TestHost::loadFailures_data()

@@ -1,8 +1,13 @@
-// The plug-ins the host loaded and their identities.
+// The host's own commands: the plug-ins it loaded and their identities, and
+// a pause that runs its event loop.
 #include <QFileInfo>
 #include <QJsonArray>
+#include "features.h"
 #include "host.h"
 #include "pluginmanager.h"
+
+// The longest pause a script may ask for.
+static const qint64 MaxWait = 3600000;
 
 static JsonLine pluginLine(const PluginEntry &AEntry)
 {
@@ -44,7 +49,17 @@ static void demoIdentities(Host &AHost, QTextStream &AOut)
 	AOut << "\n";
 }
 
-void registerPluginsFeature(CommandRegistry &ARegistry)
+static void waitScript(Host &AHost, const QJsonObject &ACommand)
+{
+	qint64 msecs;
+	if (!commandInt(AHost, ACommand, QStringLiteral("ms"), msecs))
+		return;
+	if (msecs < 0 || msecs > MaxWait)
+		return AHost.error(QStringLiteral("\"ms\" must lie from 0 to %1").arg(MaxWait));
+	AHost.waitFor([]() { return false; }, int(msecs));
+}
+
+void registerCoreFeature(Host &, CommandRegistry &ARegistry)
 {
 	ARegistry.addCli(QStringLiteral("plugins"), QStringLiteral("plugins                      one JSON line per plug-in"),
 		[](Host &AHost, const QStringList &) {
@@ -56,5 +71,6 @@ void registerPluginsFeature(CommandRegistry &ARegistry)
 		for (const PluginEntry &entry : AHost.pluginManager()->plugins())
 			AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("plugin")).add(QStringLiteral("plugin"), pluginLine(entry)));
 	});
+	ARegistry.addScript(QStringLiteral("wait"), waitScript);
 	ARegistry.addDemo(0, demoIdentities);
 }

@@ -1,0 +1,44 @@
+#include "commandregistry.h"
+
+void CommandRegistry::addScript(const QString &AName, const ScriptCommand &ACommand)
+{
+	FScript.insert(AName, ACommand);
+}
+
+void CommandRegistry::addCli(const QString &AName, const QString &AUsage, const CliCommand &ACommand)
+{
+	FCli.insert(AName, ACommand);
+	FUsage.insert(AName, AUsage);
+}
+
+void CommandRegistry::addSetup(const Hook &AHook)
+{
+	FSetup.append(AHook);
+}
+
+void CommandRegistry::addStarted(const Hook &AHook)
+{
+	FStarted.append(AHook);
+}
+
+void CommandRegistry::addDemo(int AOrder, const DemoSection &ASection)
+{
+	FDemo.insert(AOrder, ASection);
+}
+
+const CommandRegistry::ScriptCommand *CommandRegistry::script(const QString &AName) const
+{
+	auto it = FScript.constFind(AName);
+	return it != FScript.constEnd() ? &it.value() : nullptr;
+}
+
+const CommandRegistry::CliCommand *CommandRegistry::cli(const QString &AName) const
+{
+	auto it = FCli.constFind(AName);
+	return it != FCli.constEnd() ? &it.value() : nullptr;
+}
+
+QStringList CommandRegistry::cliUsage() const
+{
+	return FUsage.values();
+}

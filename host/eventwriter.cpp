@@ -1,0 +1,31 @@
+#include "eventwriter.h"
+
+#include <cstdio>
+
+EventWriter::EventWriter() : FOut(stdout)
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+	FOut.setCodec("UTF-8");
+#endif
+}
+
+void EventWriter::writeLine(const QByteArray &ALine)
+{
+	FOut << QString::fromUtf8(ALine) << '\n';
+	FOut.flush();
+}
+
+void EventWriter::event(const JsonLine &AEvent)
+{
+	writeLine(AEvent.toJson());
+}
+
+void EventWriter::error(int ALine, const QString &AMessage)
+{
+	event(eventLine(QStringLiteral("error")).add(QStringLiteral("line"), ALine).add(QStringLiteral("message"), AMessage));
+}
+
+JsonLine eventLine(const QString &AName)
+{
+	return JsonLine().add(QStringLiteral("event"), AName);
+}

@@ -1,0 +1,27 @@
+#ifndef EVENTWRITER_H
+#define EVENTWRITER_H
+
+#include <QByteArray>
+#include <QString>
+#include <QTextStream>
+#include "jsonline.h"
+
+// The output of the command interface: one JSON value a line on standard
+// output, UTF-8, flushed line by line so that a reader sees every event
+// when it happens.
+class EventWriter
+{
+public:
+	EventWriter();
+	void writeLine(const QByteArray &ALine);
+	void event(const JsonLine &AEvent);
+	// An error event for script line ALine.
+	void error(int ALine, const QString &AMessage);
+private:
+	QTextStream FOut;
+};
+
+// The start of an event line: {"event":AName
+JsonLine eventLine(const QString &AName);
+
+#endif // EVENTWRITER_H

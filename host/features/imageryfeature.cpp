@@ -1,0 +1,261 @@
+// Place and street imagery, played as the host's place view and street view
+// use them: requests with recorded answers, and the providers' answers as
+// events.
+#include <httprequester.h>
+#include <iplaceviewprovider.h>
+#include <istreetviewprovider.h>
+#include "features.h"
+#include "host.h"
+#include "replyanswer.h"
+
+namespace {
+
+// A request waits at most this long for its answer beyond the requester's
+// own time-out.
+const int AnswerMargin = 2000;
+
+// Turns the providers' answers into events and counts them, so that a
+// command can wait for the answer to its request.
+class ImageryFeature : public QObject
+{
+	Q_OBJECT
+public:
+	explicit ImageryFeature(Host &AHost) : QObject(&AHost), FHost(AHost) {}
+	void start();
+	void placeAbout(const QJsonObject &ACommand);
+	void placePhoto(const QJsonObject &ACommand);
+	void placeImage(const QJsonObject &ACommand);
+	void streetView(const QJsonObject &ACommand);
+	void demo(QTextStream &AOut);
+private slots:
+	void onAboutPlaceReceived(const QByteArray &AResult, const QString &AId, bool AMore) { placeAnswer("aboutPlaceReceived", AResult, AId, AMore); }
+	void onPhotoPlaceReceived(const QByteArray &AResult, const QString &AId, bool AMore) { placeAnswer("photoPlaceReceived", AResult, AId, AMore); }
+	void onImageReceived(const QByteArray &AResult, const QString &AId, bool AMore) { placeAnswer("imageReceived", AResult, AId, AMore); }
+	void onStreetImage(const QByteArray &AResult, const QUrl &AUrl);
+private:
+	void placeAnswer(const char *AEvent, const QByteArray &AResult, const QString &AId, bool AMore);
+	void runRequest(ReplyAnswer &AAnswer, const std::function<bool()> &AStart);
+	IPlaceViewProvider *placeProvider();
+	IStreetViewProvider *streetProvider();
+	bool commandSize(const QJsonObject &ACommand, QSize &ASize);
+	Host &FHost;
+	int FAnswers = 0;
+	bool FQuiet = false;
+	bool FStarted = false;
+};
+
+int commandAngle(qint64 AValue)
+{
+	return int(qBound<qint64>(INT_MIN, AValue, INT_MAX));
+}
+
+void ImageryFeature::start()
+{
+	// The providers' signals are declared by their interfaces, which are
+	// no QObjects, so they are connected by name.
+	for (IPlaceViewProvider *provider : FHost.pluginsOf<IPlaceViewProvider>())
+	{
+		provider->setHttpRequester(FHost.httpRequester());
+		QObject *object = provider->instance();
+		connect(object, SIGNAL(aboutPlaceReceived(QByteArray,QString,bool)), SLOT(onAboutPlaceReceived(QByteArray,QString,bool)));
+		connect(object, SIGNAL(photoPlaceReceived(QByteArray,QString,bool)), SLOT(onPhotoPlaceReceived(QByteArray,QString,bool)));
+		connect(object, SIGNAL(imageReceived(QByteArray,QString,bool)), SLOT(onImageReceived(QByteArray,QString,bool)));
+	}
+	for (IStreetViewProvider *provider : FHost.pluginsOf<IStreetViewProvider>())
+	{
+		provider->setHttpRequester(FHost.httpRequester());
+		connect(provider->instance(), SIGNAL(imageReceived(QByteArray,QUrl)), SLOT(onStreetImage(QByteArray,QUrl)));
+	}
+	FStarted = true;
+}
+
+void ImageryFeature::onStreetImage(const QByteArray &AResult, const QUrl &AUrl)
+{
+	++FAnswers;
+	if (!FQuiet)
+		FHost.event(eventLine(QStringLiteral("streetImage")).add(QStringLiteral("bytes"), AResult.size())
+		                                                    .add(QStringLiteral("url"), QString::fromLatin1(AUrl.toEncoded())));
+}
+
+void ImageryFeature::placeAnswer(const char *AEvent, const QByteArray &AResult, const QString &AId, bool AMore)
+{
+	++FAnswers;
+	if (!FQuiet)
+		FHost.event(eventLine(QLatin1String(AEvent)).addString(QStringLiteral("id"), AId)
+		                                            .add(QStringLiteral("bytes"), AResult.size())
+		                                            .add(QStringLiteral("more"), AMore));
+}
+
+// Starts a request through AStart and waits for the provider's answer. The
+// request event shows exactly what reached the network.
+void ImageryFeature::runRequest(ReplyAnswer &AAnswer, const std::function<bool()> &AStart)
+{
+	if (!FStarted)
+		return FHost.error(QStringLiteral("the imagery feature is not started"));
+	QString failure;
+	if (!AAnswer.load(&failure))
+		return FHost.error(failure);
+	Host &host = FHost;
+	const QMetaObject::Connection connection = AAnswer.answerNextRequest(FHost, [&host](const QUrl &AUrl) {
+		host.event(eventLine(QStringLiteral("request")).add(QStringLiteral("url"), QString::fromLatin1(AUrl.toEncoded())));
+	});
+	const int before = FAnswers;
+	const bool started = AStart();
+	QObject::disconnect(connection);
+	if (!started)
+		return FHost.event(eventLine(QStringLiteral("result")).add(QStringLiteral("value"), false));
+	if (!FHost.waitFor([this, before]() { return FAnswers > before; }, FHost.httpRequester()->timeout() + AnswerMargin))
+		FHost.error(QStringLiteral("no answer to the request"));
+}
+
+bool ImageryFeature::commandSize(const QJsonObject &ACommand, QSize &ASize)
+{
+	qint64 width, height;
+	if (!commandInt(FHost, ACommand, QStringLiteral("width"), width) || !commandInt(FHost, ACommand, QStringLiteral("height"), height))
+		return false;
+	ASize = QSize(int(qBound<qint64>(INT_MIN, width, INT_MAX)), int(qBound<qint64>(INT_MIN, height, INT_MAX)));
+	return true;
+}
+
+IPlaceViewProvider *ImageryFeature::placeProvider()
+{
+	const QList<IPlaceViewProvider *> providers = FHost.pluginsOf<IPlaceViewProvider>();
+	if (providers.isEmpty())
+		FHost.error(QStringLiteral("no place view provider"));
+	return providers.value(0);
+}
+
+IStreetViewProvider *ImageryFeature::streetProvider()
+{
+	const QList<IStreetViewProvider *> providers = FHost.pluginsOf<IStreetViewProvider>();
+	if (providers.isEmpty())
+		FHost.error(QStringLiteral("no street view provider"));
+	return providers.value(0);
+}
+
+void ImageryFeature::placeAbout(const QJsonObject &ACommand)
+{
+	double lat, lon;
+	qint64 radius;
+	QString types, rankBy, keyword, kind, pageToken, language, id;
+	ReplyAnswer answer;
+	if (!commandDouble(FHost, ACommand, QStringLiteral("lat"), lat) || !commandDouble(FHost, ACommand, QStringLiteral("lon"), lon)
+	    || !commandInt(FHost, ACommand, QStringLiteral("radius"), radius)
+	    || !commandOptionalString(FHost, ACommand, QStringLiteral("types"), types)
+	    || !commandOptionalString(FHost, ACommand, QStringLiteral("rankby"), rankBy)
+	    || !commandOptionalString(FHost, ACommand, QStringLiteral("keyword"), keyword)
+	    || !commandOptionalString(FHost, ACommand, QStringLiteral("kind"), kind)
+	    || !commandOptionalString(FHost, ACommand, QStringLiteral("pagetoken"), pageToken)
+	    || !commandOptionalString(FHost, ACommand, QStringLiteral("language"), language)
+	    || !commandOptionalString(FHost, ACommand, QStringLiteral("id"), id) || !ReplyAnswer::fromCommand(FHost, ACommand, answer))
+		return;
+	if (IPlaceViewProvider *provider = placeProvider())
+		runRequest(answer, [=]() {
+			return provider->getAboutPlace(lat, lon, long(radius), types, rankBy, keyword, kind, pageToken, language, id);
+		});
+}
+
+void ImageryFeature::placePhoto(const QJsonObject &ACommand)
+{
+	QSize size;
+	QString reference, id;
+	ReplyAnswer answer;
+	if (!commandSize(ACommand, size) || !commandOptionalString(FHost, ACommand, QStringLiteral("reference"), reference)
+	    || !commandOptionalString(FHost, ACommand, QStringLiteral("id"), id) || !ReplyAnswer::fromCommand(FHost, ACommand, answer))
+		return;
+	if (IPlaceViewProvider *provider = placeProvider())
+		runRequest(answer, [=]() { return provider->getPhotoPlace(size, reference, id); });
+}
+
+void ImageryFeature::placeImage(const QJsonObject &ACommand)
+{
+	QString url, id;
+	ReplyAnswer answer;
+	if (!commandString(FHost, ACommand, QStringLiteral("url"), url) || !commandOptionalString(FHost, ACommand, QStringLiteral("id"), id)
+	    || !ReplyAnswer::fromCommand(FHost, ACommand, answer))
+		return;
+	if (IPlaceViewProvider *provider = placeProvider())
+		runRequest(answer, [=]() { return provider->getImage(url, id); });
+}
+
+void ImageryFeature::streetView(const QJsonObject &ACommand)
+{
+	QSize size;
+	double lat, lon;
+	qint64 heading, fov, pitch;
+	ReplyAnswer answer;
+	if (!commandSize(ACommand, size) || !commandDouble(FHost, ACommand, QStringLiteral("lat"), lat)
+	    || !commandDouble(FHost, ACommand, QStringLiteral("lon"), lon)
+	    || !commandInt(FHost, ACommand, QStringLiteral("heading"), heading)
+	    || !commandInt(FHost, ACommand, QStringLiteral("fov"), fov)
+	    || !commandInt(FHost, ACommand, QStringLiteral("pitch"), pitch) || !ReplyAnswer::fromCommand(FHost, ACommand, answer))
+		return;
+	if (IStreetViewProvider *provider = streetProvider())
+		runRequest(answer, [=]() {
+			return provider->getStreetView(size, lat, lon, commandAngle(heading), commandAngle(fov), commandAngle(pitch));
+		});
+}
+
+// The demo's imagery part opens the section the location selection's part
+// (maplocationselectorfeature.cpp) closes.
+void ImageryFeature::demo(QTextStream &AOut)
+{
+	AOut << "Place and street imagery, location selection\n\n";
+	auto request = [this, &AOut](const char *ATitle, const std::function<bool()> &AStart) {
+		QUrl sent;
+		const QMetaObject::Connection connection = ReplyAnswer::recorded(QByteArrayLiteral("<answer/>"))
+			.answerNextRequest(FHost, [&sent](const QUrl &AUrl) { sent = AUrl; });
+		const int before = FAnswers;
+		const bool started = AStart();
+		QObject::disconnect(connection);
+		AOut << "  " << ATitle << ": ";
+		if (!started)
+		{
+			AOut << "refused\n";
+			return;
+		}
+		AOut << QString::fromLatin1(sent.toEncoded()) << "\n";
+		if (FStarted)
+			FHost.waitFor([this, before]() { return FAnswers > before; }, 2000);
+	};
+	// The demo writes text, not events.
+	FQuiet = true;
+	if (IPlaceViewProvider *places = FHost.pluginsOf<IPlaceViewProvider>().value(0))
+	{
+		AOut << places->sourceName() << " places\n";
+		request("places around Red Square, keyword \"coffee & tea #1\"", [places]() {
+			return places->getAboutPlace(55.7539, 37.6208, 500, QStringLiteral("cafe"), QString(),
+			                             QStringLiteral("coffee & tea #1"), QStringLiteral("nearbysearch"), QString(),
+			                             QStringLiteral("en"), QStringLiteral("demo"));
+		});
+		request("photo 400 wide", [places]() {
+			return places->getPhotoPlace(QSize(400, 300), QStringLiteral("CnRtAAAA-demo"), QStringLiteral("demo"));
+		});
+		request("image file:///etc/passwd", [places]() {
+			return places->getImage(QStringLiteral("file:///etc/passwd"), QStringLiteral("demo"));
+		});
+	}
+	if (IStreetViewProvider *street = FHost.pluginsOf<IStreetViewProvider>().value(0))
+	{
+		AOut << street->sourceName() << " street view\n";
+		request("640x480 at the Eiffel Tower, heading 400, fov 60, pitch 100", [street]() {
+			return street->getStreetView(QSize(640, 480), 48.858844, 2.294351, 400, 60, 100);
+		});
+	}
+	FQuiet = false;
+}
+
+}
+
+void registerImageryFeature(Host &AHost, CommandRegistry &ARegistry)
+{
+	ImageryFeature *feature = new ImageryFeature(AHost);
+	ARegistry.addStarted([feature](Host &) { feature->start(); });
+	ARegistry.addScript(QStringLiteral("place-about"), [feature](Host &, const QJsonObject &ACommand) { feature->placeAbout(ACommand); });
+	ARegistry.addScript(QStringLiteral("place-photo"), [feature](Host &, const QJsonObject &ACommand) { feature->placePhoto(ACommand); });
+	ARegistry.addScript(QStringLiteral("place-image"), [feature](Host &, const QJsonObject &ACommand) { feature->placeImage(ACommand); });
+	ARegistry.addScript(QStringLiteral("street-view"), [feature](Host &, const QJsonObject &ACommand) { feature->streetView(ACommand); });
+	ARegistry.addDemo(30, [feature](Host &, QTextStream &AOut) { feature->demo(AOut); });
+}
+
+#include "imageryfeature.moc"
