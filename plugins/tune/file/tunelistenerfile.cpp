@@ -5,6 +5,7 @@
 #include <QTextCodec>
 #include <boundedxml.h>
 #include <pluginkit.h>
+#include <readerlimits.h>
 #include "tunelistenerfileoptions.h"
 
 #include <fcntl.h>
@@ -18,15 +19,6 @@ static const char *const OptionFileFormat = "roster.tune.listener.file.format";
 static const char *const OptionsNodeUserTune = "Pep.UserTune";
 static const int OptionsPageOrder = 550;
 
-// The file is read on the host's main thread at every poll, so a path that
-// names a huge log or a binary must not stall it: a plain text tune needs
-// five short lines, an XML tune a short document.
-static const qint64 MaxPlainTextBytes = 64 * 1024;
-static const int MaxLineLength = 4096;
-static const qint64 MaxXmlBytes = 1024 * 1024;
-// A tune document nests three levels and holds a dozen nodes.
-static const int MaxXmlDepth = 64;
-static const int MaxXmlNodes = 10000;
 static const int PlainTextLines = 5;
 
 // Seconds as decimal text; anything else is 0. Kept in 16 bits, as the
@@ -157,7 +149,7 @@ bool TuneListenerFile::openRegularFile(QFile &AFile) const
 // a byte-order mark names another Unicode encoding; LF or CR LF endings.
 void TuneListenerFile::readPlainText(QFile &AFile)
 {
-	const QByteArray bytes = AFile.read(MaxPlainTextBytes);
+	const QByteArray bytes = AFile.read(PluginKit::MaxTunePlainTextBytes);
 	QTextCodec *codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForName("UTF-8"));
 	const QString text = codec->toUnicode(bytes);
 
@@ -171,7 +163,7 @@ void TuneListenerFile::readPlainText(QFile &AFile)
 		QString line = text.mid(start, end - start);
 		if (line.endsWith(QLatin1Char('\r')))
 			line.chop(1);
-		lines.append(line.left(MaxLineLength));
+		lines.append(line.left(PluginKit::MaxTuneLineLength));
 		start = end + 1;
 	}
 
@@ -192,10 +184,11 @@ void TuneListenerFile::readPlainText(QFile &AFile)
 // is the one the document declares.
 void TuneListenerFile::readXml(QFile &AFile)
 {
-	if (AFile.size() > MaxXmlBytes)
+	if (AFile.size() > PluginKit::MaxTuneXmlBytes)
 		return;
-	const QByteArray bytes = AFile.read(MaxXmlBytes + 1);
-	if (bytes.size() > MaxXmlBytes || !PluginKit::isBoundedXml(bytes, MaxXmlDepth, MaxXmlNodes))
+	const QByteArray bytes = AFile.read(PluginKit::MaxTuneXmlBytes + 1);
+	if (bytes.size() > PluginKit::MaxTuneXmlBytes
+	    || !PluginKit::isBoundedXml(bytes, PluginKit::MaxXmlDepth, PluginKit::MaxTuneXmlNodes))
 		return;
 	QDomDocument document;
 	if (!document.setContent(bytes))

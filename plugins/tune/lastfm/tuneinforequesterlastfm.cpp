@@ -6,6 +6,7 @@
 #include <iconstorage.h>
 #include <options.h>
 #include <pluginkit.h>
+#include <readerlimits.h>
 #include <tuneinfohttpquery.h>
 #include <urlencoding.h>
 #include "tuneinforequesterlastfmoptions.h"
@@ -30,10 +31,6 @@ static const char *const OptionImageSize = "roster.tune.info_requester.last_fm.i
 static const char *const OptionAutocorrect = "roster.tune.info_requester.last_fm.autocorrect";
 static const char *const OptionsNodeUserTune = "Pep.UserTune";
 static const int OptionsPageOrder = 560;
-
-// An answer nests five levels and holds a few hundred nodes.
-static const int MaxAnswerDepth = 64;
-static const int MaxAnswerNodes = 100000;
 
 TuneInfoRequesterLastFm::TuneInfoRequesterLastFm() : FOptionsManager(nullptr)
 {
@@ -116,7 +113,7 @@ QHash<QString, QString> TuneInfoRequesterLastFm::parseResult(const QByteArray &A
 {
 	QHash<QString, QString> tuneInfo;
 	QDomDocument document;
-	if (!PluginKit::isBoundedXml(AResult, MaxAnswerDepth, MaxAnswerNodes) || !document.setContent(AResult))
+	if (!PluginKit::isBoundedXml(AResult, PluginKit::MaxXmlDepth, PluginKit::MaxReplyNodes) || !document.setContent(AResult))
 		return tuneInfo;
 	const QDomElement lfm = document.firstChildElement(QStringLiteral("lfm"));
 	if (lfm.attribute(QStringLiteral("status")) != QLatin1String("ok"))
