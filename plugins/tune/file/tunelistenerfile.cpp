@@ -38,9 +38,9 @@ bool TuneListenerFile::initConnections(IPluginManager *APluginManager, int &AIni
 {
 	Q_UNUSED(AInitOrder)
 	FOptionsManager = PluginKit::findService<IOptionsManager>(APluginManager, "IOptionsManager");
-	connect(Options::instance(), SIGNAL(optionsOpened()), SLOT(onOptionsOpened()));
-	connect(Options::instance(), SIGNAL(optionsClosed()), SLOT(onOptionsClosed()));
-	connect(Options::instance(), SIGNAL(optionsChanged(const OptionsNode &)), SLOT(onOptionsChanged(const OptionsNode &)));
+	connect(Options::instance(), &Options::optionsOpened, this, &TuneListenerFile::onOptionsOpened);
+	connect(Options::instance(), &Options::optionsClosed, this, &TuneListenerFile::onOptionsClosed);
+	connect(Options::instance(), &Options::optionsChanged, this, &TuneListenerFile::onOptionsChanged);
 	// A host that opens its options before it loads the plug-ins has sent
 	// optionsOpened() already; read them now, as that signal would have.
 	if (Options::isOpened())

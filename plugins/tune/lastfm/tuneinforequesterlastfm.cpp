@@ -91,8 +91,7 @@ bool TuneInfoRequesterLastFm::requestTuneInfo(QNetworkAccessManager *ANetworkAcc
 
 	const QUrl url(QLatin1String(ServiceRoot) + path, QUrl::TolerantMode);
 	TuneInfoHttpQuery *query = new TuneInfoHttpQuery(url, AArtist, AAlbum, ATrack);
-	connect(query, SIGNAL(resultReceived(QByteArray,QString,QString,QString)),
-	        SLOT(onResultReceived(QByteArray,QString,QString,QString)));
+	connect(query, &TuneInfoHttpQuery::resultReceived, this, &TuneInfoRequesterLastFm::onResultReceived);
 	query->sendRequest(ANetworkAccessManager);
 	return true;
 }
