@@ -133,3 +133,28 @@ function(add_seltra_test name)
     TIMEOUT 120
     ENVIRONMENT "${env}")
 endfunction()
+
+# add_seltra_reader(<target> SOURCES ... [LIBS ...])
+#
+# Adds a reader of untrusted bytes as a static library: bytes in, records
+# out, no network, no host, no options tree. The plug-in that uses it, its
+# table test and its benchmark link it; its folder is on their include path.
+# It is built position-independent and with hidden symbols, as it ends up
+# inside a plug-in module.
+function(add_seltra_reader name)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;LIBS")
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "add_seltra_reader(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT ARG_SOURCES)
+    message(FATAL_ERROR "add_seltra_reader(${name}): SOURCES is required")
+  endif()
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC seltra_kit Qt5::Core ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  seltra_warnings(${name})
+endfunction()

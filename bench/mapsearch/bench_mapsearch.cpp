@@ -1,15 +1,18 @@
 // How long a provider takes to turn a 50-result reply into records and
-// signals, against the floor of reading the same bytes once with
-// QXmlStreamReader.
+// signals, against its reply parser alone and the floor of reading the same
+// bytes once with QXmlStreamReader.
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QPluginLoader>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <geolocelement.h>
+#include <googlesearchreply.h>
 #include <imapsearchprovider.h>
 #include <ipluginmanager.h>
 #include <ipoi.h>
+#include <osmsearchreply.h>
+#include <yandexsearchreply.h>
 #include <sys/resource.h>
 
 namespace {
@@ -186,6 +189,41 @@ void BM_ParseAndEmit(benchmark::State &AState)
 	AState.counters["bytes"] = p->reply.size();
 }
 
+// The provider's reply parser on the same bytes, linked in: the records
+// without the plug-in's slot and signals. The OSM parser asks the same POI
+// look-up as the loaded provider does.
+QList<GeolocElement> parseReply(int AIndex, const QByteArray &AReply)
+{
+	static BenchPoi poi;
+	switch (AIndex)
+	{
+	case 0:
+		return OsmSearchReply::parse(AReply, [](const QString &AType, const QString &AClass) {
+			return poi.translateOsmType(AType, AClass);
+		});
+	case 1:
+		return YandexSearchReply::parse(AReply).records;
+	default:
+		return GoogleSearchReply::parse(AReply);
+	}
+}
+
+void BM_ParseOnly(benchmark::State &AState)
+{
+	Provider *p = provider(int(AState.range(0)));
+	AState.SetLabel(ProviderNames[AState.range(0)]);
+	int records = 0;
+	for (auto _ : AState)
+	{
+		const QList<GeolocElement> parsed = parseReply(int(AState.range(0)), p->reply);
+		for (const GeolocElement &record : parsed)
+			records += record.hasProperty(GeolocElement::Text) ? 1 : 0;
+	}
+	if (records != ResultCount * int(AState.iterations()))
+		AState.SkipWithError("the parser did not give every result");
+	AState.SetBytesProcessed(qint64(AState.iterations()) * p->reply.size());
+}
+
 // Every token of the same bytes, nothing kept.
 void BM_StreamReaderPass(benchmark::State &AState)
 {
@@ -249,6 +287,7 @@ void BM_HostileReply(benchmark::State &AState)
 }
 
 BENCHMARK(BM_ParseAndEmit)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseOnly)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StreamReaderPass)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HostileReply)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 

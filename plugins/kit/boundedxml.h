@@ -15,7 +15,8 @@ namespace PluginKit {
 // nests deeper than AMaxDepth, holds more than AMaxNodes nodes, declares or
 // references entities, or is not well-formed is refused. The reader is fed
 // through a device: given the bytes at once it would decode all of them to
-// UTF-16 before looking at the first tag.
+// UTF-16 before looking at the first tag. The bounds each reader passes
+// are named in readerlimits.h.
 inline bool isBoundedXml(const QByteArray &ABody, int AMaxDepth, int AMaxNodes)
 {
 	QBuffer buffer;

@@ -3,6 +3,7 @@
 #include <QXmlStreamReader>
 #include <boundedxml.h>
 #include <httprequester.h>
+#include <readerlimits.h>
 #include <urlencoding.h>
 
 namespace MapSearchKit {
@@ -45,9 +46,7 @@ bool sendSearchRequest(HttpRequester *ARequester, const QUrl &AUrl, QObject *ARe
 bool loadReply(const QByteArray &ABody, QDomDocument &ADocument)
 {
 	ADocument.clear();
-	// The real replies nest less than twenty levels, hold a few thousand
-	// nodes and declare no entity.
-	if (!PluginKit::isBoundedXml(ABody, MaxReplyDepth, MaxReplyNodes))
+	if (!PluginKit::isBoundedXml(ABody, PluginKit::MaxXmlDepth, PluginKit::MaxReplyNodes))
 		return false;
 	QXmlStreamReader reader(ABody);
 	if (!ADocument.setContent(&reader, false))

@@ -29,13 +29,10 @@ QUrl buildSearchUrl(const QString &ATemplate, const QString &AText, const QStrin
 bool sendSearchRequest(HttpRequester *ARequester, const QUrl &AUrl, QObject *AReceiver);
 
 // Loads a reply body into ADocument, without namespace processing. A body
-// that is not well-formed XML, nests too deeply, holds too many nodes or
-// declares entities leaves the document empty and gives false.
+// that is not well-formed XML, nests deeper than PluginKit::MaxXmlDepth,
+// holds more than PluginKit::MaxReplyNodes nodes or declares entities leaves
+// the document empty and gives false.
 bool loadReply(const QByteArray &ABody, QDomDocument &ADocument);
-
-// The limits loadReply() applies.
-const int MaxReplyDepth = 64;
-const int MaxReplyNodes = 100000;
 
 }
 

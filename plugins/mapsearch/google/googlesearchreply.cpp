@@ -1,7 +1,7 @@
 #include "googlesearchreply.h"
 
 #include <QDomDocument>
-#include "../common/mapsearchkit.h"
+#include <mapsearchkit.h>
 
 namespace GoogleSearchReply {
 

@@ -2,8 +2,8 @@
 
 #include <QLocale>
 #include <iconstorage.h>
+#include <mapsearchkit.h>
 #include <pluginkit.h>
-#include "../common/mapsearchkit.h"
 #include "googlesearchreply.h"
 
 #define MAPSEARCHGOOGLE_UUID "{8c42dfa0-ba37-218c-b6d0-824fcbaf22fe}"

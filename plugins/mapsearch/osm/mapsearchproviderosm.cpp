@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <iconstorage.h>
 #include <ipoi.h>
-#include "../common/mapsearchkit.h"
+#include <mapsearchkit.h>
 #include <pluginkit.h>
 #include "osmsearchreply.h"
 

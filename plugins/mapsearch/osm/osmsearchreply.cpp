@@ -2,7 +2,7 @@
 
 #include <QDomDocument>
 #include <logger.h>
-#include "../common/mapsearchkit.h"
+#include <mapsearchkit.h>
 
 namespace OsmSearchReply {
 

@@ -3,8 +3,8 @@
 #include <QLocale>
 #include <climits>
 #include <iconstorage.h>
+#include <mapsearchkit.h>
 #include <pluginkit.h>
-#include "../common/mapsearchkit.h"
 #include "yandexsearchreply.h"
 
 #define MAPSEARCHYANDEX_UUID "{d6bc503d-27b4-dc31-9b3c-d4a81062b714}"

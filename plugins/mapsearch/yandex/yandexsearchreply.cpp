@@ -1,7 +1,7 @@
 #include "yandexsearchreply.h"
 
 #include <QDomDocument>
-#include "../common/mapsearchkit.h"
+#include <mapsearchkit.h>
 
 namespace YandexSearchReply {
 

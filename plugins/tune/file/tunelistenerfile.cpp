@@ -1,10 +1,9 @@
 #include "tunelistenerfile.h"
 
-#include <QDomDocument>
 #include <QFileInfo>
-#include <QTextCodec>
-#include <boundedxml.h>
 #include <pluginkit.h>
+#include <readerlimits.h>
+#include "tunefilereader.h"
 #include "tunelistenerfileoptions.h"
 
 #include <fcntl.h>
@@ -17,26 +16,6 @@ static const char *const OptionFileName = "roster.tune.listener.file.name";
 static const char *const OptionFileFormat = "roster.tune.listener.file.format";
 static const char *const OptionsNodeUserTune = "Pep.UserTune";
 static const int OptionsPageOrder = 550;
-
-// The file is read on the host's main thread at every poll, so a path that
-// names a huge log or a binary must not stall it: a plain text tune needs
-// five short lines, an XML tune a short document.
-static const qint64 MaxPlainTextBytes = 64 * 1024;
-static const int MaxLineLength = 4096;
-static const qint64 MaxXmlBytes = 1024 * 1024;
-// A tune document nests three levels and holds a dozen nodes.
-static const int MaxXmlDepth = 64;
-static const int MaxXmlNodes = 10000;
-static const int PlainTextLines = 5;
-
-// Seconds as decimal text; anything else is 0. Kept in 16 bits, as the
-// tune's length is.
-static quint16 lengthFromText(const QString &AText)
-{
-	bool ok = false;
-	const qlonglong seconds = AText.toLongLong(&ok, 10);
-	return ok ? quint16(seconds) : 0;
-}
 
 TuneListenerFile::TuneListenerFile() : FOptionsManager(nullptr), FFileFormat(PlainText)
 {
@@ -59,9 +38,9 @@ bool TuneListenerFile::initConnections(IPluginManager *APluginManager, int &AIni
 {
 	Q_UNUSED(AInitOrder)
 	FOptionsManager = PluginKit::findService<IOptionsManager>(APluginManager, "IOptionsManager");
-	connect(Options::instance(), SIGNAL(optionsOpened()), SLOT(onOptionsOpened()));
-	connect(Options::instance(), SIGNAL(optionsClosed()), SLOT(onOptionsClosed()));
-	connect(Options::instance(), SIGNAL(optionsChanged(const OptionsNode &)), SLOT(onOptionsChanged(const OptionsNode &)));
+	connect(Options::instance(), &Options::optionsOpened, this, &TuneListenerFile::onOptionsOpened);
+	connect(Options::instance(), &Options::optionsClosed, this, &TuneListenerFile::onOptionsClosed);
+	connect(Options::instance(), &Options::optionsChanged, this, &TuneListenerFile::onOptionsChanged);
 	// A host that opens its options before it loads the plug-ins has sent
 	// optionsOpened() already; read them now, as that signal would have.
 	if (Options::isOpened())
@@ -97,10 +76,12 @@ void TuneListenerFile::check()
 	QFile file;
 	if (openRegularFile(file))
 	{
+		// The reads stop at the readers' byte bounds, so a path that names a
+		// huge log or a binary costs no more than a tune file.
 		if (FFileFormat == PlainText)
-			readPlainText(file);
-		else if (FFileFormat == Xml)
-			readXml(file);
+			FCurrentTune = TuneFileReader::parsePlain(file.read(PluginKit::MaxTunePlainTextBytes));
+		else if (FFileFormat == Xml && file.size() <= PluginKit::MaxTuneXmlBytes)
+			FCurrentTune = TuneFileReader::parseXml(file.read(PluginKit::MaxTuneXmlBytes + 1));
 		file.close();
 	}
 
@@ -151,72 +132,4 @@ bool TuneListenerFile::openRegularFile(QFile &AFile) const
 		return false;
 	}
 	return true;
-}
-
-// Five lines: title, artist, album, track, length in seconds. UTF-8 unless
-// a byte-order mark names another Unicode encoding; LF or CR LF endings.
-void TuneListenerFile::readPlainText(QFile &AFile)
-{
-	const QByteArray bytes = AFile.read(MaxPlainTextBytes);
-	QTextCodec *codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForName("UTF-8"));
-	const QString text = codec->toUnicode(bytes);
-
-	QStringList lines;
-	int start = 0;
-	while (lines.size() < PlainTextLines && start <= text.size())
-	{
-		int end = text.indexOf(QLatin1Char('\n'), start);
-		if (end < 0)
-			end = text.size();
-		QString line = text.mid(start, end - start);
-		if (line.endsWith(QLatin1Char('\r')))
-			line.chop(1);
-		lines.append(line.left(MaxLineLength));
-		start = end + 1;
-	}
-
-	if (lines.size() > 0)
-		FCurrentTune.title = lines.at(0);
-	if (lines.size() > 1)
-		FCurrentTune.artist = lines.at(1);
-	if (lines.size() > 2)
-		FCurrentTune.source = lines.at(2);
-	if (lines.size() > 3)
-		FCurrentTune.track = lines.at(3);
-	if (lines.size() > 4)
-		FCurrentTune.length = lengthFromText(lines.at(4));
-}
-
-// A document element of any name holding a "song" element, which holds
-// "title", "artist", "album", "track" and "length" elements. The encoding
-// is the one the document declares.
-void TuneListenerFile::readXml(QFile &AFile)
-{
-	if (AFile.size() > MaxXmlBytes)
-		return;
-	const QByteArray bytes = AFile.read(MaxXmlBytes + 1);
-	if (bytes.size() > MaxXmlBytes || !PluginKit::isBoundedXml(bytes, MaxXmlDepth, MaxXmlNodes))
-		return;
-	QDomDocument document;
-	if (!document.setContent(bytes))
-		return;
-	const QDomElement song = document.documentElement().firstChildElement(QStringLiteral("song"));
-	if (song.isNull())
-		return;
-
-	const QDomElement title = song.firstChildElement(QStringLiteral("title"));
-	if (!title.isNull())
-		FCurrentTune.title = title.text();
-	const QDomElement artist = song.firstChildElement(QStringLiteral("artist"));
-	if (!artist.isNull())
-		FCurrentTune.artist = artist.text();
-	const QDomElement album = song.firstChildElement(QStringLiteral("album"));
-	if (!album.isNull())
-		FCurrentTune.source = album.text();
-	const QDomElement track = song.firstChildElement(QStringLiteral("track"));
-	if (!track.isNull())
-		FCurrentTune.track = track.text();
-	const QDomElement length = song.firstChildElement(QStringLiteral("length"));
-	if (!length.isNull())
-		FCurrentTune.length = lengthFromText(length.text());
 }

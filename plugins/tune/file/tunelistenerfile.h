@@ -42,8 +42,6 @@ protected slots:
 	void onOptionsChanged(const OptionsNode &ANode);
 private:
 	bool openRegularFile(QFile &AFile) const;
-	void readPlainText(QFile &AFile);
-	void readXml(QFile &AFile);
 private:
 	IOptionsManager *FOptionsManager;
 	QString FFileName;

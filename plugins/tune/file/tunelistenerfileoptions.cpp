@@ -10,9 +10,9 @@ TuneListenerFileOptions::TuneListenerFileOptions(QWidget *AParent)
 	: QWidget(AParent), ui(new Ui::TuneListenerFileOptions)
 {
 	ui->setupUi(this);
-	connect(ui->pbBrowse, SIGNAL(clicked()), SLOT(onBrowseClicked()));
-	connect(ui->ledFilePath, SIGNAL(textChanged(QString)), SIGNAL(modified()));
-	connect(ui->cmbFileFormat, SIGNAL(currentIndexChanged(int)), SIGNAL(modified()));
+	connect(ui->pbBrowse, &QPushButton::clicked, this, &TuneListenerFileOptions::onBrowseClicked);
+	connect(ui->ledFilePath, &QLineEdit::textChanged, this, &TuneListenerFileOptions::modified);
+	connect(ui->cmbFileFormat, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &TuneListenerFileOptions::modified);
 	reset();
 }
 

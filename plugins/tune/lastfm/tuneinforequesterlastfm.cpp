@@ -1,23 +1,19 @@
 #include "tuneinforequesterlastfm.h"
 
-#include <QDomDocument>
 #include <QUrl>
-#include <boundedxml.h>
 #include <iconstorage.h>
 #include <options.h>
 #include <pluginkit.h>
 #include <tuneinfohttpquery.h>
 #include <urlencoding.h>
+#include "lastfmanswer.h"
 #include "tuneinforequesterlastfmoptions.h"
 
 #define TUNEINFOREQUESTERLASTFM_UUID "{5c9fdac3-bc82-74da-f6d0-173bdcab81ac}"
 
 // The application's key for the service's web API.
 const QString TuneInfoRequesterLastFm::api_key = QStringLiteral("7d1e4b0c9a2f63e85b4c0d9e1f2a3b6c");
-const QStringList TuneInfoRequesterLastFm::image_sizes = {
-	QStringLiteral("small"), QStringLiteral("medium"), QStringLiteral("large"),
-	QStringLiteral("extralarge"), QStringLiteral("mega")
-};
+const QStringList TuneInfoRequesterLastFm::image_sizes = LastFmAnswer::imageSizes();
 
 // %1 the key, %2 the artist, %3 the track or album, %4 the autocorrect flag.
 // The method names differ in case, as the service spells them.
@@ -30,10 +26,6 @@ static const char *const OptionImageSize = "roster.tune.info_requester.last_fm.i
 static const char *const OptionAutocorrect = "roster.tune.info_requester.last_fm.autocorrect";
 static const char *const OptionsNodeUserTune = "Pep.UserTune";
 static const int OptionsPageOrder = 560;
-
-// An answer nests five levels and holds a few hundred nodes.
-static const int MaxAnswerDepth = 64;
-static const int MaxAnswerNodes = 100000;
 
 TuneInfoRequesterLastFm::TuneInfoRequesterLastFm() : FOptionsManager(nullptr)
 {
@@ -99,59 +91,16 @@ bool TuneInfoRequesterLastFm::requestTuneInfo(QNetworkAccessManager *ANetworkAcc
 
 	const QUrl url(QLatin1String(ServiceRoot) + path, QUrl::TolerantMode);
 	TuneInfoHttpQuery *query = new TuneInfoHttpQuery(url, AArtist, AAlbum, ATrack);
-	connect(query, SIGNAL(resultReceived(QByteArray,QString,QString,QString)),
-	        SLOT(onResultReceived(QByteArray,QString,QString,QString)));
+	connect(query, &TuneInfoHttpQuery::resultReceived, this, &TuneInfoRequesterLastFm::onResultReceived);
 	query->sendRequest(ANetworkAccessManager);
 	return true;
 }
 
-/* The service answers
- *   <lfm status="ok"><track>... <url>page</url>
- *     <image size="small">url</image> ... <image size="mega">url</image>
- *   </track></lfm>
- * with "album" or "artist" in place of "track" for those methods, and a
- * status other than "ok" on errors. Images come from small to large.
- */
+// The image size option is read for every answer, so a change applies to
+// the next answer.
 QHash<QString, QString> TuneInfoRequesterLastFm::parseResult(const QByteArray &AResult) const
 {
-	QHash<QString, QString> tuneInfo;
-	QDomDocument document;
-	if (!PluginKit::isBoundedXml(AResult, MaxAnswerDepth, MaxAnswerNodes) || !document.setContent(AResult))
-		return tuneInfo;
-	const QDomElement lfm = document.firstChildElement(QStringLiteral("lfm"));
-	if (lfm.attribute(QStringLiteral("status")) != QLatin1String("ok"))
-		return tuneInfo;
-
-	QDomElement subject = lfm.firstChildElement(QStringLiteral("track"));
-	if (subject.isNull())
-		subject = lfm.firstChildElement(QStringLiteral("album"));
-	if (subject.isNull())
-		subject = lfm.firstChildElement(QStringLiteral("artist"));
-	if (subject.isNull())
-		return tuneInfo;
-
-	// An index outside the list names no size: the largest image is taken.
-	const int sizeIndex = Options::node(QLatin1String(OptionImageSize)).value().toInt();
-	const QString sizeName = sizeIndex >= 0 && sizeIndex < image_sizes.size() ? image_sizes.at(sizeIndex) : QString();
-
-	QString image;
-	for (QDomElement element = subject.firstChildElement(QStringLiteral("image")); !element.isNull();
-	     element = element.nextSiblingElement(QStringLiteral("image")))
-	{
-		const QString text = element.text();
-		if (text.isEmpty())
-			continue;
-		image = text;
-		if (!sizeName.isEmpty() && element.attribute(QStringLiteral("size")) == sizeName)
-			break;
-	}
-	if (!image.isEmpty())
-		tuneInfo.insert(QStringLiteral("image"), image);
-
-	const QString url = subject.firstChildElement(QStringLiteral("url")).text();
-	if (!url.isEmpty())
-		tuneInfo.insert(QStringLiteral("url"), url);
-	return tuneInfo;
+	return LastFmAnswer::parse(AResult, Options::node(QLatin1String(OptionImageSize)).value().toInt());
 }
 
 QString TuneInfoRequesterLastFm::serviceName() const

@@ -9,8 +9,9 @@ TuneInfoRequesterLastFmOptions::TuneInfoRequesterLastFmOptions(QWidget *AParent)
 	: QWidget(AParent), ui(new Ui::TuneInfoRequesterLastFmOptions)
 {
 	ui->setupUi(this);
-	connect(ui->cmbImageSize, SIGNAL(currentIndexChanged(int)), SIGNAL(modified()));
-	connect(ui->chkAutocorrect, SIGNAL(toggled(bool)), SIGNAL(modified()));
+	connect(ui->cmbImageSize, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+	        &TuneInfoRequesterLastFmOptions::modified);
+	connect(ui->chkAutocorrect, &QCheckBox::toggled, this, &TuneInfoRequesterLastFmOptions::modified);
 	reset();
 }
 

@@ -1,0 +1,106 @@
+#include "tunefilereader.h"
+
+#include <QDomDocument>
+#include <QStringList>
+#include <boundedxml.h>
+#include <readerlimits.h>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+#include <QStringDecoder>
+#else
+#include <QTextCodec>
+#endif
+
+namespace TuneFileReader {
+
+static const int PlainTextLines = 5;
+
+// Seconds as decimal text; anything else is 0. Kept in 16 bits, as the
+// tune's length is.
+static quint16 lengthFromText(const QString &AText)
+{
+	bool ok = false;
+	const qlonglong seconds = AText.toLongLong(&ok, 10);
+	return ok ? quint16(seconds) : 0;
+}
+
+// UTF-8 unless a byte-order mark names another Unicode encoding; the mark
+// itself is dropped.
+static QString decodePlainText(const QByteArray &ABytes)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+	QStringDecoder decoder(QStringConverter::encodingForData(ABytes).value_or(QStringConverter::Utf8));
+	return decoder.decode(ABytes);
+#else
+	QTextCodec *codec = QTextCodec::codecForUtfText(ABytes, QTextCodec::codecForName("UTF-8"));
+	return codec->toUnicode(ABytes);
+#endif
+}
+
+// LF or CR LF line endings.
+TuneData parsePlain(const QByteArray &ABytes)
+{
+	const QString text = decodePlainText(ABytes.left(int(PluginKit::MaxTunePlainTextBytes)));
+
+	QStringList lines;
+	int start = 0;
+	while (lines.size() < PlainTextLines && start <= text.size())
+	{
+		int end = text.indexOf(QLatin1Char('\n'), start);
+		if (end < 0)
+			end = text.size();
+		QString line = text.mid(start, end - start);
+		if (line.endsWith(QLatin1Char('\r')))
+			line.chop(1);
+		lines.append(line.left(PluginKit::MaxTuneLineLength));
+		start = end + 1;
+	}
+
+	TuneData tune;
+	if (lines.size() > 0)
+		tune.title = lines.at(0);
+	if (lines.size() > 1)
+		tune.artist = lines.at(1);
+	if (lines.size() > 2)
+		tune.source = lines.at(2);
+	if (lines.size() > 3)
+		tune.track = lines.at(3);
+	if (lines.size() > 4)
+		tune.length = lengthFromText(lines.at(4));
+	return tune;
+}
+
+// A document element of any name holding a "song" element, which holds
+// "title", "artist", "album", "track" and "length" elements. The encoding
+// is the one the document declares.
+TuneData parseXml(const QByteArray &ABytes)
+{
+	TuneData tune;
+	if (ABytes.size() > PluginKit::MaxTuneXmlBytes
+	    || !PluginKit::isBoundedXml(ABytes, PluginKit::MaxXmlDepth, PluginKit::MaxTuneXmlNodes))
+		return tune;
+	QDomDocument document;
+	if (!document.setContent(ABytes))
+		return tune;
+	const QDomElement song = document.documentElement().firstChildElement(QStringLiteral("song"));
+	if (song.isNull())
+		return tune;
+
+	const QDomElement title = song.firstChildElement(QStringLiteral("title"));
+	if (!title.isNull())
+		tune.title = title.text();
+	const QDomElement artist = song.firstChildElement(QStringLiteral("artist"));
+	if (!artist.isNull())
+		tune.artist = artist.text();
+	const QDomElement album = song.firstChildElement(QStringLiteral("album"));
+	if (!album.isNull())
+		tune.source = album.text();
+	const QDomElement track = song.firstChildElement(QStringLiteral("track"));
+	if (!track.isNull())
+		tune.track = track.text();
+	const QDomElement length = song.firstChildElement(QStringLiteral("length"));
+	if (!length.isNull())
+		tune.length = lengthFromText(length.text());
+	return tune;
+}
+
+}

@@ -1,0 +1,23 @@
+#ifndef TUNEFILEREADER_H
+#define TUNEFILEREADER_H
+
+#include <QByteArray>
+#include <itunelistener.h>
+
+// The two formats of a tune file, read from its bytes. What a file does not
+// give stays as in an empty tune; bytes that are no tune give an empty tune.
+namespace TuneFileReader {
+
+// Five lines: title, artist, album, track, length in seconds. Only the
+// first PluginKit::MaxTunePlainTextBytes bytes are read and every line is
+// cut to PluginKit::MaxTuneLineLength characters.
+TuneData parsePlain(const QByteArray &ABytes);
+
+// A "song" element below the document element. A document longer than
+// PluginKit::MaxTuneXmlBytes, nesting too deeply, holding too many nodes or
+// declaring entities gives an empty tune.
+TuneData parseXml(const QByteArray &ABytes);
+
+}
+
+#endif // TUNEFILEREADER_H
