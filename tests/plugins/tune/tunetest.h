@@ -30,6 +30,24 @@ inline TuneData makeTune(const QString &ATitle, const QString &AArtist = QString
 	return tune;
 }
 
+// The XML tune fixtures, as the rows "fixture" (below tests/data) and
+// "tune" (what the file says is playing) of a test table.
+inline void addXmlFixtureRows()
+{
+	QTest::addColumn<QString>("fixture");
+	QTest::addColumn<TuneData>("tune");
+	QTest::newRow("all fields, first song only, other elements ignored") << "tune/song-full.xml"
+		<< makeTune(QStringLiteral("Água de Beber"), QStringLiteral("Astrud & João"), "Getz/Gilberto", "4", 142);
+	QTest::newRow("song with a title only") << "tune/song-title-only.xml" << makeTune("Only a title");
+	QTest::newRow("title under the root, no song") << "tune/title-without-song.xml" << TuneData();
+	QTest::newRow("ISO-8859-1 by declaration, length in 16 bits") << "tune/latin1-declared.xml"
+		<< makeTune(QStringLiteral("Café del Mar"), QStringLiteral("José"), QString(), QString(), 4464);
+	QTest::newRow("UTF-16 with byte-order mark, length not a number") << "tune/utf16-bom.xml"
+		<< makeTune(QStringLiteral("Ωμέγα"), QStringLiteral("Σ"), QString(), "B2", 0);
+	QTest::newRow("truncated document") << "tune/truncated.xml" << TuneData();
+	QTest::newRow("plain text read as XML") << "tune/plain-five-lines.txt" << TuneData();
+}
+
 // A plug-ins folder holding only the named deliverables of this build, so a
 // host run sees the plug-ins under test and nothing else.
 class HostPlugins

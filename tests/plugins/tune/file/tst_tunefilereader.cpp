@@ -55,18 +55,7 @@ void TestTuneFileReader::plain()
 
 void TestTuneFileReader::xml_data()
 {
-	QTest::addColumn<QString>("fixture");
-	QTest::addColumn<TuneData>("tune");
-	QTest::newRow("all fields, first song only, other elements ignored") << "tune/song-full.xml"
-		<< makeTune(QStringLiteral("Água de Beber"), QStringLiteral("Astrud & João"), "Getz/Gilberto", "4", 142);
-	QTest::newRow("song with a title only") << "tune/song-title-only.xml" << makeTune("Only a title");
-	QTest::newRow("title under the root, no song") << "tune/title-without-song.xml" << TuneData();
-	QTest::newRow("ISO-8859-1 by declaration, length in 16 bits") << "tune/latin1-declared.xml"
-		<< makeTune(QStringLiteral("Café del Mar"), QStringLiteral("José"), QString(), QString(), 4464);
-	QTest::newRow("UTF-16 with byte-order mark, length not a number") << "tune/utf16-bom.xml"
-		<< makeTune(QStringLiteral("Ωμέγα"), QStringLiteral("Σ"), QString(), "B2", 0);
-	QTest::newRow("truncated document") << "tune/truncated.xml" << TuneData();
-	QTest::newRow("plain text read as XML") << "tune/plain-five-lines.txt" << TuneData();
+	addXmlFixtureRows();
 }
 
 void TestTuneFileReader::xml()
