@@ -16,6 +16,9 @@
 namespace {
 
 const int TileSize = 256;
+// What a client may send ahead while its request is held by a fault; a
+// client that sends more is cut off rather than buffered without end.
+const int MaxBuffered = 1024 * 1024;
 const QString HttpDateFormat = QStringLiteral("ddd, dd MMM yyyy hh:mm:ss");
 
 QByteArray reasonPhrase(int AStatus)
@@ -100,6 +103,11 @@ void TileProxy::onReadyRead(QTcpSocket *ASocket)
 	if (it == FConnections.end())
 		return;
 	it->buffer += ASocket->readAll();
+	if (it->busy && it->buffer.size() > MaxBuffered)
+	{
+		ASocket->abort();
+		return;
+	}
 	processRequests(ASocket);
 }
 

@@ -7,7 +7,6 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
-#include <QTimeZone>
 #include <memory>
 #include <tilecolour.h>
 #include <tileserver.h>
