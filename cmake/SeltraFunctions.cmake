@@ -99,8 +99,9 @@ function(add_seltra_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE seltra_testlib Qt5::Test ${ARG_LIBS})
   seltra_warnings(${name})
-  # Tests drive the built host as a user would: it must be current.
-  add_dependencies(${name} seltra-host)
+  # Tests drive the built host as a user would, and fetch tiles from the
+  # test tile server: both must be current.
+  add_dependencies(${name} seltra-host seltra-test-tileserver)
   set(plugins "")
   foreach(p IN LISTS ARG_PLUGINS)
     if(NOT TARGET ${p})
@@ -121,6 +122,7 @@ function(add_seltra_test name)
           "SELTRA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
           "SELTRA_TEST_PLUGINS=${plugins}"
           "SELTRA_HOST=$<TARGET_FILE:seltra-host>"
+          "SELTRA_TILE_SERVER=$<TARGET_FILE:seltra-test-tileserver>"
           "SELTRA_PLUGIN_DIR=${SELTRA_PLUGIN_DIR}")
   if(ARG_DBUS)
     find_program(DBUS_RUN_SESSION dbus-run-session REQUIRED)

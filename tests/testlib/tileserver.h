@@ -1,0 +1,79 @@
+#ifndef TILESERVER_H
+#define TILESERVER_H
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QNetworkProxy>
+#include <QProcess>
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace TestLib {
+
+// The test tile server (tests/tileserver), running for the lifetime of this
+// object. A client given proxy() fetches every http:// tile from it; what
+// the server was asked and how it misbehaves is read and set through its
+// control host. The calls block until the server answered (at most ten
+// seconds); they do not run the test's event loop.
+class TileServer
+{
+public:
+	enum FaultKind { Delay, Status, NotImage, Hang, Close };
+	enum ProxyMode { Open, Refuse, CloseAtOnce };
+
+	struct Fault
+	{
+		QString pattern;           // a substring of the URL, or
+		QString regex;             // a regular expression, when not empty
+		FaultKind kind = Delay;
+		int ms = 0;                // wait before acting (the delay itself for Delay)
+		int status = 503;          // for Status
+		int times = 0;             // the next so many matching requests; 0: all
+	};
+
+	// Starts the server with AArguments (--max-age N, --decorate, --fault SPEC)
+	// and waits for its port.
+	explicit TileServer(const QStringList &AArguments = QStringList());
+	~TileServer();
+	TileServer(const TileServer &) = delete;
+	TileServer &operator=(const TileServer &) = delete;
+
+	// Whether the server runs and told its port; errorString() says why not.
+	bool isRunning() const;
+	QString errorString() const;
+	quint16 port() const;
+	QNetworkProxy proxy() const;
+
+	// The server's /stats; empty when it cannot be read.
+	QJsonObject stats() const;
+	// The entry of one URL in stats()["tiles"]; empty when it was never asked.
+	QJsonObject tileStats(const QUrl &AUrl) const;
+
+	bool setFault(const Fault &AFault);
+	bool clearFaults();
+	bool reset();
+	bool setProxyMode(ProxyMode AMode);
+	bool setMaxAge(int ASeconds);
+
+	// Sends GET http://tileserver.control + APathAndQuery; the body, with the
+	// HTTP status in AStatus (0 when there was no answer).
+	QByteArray control(const QString &APathAndQuery, int *AStatus = nullptr) const;
+
+	// The fault in the query form of --fault and /fault.
+	static QString faultSpec(const Fault &AFault);
+	// The colour of the server's tile for AUrl, as the server computes it.
+	static QRgb colour(const QUrl &AUrl);
+	// The built program (SELTRA_TILE_SERVER).
+	static QString programPath();
+
+private:
+	QProcess FProcess;
+	quint16 FPort = 0;
+	QString FError;
+};
+
+}
+
+#endif // TILESERVER_H

@@ -1,0 +1,31 @@
+#ifndef TILEFAULT_H
+#define TILEFAULT_H
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QString>
+
+class QUrlQuery;
+
+// One misbehaviour of the tile server, for the requests whose URL matches.
+struct TileFault
+{
+	enum Kind { Delay, Status, NotImage, Hang, Close };
+
+	QString pattern;                // a substring of the URL, or
+	QRegularExpression regex;       // a pattern the URL matches (when valid)
+	Kind kind = Delay;
+	int ms = 0;                     // wait before acting (the delay itself for Delay)
+	int status = 503;               // for Status
+	int times = 0;                  // uses left; 0 is no limit
+
+	// Parses "pattern=TEXT|regex=RE&kind=K[&ms=N][&status=N][&times=N]";
+	// false with AError set when the spec is wrong.
+	static bool fromQuery(const QUrlQuery &AQuery, TileFault *AFault, QString *AError);
+
+	bool matches(const QByteArray &AUrl) const;
+	QJsonObject toJson() const;
+};
+
+#endif // TILEFAULT_H

@@ -1,0 +1,92 @@
+#ifndef TILEPROXY_H
+#define TILEPROXY_H
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QTcpServer>
+#include "httprequesthead.h"
+#include "tilefault.h"
+
+class QTcpSocket;
+
+// The tile server: an HTTP/1.1 proxy (and origin server) that answers every
+// tile GET with a one-colour PNG, misbehaves on demand and counts what it was
+// asked. Requests to ControlHost drive it; see main.cpp.
+class TileProxy : public QTcpServer
+{
+	Q_OBJECT
+public:
+	enum ProxyMode { Open, Refuse, CloseAtOnce };
+
+	struct Settings
+	{
+		int maxAge = 3600;
+		bool decorate = false;
+		QList<TileFault> faults;
+	};
+
+	static const QByteArray ControlHost;
+
+	explicit TileProxy(const Settings &ASettings, QObject *AParent = nullptr);
+
+protected:
+	void incomingConnection(qintptr ADescriptor) override;
+
+private:
+	struct Connection
+	{
+		QByteArray buffer;
+		qint64 bodyToSkip = 0;
+		bool carriedTiles = false;
+		// The request being answered, while a fault holds it.
+		bool busy = false;
+		QByteArray pendingUrl;
+		QByteArray pendingHost;
+	};
+	struct UrlStats
+	{
+		int received = 0;
+		int answered = 0;
+		int abandoned = 0;
+		QJsonObject lastHeaders;
+	};
+
+	void onReadyRead(QTcpSocket *ASocket);
+	void onDisconnected(QTcpSocket *ASocket);
+	void processRequests(QTcpSocket *ASocket);
+	void serveTile(QTcpSocket *ASocket, const HttpRequestHead &AHead, const QByteArray &AUrl);
+	// Answers the held request as AFault says (normally when it is null).
+	void act(QTcpSocket *ASocket, const HttpRequestHead &AHead, const QByteArray &AUrl, const TileFault *AFault);
+	void finishPending(QTcpSocket *ASocket, bool AAnswered);
+	void serveControl(QTcpSocket *ASocket, const HttpRequestHead &AHead, const QByteArray &AUrl);
+	QByteArray tileReply(const HttpRequestHead &AHead, const QByteArray &AUrl) const;
+	QByteArray tilePng(const QByteArray &AUrl) const;
+	QJsonObject stats() const;
+	void reset();
+	bool takeFault(const QByteArray &AUrl, TileFault *AFault);
+	void send(QTcpSocket *ASocket, const QByteArray &AResponse, bool AKeepAlive);
+
+	static QByteArray response(int AStatus, const QList<QPair<QByteArray, QByteArray>> &AHeaders,
+	                           const QByteArray &ABody, bool AKeepAlive, bool AWithLength = true);
+	static QByteArray httpDate(const QDateTime &ATime);
+
+private:
+	const Settings FSettings;
+	const QDateTime FLastModified;
+	int FMaxAge;
+	ProxyMode FProxyMode = Open;
+	QList<TileFault> FFaults;
+	QHash<QTcpSocket *, Connection> FConnections;
+	QHash<QByteArray, UrlStats> FUrls;
+	QJsonArray FOrder;
+	QJsonArray FAbandoned;
+	int FRefused = 0;
+	int FTileConnections = 0;
+	QHash<QByteArray, int> FInFlight;
+	QHash<QByteArray, int> FPeakInFlight;
+};
+
+#endif // TILEPROXY_H
