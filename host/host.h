@@ -59,6 +59,9 @@ public:
 	IMapSource *mapSource(const QString &ASourceName) const;
 
 	const CommandRegistry &commands() const { return FCommands; }
+	// For the features outside the host's own code (the map window) to
+	// register their commands, before the command line is read.
+	CommandRegistry &commandRegistry() { return FCommands; }
 
 	// Output of the command interface: one JSON value a line on stdout.
 	void writeLine(const QByteArray &ALine) { FEvents.writeLine(ALine); }

@@ -7,8 +7,12 @@
 #include <QTextStream>
 #include <cstdio>
 #include <unistd.h>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QUrl>
 #include "host.h"
 #include "pluginmanager.h"
+#include "windowfeature.h"
 
 static void usage(const CommandRegistry &ACommands, FILE *AOut)
 {
@@ -17,7 +21,7 @@ static void usage(const CommandRegistry &ACommands, FILE *AOut)
 	commands.append(QStringLiteral("demo                         identities and sample results of every plug-in"));
 	commands.sort();
 	fprintf(AOut,
-	        "usage: seltra-host [--plugins DIR] [--options FILE] [--locale NAME] [--option KEY=VALUE]... COMMAND\n"
+	        "usage: seltra-host [--plugins DIR] [--options FILE] [--locale NAME] [--option KEY=VALUE]... [--proxy URL] COMMAND\n"
 	        "commands:\n");
 	for (const QString &command : commands)
 		fprintf(AOut, "  %s\n", qPrintable(command));
@@ -46,6 +50,7 @@ int main(int argc, char *argv[])
 	app.setOrganizationName(QStringLiteral("seltra"));
 
 	Host host;
+	registerWindowFeature(host, host.commandRegistry());
 	const CommandRegistry &registry = host.commands();
 
 	Host::Settings settings;
@@ -53,6 +58,7 @@ int main(int argc, char *argv[])
 	settings.optionsFile = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
 	                           .filePath(QStringLiteral("options.xml"));
 	QStringList rest;
+	QString proxy;
 	const QStringList args = app.arguments().mid(1);
 	for (int i = 0; i < args.size(); ++i)
 	{
@@ -66,6 +72,8 @@ int main(int argc, char *argv[])
 			settings.locale = args.at(++i);
 		else if (arg == QLatin1String("--option") && hasValue)
 			settings.options.append(args.at(++i));
+		else if (arg == QLatin1String("--proxy") && hasValue)
+			proxy = args.at(++i);
 		else if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
 		{
 			usage(registry, stdout);
@@ -86,6 +94,25 @@ int main(int argc, char *argv[])
 		fprintf(stderr, "seltra-host: unknown command \"%s\"\n", qPrintable(command));
 		usage(registry, stderr);
 		return 2;
+	}
+
+	// Every request the host makes goes through the proxy given, or else
+	// the system's (http_proxy and the like).
+	if (!proxy.isEmpty())
+	{
+		const QUrl url = QUrl::fromUserInput(proxy);
+		if (!url.isValid() || url.host().isEmpty())
+		{
+			fprintf(stderr, "seltra-host: not a proxy URL: \"%s\"\n", qPrintable(proxy));
+			return 2;
+		}
+		const QNetworkProxy::ProxyType type = url.scheme() == QLatin1String("socks5") ? QNetworkProxy::Socks5Proxy : QNetworkProxy::HttpProxy;
+		QNetworkProxy::setApplicationProxy(QNetworkProxy(type, url.host(), quint16(url.port(type == QNetworkProxy::Socks5Proxy ? 1080 : 8080)),
+		                                                 url.userName(), url.password()));
+	}
+	else
+	{
+		QNetworkProxyFactory::setUseSystemConfiguration(true);
 	}
 
 	QDir().mkpath(QFileInfo(settings.optionsFile).absolutePath());

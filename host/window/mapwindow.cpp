@@ -1,0 +1,307 @@
+#include "mapwindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QToolBar>
+#include <httprequester.h>
+#include <iconstorage.h>
+#include <imapsource.h>
+#include <options.h>
+#include <replaynetworkaccessmanager.h>
+#include "host.h"
+#include "mapview.h"
+#include "scalebar.h"
+#include "tileloader.h"
+
+#define OPV_WINDOW_SOURCE     "window.map.source"
+#define OPV_WINDOW_MODE       "window.map.mode"
+#define OPV_WINDOW_LAT        "window.map.lat"
+#define OPV_WINDOW_LON        "window.map.lon"
+#define OPV_WINDOW_ZOOM       "window.map.zoom"
+#define OPV_WINDOW_CACHE_SIZE "window.cache.size"
+
+namespace {
+
+// Moscow, where most of the sources have their best coverage.
+const double DefaultLat = 55.7522;
+const double DefaultLon = 37.6156;
+const int DefaultZoom = 10;
+// Megabytes of tiles the disk cache keeps.
+const int DefaultCacheMegabytes = 100;
+// The view is written to the options this long after it last moved.
+const int SaveDelayMsecs = 1000;
+
+// The host's pictures of the mode icon numbers: a rounded square of a
+// colour of its own, with the number.
+QIcon modeIcon(int AIcon)
+{
+	static const QColor Colours[] = { QColor(0x3a, 0x6e, 0x3a), QColor(0x6a, 0x7e, 0x3a), QColor(0x80, 0x80, 0x80),
+		QColor(0x3a, 0x5e, 0x9e), QColor(0x8e, 0x5e, 0x3a), QColor(0x7e, 0x3a, 0x8e), QColor(0x3a, 0x8e, 0x8e) };
+	const QColor colour = AIcon >= 0 && AIcon < int(sizeof(Colours) / sizeof(Colours[0])) ? Colours[AIcon] : Qt::gray;
+	QPixmap pixmap(16, 16);
+	pixmap.fill(Qt::transparent);
+	QPainter painter(&pixmap);
+	painter.setRenderHint(QPainter::Antialiasing);
+	painter.setBrush(colour);
+	painter.setPen(Qt::NoPen);
+	painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+	painter.setPen(Qt::white);
+	QFont font = painter.font();
+	font.setPixelSize(10);
+	font.setBold(true);
+	painter.setFont(font);
+	painter.drawText(pixmap.rect(), Qt::AlignCenter, QString::number(AIcon));
+	return QIcon(pixmap);
+}
+
+// A source's icon from the host's icons, or its initial on a disc.
+QIcon sourceIcon(IMapSource *ASource)
+{
+	const QString key = ASource->getIconId();
+	IconStorage *storage = IconStorage::staticStorage(QStringLiteral("menuicons"));
+	if (!storage->fileFullName(key).isEmpty())
+		return storage->getIcon(key);
+	QPixmap pixmap(16, 16);
+	pixmap.fill(Qt::transparent);
+	QPainter painter(&pixmap);
+	painter.setRenderHint(QPainter::Antialiasing);
+	painter.setBrush(QColor(0x50, 0x60, 0x70));
+	painter.setPen(Qt::NoPen);
+	painter.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+	painter.setPen(Qt::white);
+	QFont font = painter.font();
+	font.setPixelSize(10);
+	font.setBold(true);
+	painter.setFont(font);
+	painter.drawText(pixmap.rect(), Qt::AlignCenter, ASource->getFriendlyName().left(1).toUpper());
+	return QIcon(pixmap);
+}
+
+QString degreesText(double ALat, double ALon)
+{
+	return QStringLiteral("%1°%2 %3°%4")
+		.arg(qAbs(ALat), 0, 'f', 5).arg(ALat < 0 ? MapWindow::tr("S") : MapWindow::tr("N"))
+		.arg(qAbs(ALon), 0, 'f', 5).arg(ALon < 0 ? MapWindow::tr("W") : MapWindow::tr("E"));
+}
+
+}
+
+void MapWindow::registerOptions()
+{
+	Options::setDefaultValue(QStringLiteral(OPV_WINDOW_SOURCE), QStringLiteral("osm"));
+	Options::setDefaultValue(QStringLiteral(OPV_WINDOW_MODE), 0);
+	Options::setDefaultValue(QStringLiteral(OPV_WINDOW_LAT), DefaultLat);
+	Options::setDefaultValue(QStringLiteral(OPV_WINDOW_LON), DefaultLon);
+	Options::setDefaultValue(QStringLiteral(OPV_WINDOW_ZOOM), DefaultZoom);
+	Options::setDefaultValue(QStringLiteral(OPV_WINDOW_CACHE_SIZE), DefaultCacheMegabytes);
+}
+
+MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHost(AHost)
+{
+	registerOptions();
+	setWindowTitle(tr("Seltra map"));
+	FLoader = new TileLoader(FHost.network(), this);
+	FLoader->setUserAgent(HttpRequester::userAgent());
+	setUpNetwork();
+
+	FView = new MapView(FHost.mapService(), FLoader, this);
+	setCentralWidget(FView);
+
+	QToolBar *toolBar = addToolBar(tr("Map"));
+	toolBar->setObjectName(QStringLiteral("tlbMap"));
+	toolBar->setMovable(false);
+	FSourceBox = new QComboBox(toolBar);
+	FSourceBox->setObjectName(QStringLiteral("cmbSource"));
+	FSourceBox->setToolTip(tr("Map source"));
+	FModeBox = new QComboBox(toolBar);
+	FModeBox->setObjectName(QStringLiteral("cmbMode"));
+	FModeBox->setToolTip(tr("Map mode"));
+	toolBar->addWidget(FSourceBox);
+	toolBar->addWidget(FModeBox);
+	toolBar->addSeparator();
+	QAction *zoomIn = toolBar->addAction(tr("Zoom in"));
+	zoomIn->setObjectName(QStringLiteral("actZoomIn"));
+	QAction *zoomOut = toolBar->addAction(tr("Zoom out"));
+	zoomOut->setObjectName(QStringLiteral("actZoomOut"));
+	connect(zoomIn, &QAction::triggered, this, [this] { FView->setZoom(FView->zoom() + 1); });
+	connect(zoomOut, &QAction::triggered, this, [this] { FView->setZoom(FView->zoom() - 1); });
+
+	FPointerLabel = new QLabel(this);
+	FPointerLabel->setObjectName(QStringLiteral("lblPointer"));
+	FZoomLabel = new QLabel(this);
+	FZoomLabel->setObjectName(QStringLiteral("lblZoom"));
+	FScaleBar = new ScaleBar(this);
+	FScaleBar->setObjectName(QStringLiteral("wdtScaleBar"));
+	FProgressLabel = new QLabel(this);
+	FProgressLabel->setObjectName(QStringLiteral("lblProgress"));
+	statusBar()->addWidget(FPointerLabel, 1);
+	statusBar()->addPermanentWidget(FProgressLabel);
+	statusBar()->addPermanentWidget(FZoomLabel);
+	statusBar()->addPermanentWidget(FScaleBar);
+
+	connect(FView, &MapView::viewChanged, this, &MapWindow::onViewChanged);
+	connect(FView, &MapView::pointerMoved, this, [this](const MapProjection::LatLon &APoint) {
+		FPointerLabel->setText(degreesText(APoint.lat, APoint.lon));
+	});
+	connect(FLoader, &TileLoader::progress, this, &MapWindow::onProgress);
+	connect(FSourceBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &MapWindow::onSourceChosen);
+	connect(FModeBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &MapWindow::onModeChosen);
+
+	FSaveTimer.setSingleShot(true);
+	FSaveTimer.setInterval(SaveDelayMsecs);
+	connect(&FSaveTimer, &QTimer::timeout, this, &MapWindow::saveView);
+
+	fillSources();
+	restoreView();
+	resize(1024, 720);
+}
+
+MapWindow::~MapWindow()
+{
+	if (FSaveTimer.isActive())
+		saveView();
+}
+
+void MapWindow::setUpNetwork()
+{
+	QNetworkAccessManager *network = FHost.network();
+	if (network->cache())
+		return;
+	const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("tiles"));
+	FDiskCache = new QNetworkDiskCache(network);
+	FDiskCache->setCacheDirectory(folder);
+	const qint64 megabytes = qBound<qint64>(1, Options::node(QStringLiteral(OPV_WINDOW_CACHE_SIZE)).value().toLongLong(), 100000);
+	FDiskCache->setMaximumCacheSize(megabytes * 1024 * 1024);
+	network->setCache(FDiskCache);
+}
+
+void MapWindow::fillSources()
+{
+	FSources = FHost.pluginsOf<IMapSource>();
+	std::stable_sort(FSources.begin(), FSources.end(), [](IMapSource *A, IMapSource *B) {
+		return A->getFriendlyName().localeAwareCompare(B->getFriendlyName()) < 0;
+	});
+	const QSignalBlocker blocker(FSourceBox);
+	FSourceBox->clear();
+	for (IMapSource *source : qAsConst(FSources))
+		FSourceBox->addItem(sourceIcon(source), source->getFriendlyName(), source->getSourceName());
+}
+
+void MapWindow::fillModes()
+{
+	const QSignalBlocker blocker(FModeBox);
+	FModeBox->clear();
+	IMapSource *source = FSources.value(FSourceBox->currentIndex());
+	if (!source)
+		return;
+	const QList<QString> names = source->getModeNames();
+	const QList<int> icons = source->getModeIcons();
+	for (int i = 0; i < names.size(); ++i)
+		FModeBox->addItem(modeIcon(icons.value(i, -1)), names.at(i), i);
+}
+
+bool MapWindow::chooseSource(const QString &ASourceName, int AMode)
+{
+	const int index = FSourceBox->findData(ASourceName);
+	if (index < 0)
+		return false;
+	{
+		const QSignalBlocker blocker(FSourceBox);
+		FSourceBox->setCurrentIndex(index);
+	}
+	fillModes();
+	const int mode = AMode >= 0 && AMode < FModeBox->count() ? AMode : 0;
+	{
+		const QSignalBlocker blocker(FModeBox);
+		FModeBox->setCurrentIndex(mode);
+	}
+	FView->setSource(FSources.value(index), mode);
+	return true;
+}
+
+void MapWindow::onSourceChosen(int AIndex)
+{
+	if (IMapSource *source = FSources.value(AIndex))
+		chooseSource(source->getSourceName(), 0);
+}
+
+void MapWindow::onModeChosen(int AIndex)
+{
+	if (AIndex >= 0)
+		FView->setSource(FView->source(), AIndex);
+	onViewChanged();
+}
+
+void MapWindow::restoreView()
+{
+	FRestoring = true;
+	const QString source = Options::node(QStringLiteral(OPV_WINDOW_SOURCE)).value().toString();
+	const int mode = Options::node(QStringLiteral(OPV_WINDOW_MODE)).value().toInt();
+	if (!chooseSource(source, mode) && !FSources.isEmpty())
+		chooseSource(FSources.first()->getSourceName(), 0);
+	FView->setZoom(Options::node(QStringLiteral(OPV_WINDOW_ZOOM)).value().toInt());
+	FView->setCentre({ Options::node(QStringLiteral(OPV_WINDOW_LAT)).value().toDouble(),
+	                   Options::node(QStringLiteral(OPV_WINDOW_LON)).value().toDouble() });
+	FRestoring = false;
+	onViewChanged();
+}
+
+void MapWindow::saveView()
+{
+	FSaveTimer.stop();
+	if (IMapSource *source = FView->source())
+	{
+		Options::node(QStringLiteral(OPV_WINDOW_SOURCE)).setValue(source->getSourceName());
+		Options::node(QStringLiteral(OPV_WINDOW_MODE)).setValue(FView->mode());
+	}
+	const MapProjection::LatLon centre = FView->centre();
+	Options::node(QStringLiteral(OPV_WINDOW_LAT)).setValue(centre.lat);
+	Options::node(QStringLiteral(OPV_WINDOW_LON)).setValue(centre.lon);
+	Options::node(QStringLiteral(OPV_WINDOW_ZOOM)).setValue(FView->zoom());
+}
+
+void MapWindow::onViewChanged()
+{
+	FZoomLabel->setText(zoomText());
+	FScaleBar->setMetresPerPixel(MapProjection::metresPerPixel(FView->centre().lat, FView->zoom()));
+	if (!FRestoring)
+		FSaveTimer.start();
+}
+
+void MapWindow::onProgress(int ADone, int AWanted)
+{
+	Q_UNUSED(ADone)
+	Q_UNUSED(AWanted)
+	FProgressLabel->setText(progressText());
+}
+
+QString MapWindow::progressText() const
+{
+	const int wanted = FLoader->wantedCount();
+	const int done = FLoader->loadedCount();
+	return done < wanted ? tr("Loading tiles: %1 of %2").arg(done).arg(wanted) : tr("Tiles loaded");
+}
+
+QString MapWindow::pointerText() const
+{
+	return FPointerLabel->text();
+}
+
+QString MapWindow::zoomText() const
+{
+	return tr("Zoom %1").arg(FView->zoom());
+}
+
+void MapWindow::closeEvent(QCloseEvent *AEvent)
+{
+	saveView();
+	QMainWindow::closeEvent(AEvent);
+}

@@ -1,0 +1,67 @@
+#ifndef MAPWINDOW_H
+#define MAPWINDOW_H
+
+#include <QMainWindow>
+#include <QTimer>
+
+class Host;
+class IMapSource;
+class MapView;
+class QComboBox;
+class QLabel;
+class QNetworkDiskCache;
+class ScaleBar;
+class TileLoader;
+
+// The host's map window: the map of the chosen source and mode, the
+// choosers, the pointer's position, the zoom, a scale bar and the progress
+// of the tiles. It uses the host's services and options only: the map
+// sources the host loaded, its map scene, its network access manager.
+// The last source, mode, centre and zoom are kept in the options tree.
+class MapWindow : public QMainWindow
+{
+	Q_OBJECT
+public:
+	explicit MapWindow(Host &AHost, QWidget *AParent = nullptr);
+	~MapWindow() override;
+
+	MapView *mapView() const { return FView; }
+	TileLoader *tileLoader() const { return FLoader; }
+	// Chooses a source by its name and one of its modes; false when the
+	// host has no such source.
+	bool chooseSource(const QString &ASourceName, int AMode);
+	QString progressText() const;
+	QString pointerText() const;
+	QString zoomText() const;
+
+	// The options the window keeps.
+	static void registerOptions();
+protected:
+	void closeEvent(QCloseEvent *AEvent) override;
+private:
+	void fillSources();
+	void fillModes();
+	void onSourceChosen(int AIndex);
+	void onModeChosen(int AIndex);
+	void onViewChanged();
+	void onProgress(int ADone, int AWanted);
+	void setUpNetwork();
+	void restoreView();
+	void saveView();
+
+	Host &FHost;
+	QList<IMapSource *> FSources;
+	MapView *FView;
+	TileLoader *FLoader;
+	QNetworkDiskCache *FDiskCache = nullptr;
+	QComboBox *FSourceBox;
+	QComboBox *FModeBox;
+	QLabel *FPointerLabel;
+	QLabel *FZoomLabel;
+	QLabel *FProgressLabel;
+	ScaleBar *FScaleBar;
+	QTimer FSaveTimer;
+	bool FRestoring = false;
+};
+
+#endif // MAPWINDOW_H

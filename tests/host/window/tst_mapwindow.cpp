@@ -1,0 +1,323 @@
+#include <QGraphicsItem>
+#include <QJsonArray>
+#include <QNetworkProxy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <imapsource.h>
+#include <options.h>
+#include <replaynetworkaccessmanager.h>
+#include <tileserver.h>
+#include <testlib.h>
+#include "host.h"
+#include "mapview.h"
+#include "mapwindow.h"
+#include "tileloader.h"
+
+using MapProjection::LatLon;
+
+// The map window with the real map sources, fetching its tiles from the
+// test tile server through the host's network access manager, read pixel
+// by pixel.
+class TestMapWindow : public QObject
+{
+	Q_OBJECT
+private slots:
+	void initTestCase();
+	void init();
+	void cleanup();
+	void pixelHasTheColourOfItsTile_data();
+	void pixelHasTheColourOfItsTile();
+	void wheelKeepsThePointUnderThePointer();
+	void requestsCarryTheUserAgent();
+	void atMostSixRequestsPerHost();
+	void scrollAbandonsRequestsThatLeftTheView();
+	void failedTileIsRetriedThenMarked();
+	void tileThatIsNotAnImageIsMarked();
+	void diskCacheHonoursCacheHeaders();
+	void memoryCacheHoldsItsBound();
+	void lowerZoomStandsInWhileLoading();
+	void viewIsRestoredAtTheNextStart();
+private:
+	void showAt(const QString &ASource, int AMode, const LatLon &ACentre, int AZoom);
+	bool waitForTiles(int AMsecs = 10000);
+	QRgb pixelAt(const QPointF &AView);
+	TileKey keyAt(const LatLon &APoint) const;
+
+	QTemporaryDir FDir;
+	TestLib::TileServer *FServer = nullptr;
+	Host *FHost = nullptr;
+	MapWindow *FWindow = nullptr;
+};
+
+void TestMapWindow::initTestCase()
+{
+	QVERIFY(FDir.isValid());
+	// The disk cache goes to the test's own folder, emptied before each test.
+	QStandardPaths::setTestModeEnabled(true);
+	QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+}
+
+void TestMapWindow::init()
+{
+	FServer = new TestLib::TileServer;
+	QVERIFY2(FServer->isRunning(), qPrintable(FServer->errorString()));
+	QNetworkProxy::setApplicationProxy(FServer->proxy());
+	QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
+	FHost = new Host;
+	Host::Settings settings;
+	settings.pluginDir = TestLib::pluginDir();
+	settings.optionsFile = FDir.filePath(QStringLiteral("options.xml"));
+	QVERIFY(FHost->start(settings));
+	FWindow = new MapWindow(*FHost);
+	FWindow->resize(800, 600);
+	FWindow->show();
+	QVERIFY(QTest::qWaitForWindowExposed(FWindow));
+	// The first view's tiles, then a server that has seen nothing.
+	QVERIFY(waitForTiles());
+	QVERIFY(FServer->reset());
+}
+
+void TestMapWindow::cleanup()
+{
+	delete FWindow;
+	FWindow = nullptr;
+	delete FHost;
+	FHost = nullptr;
+	Options::closeFile();
+	QFile::remove(FDir.filePath(QStringLiteral("options.xml")));
+	QNetworkProxy::setApplicationProxy(QNetworkProxy());
+	delete FServer;
+	FServer = nullptr;
+}
+
+void TestMapWindow::showAt(const QString &ASource, int AMode, const LatLon &ACentre, int AZoom)
+{
+	QVERIFY(FWindow->chooseSource(ASource, AMode));
+	FWindow->mapView()->setZoom(AZoom);
+	FWindow->mapView()->setCentre(ACentre);
+}
+
+bool TestMapWindow::waitForTiles(int AMsecs)
+{
+	FWindow->mapView()->flushLayout();
+	TileLoader *loader = FWindow->tileLoader();
+	return QTest::qWaitFor([loader] { return loader->wantedCount() > 0 && loader->loadedCount() == loader->wantedCount(); }, AMsecs);
+}
+
+QRgb TestMapWindow::pixelAt(const QPointF &AView)
+{
+	const QImage image = FWindow->mapView()->viewport()->grab().toImage();
+	return image.pixel(AView.toPoint());
+}
+
+TileKey TestMapWindow::keyAt(const LatLon &APoint) const
+{
+	MapView *view = FWindow->mapView();
+	IMapSource *source = view->source();
+	TileGrid grid{ source->getMercatorType(view->mode()), source->getShiftX(), source->getShiftY() };
+	qint64 column, row;
+	grid.tileAt(MapProjection::toWorld(APoint, MapProjection::Spherical), view->zoom(), column, row);
+	TileKey key;
+	key.source = source->getSourceName();
+	key.mode = view->mode();
+	key.zoom = view->zoom();
+	key.column = qint32(column);
+	key.row = qint32(row);
+	return key;
+}
+
+void TestMapWindow::pixelHasTheColourOfItsTile_data()
+{
+	QTest::addColumn<QString>("source");
+	QTest::addColumn<int>("mode");
+	QTest::addColumn<double>("lat");
+	QTest::addColumn<double>("lon");
+	QTest::addColumn<QString>("urlPart");
+	// Moscow lies in row 320 of the spherical grid at zoom 10, in row 321 of
+	// the ellipsoidal one, and in row 318 of the Pro-gorod grid, shifted by
+	// 5735680 units (2.7 rows at zoom 10) and numbered from the south.
+	QTest::newRow("spherical: OSM") << "osm" << 0 << 55.7522 << 37.62 << ".tile.openstreetmap.org/10/619/320.png";
+	QTest::newRow("spherical: Google satellite") << "google" << 2 << 55.7522 << 37.62 << "&x=619&y=320&z=10";
+	QTest::newRow("ellipsoidal: Yandex satellite") << "yandex" << 3 << 55.7522 << 37.62 << "&x=619&y=321&z=10";
+	QTest::newRow("ellipsoidal: Mail.ru satellite") << "mailru" << 1 << 55.7522 << 37.62 << "&x=107&y=190&z=10";
+	QTest::newRow("shifted ellipsoidal grid: Pro-gorod") << "progorod" << 0 << 55.7522 << 37.62 << "/lv10/00/000/000/619/000/000/705.png";
+	QTest::newRow("spherical, southern hemisphere: OSM") << "osm" << 0 << -33.9249 << 18.4241 << "/10/564/614.png";
+	QTest::newRow("ellipsoidal, southern hemisphere: Yandex") << "yandex" << 3 << -33.9249 << 18.4241 << "&x=564&y=614&z=10";
+}
+
+// At a latitude and longitude the map shows the colour of the tile whose
+// URL the source itself gave for the tile that holds the point.
+void TestMapWindow::pixelHasTheColourOfItsTile()
+{
+	QFETCH(QString, source);
+	QFETCH(int, mode);
+	QFETCH(double, lat);
+	QFETCH(double, lon);
+	QFETCH(QString, urlPart);
+	showAt(source, mode, { 0, 0 }, 10);
+	// The point off the centre, so that the centre's tile is not the answer
+	// by chance.
+	MapView *view = FWindow->mapView();
+	view->setCentre({ lat + 0.1, lon - 0.2 });
+	QVERIFY(waitForTiles());
+	const LatLon point{ lat, lon };
+	const QString url = FWindow->tileLoader()->url(keyAt(point));
+	QVERIFY2(url.contains(urlPart), qPrintable(url));
+	QCOMPARE(pixelAt(view->viewPointOf(point)), TestLib::TileServer::colour(QUrl(url)));
+}
+
+void TestMapWindow::wheelKeepsThePointUnderThePointer()
+{
+	showAt(QStringLiteral("osm"), 0, { 48.85, 2.35 }, 12);
+	MapView *view = FWindow->mapView();
+	const QPoint pointer(137, 411);
+	const LatLon before = view->latLonAt(pointer);
+	for (int delta : { 120, 120, -120 })
+	{
+		QWheelEvent wheel(pointer, view->viewport()->mapToGlobal(pointer), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+		                  Qt::NoScrollPhase, false);
+		QApplication::sendEvent(view->viewport(), &wheel);
+	}
+	QCOMPARE(view->zoom(), 13);
+	const LatLon after = view->latLonAt(pointer);
+	QVERIFY(qAbs(after.lat - before.lat) < 1e-9);
+	QVERIFY(qAbs(after.lon - before.lon) < 1e-9);
+}
+
+void TestMapWindow::requestsCarryTheUserAgent()
+{
+	showAt(QStringLiteral("esri"), 0, { 40.0, -3.7 }, 8);
+	QVERIFY(waitForTiles());
+	const TileKey key = keyAt({ 40.0, -3.7 });
+	const QJsonObject headers = FServer->tileStats(QUrl(FWindow->tileLoader()->url(key))).value(QLatin1String("headers")).toObject();
+	QVERIFY2(headers.value(QLatin1String("User-Agent")).toString().startsWith(QLatin1String("SeltraPlugins/")),
+	         qPrintable(QJsonDocument(headers).toJson()));
+}
+
+void TestMapWindow::atMostSixRequestsPerHost()
+{
+	QVERIFY(FServer->setFault({ QStringLiteral("arcgisonline"), QString(), TestLib::TileServer::Delay, 300, 0, 0 }));
+	FWindow->resize(1200, 900);
+	showAt(QStringLiteral("esri"), 0, { 40.0, -3.7 }, 9);
+	QTRY_COMPARE(FWindow->tileLoader()->inFlightCount(), 6);
+	QVERIFY(FWindow->tileLoader()->wantedCount() > 12);
+	QVERIFY(waitForTiles(20000));
+	const QJsonObject peaks = FServer->stats().value(QLatin1String("peakInFlight")).toObject();
+	QCOMPARE(peaks.value(QLatin1String("server.arcgisonline.com")).toInt(), 6);
+	// Each tile was fetched once.
+	const QJsonObject tiles = FServer->stats().value(QLatin1String("tiles")).toObject();
+	QCOMPARE(tiles.size(), FWindow->tileLoader()->wantedCount());
+	for (const QJsonValue &tile : tiles)
+		QCOMPARE(tile.toObject().value(QLatin1String("received")).toInt(), 1);
+}
+
+void TestMapWindow::scrollAbandonsRequestsThatLeftTheView()
+{
+	QVERIFY(FServer->setFault({ QString(), QStringLiteral("."), TestLib::TileServer::Delay, 2000, 0, 0 }));
+	showAt(QStringLiteral("esri"), 0, { 40.0, -3.7 }, 9);
+	TileLoader *loader = FWindow->tileLoader();
+	QVERIFY(QTest::qWaitFor([&] { return FServer->stats().value(QLatin1String("order")).toArray().size() >= 6; }, 5000));
+	const QJsonArray first = FServer->stats().value(QLatin1String("order")).toArray();
+	FWindow->mapView()->setCentre({ -40.0, 150.0 });
+	QTRY_COMPARE(loader->abandonedCount(), first.size());
+	QVERIFY(QTest::qWaitFor([&] { return FServer->stats().value(QLatin1String("abandoned")).toArray().size() >= first.size(); }, 5000));
+	const QJsonObject tiles = FServer->stats().value(QLatin1String("tiles")).toObject();
+	for (const QJsonValue &url : first)
+		QCOMPARE(tiles.value(url.toString()).toObject().value(QLatin1String("answered")).toInt(), 0);
+}
+
+void TestMapWindow::failedTileIsRetriedThenMarked()
+{
+	TileLoader::Limits limits = FWindow->tileLoader()->limits();
+	limits.firstRetryMsecs = 50;
+	limits.retries = 2;
+	FWindow->tileLoader()->setLimits(limits);
+	QVERIFY(FServer->setFault({ QStringLiteral("/9/"), QString(), TestLib::TileServer::Status, 0, 503, 0 }));
+	showAt(QStringLiteral("esri"), 0, { 40.0, -3.7 }, 9);
+	QVERIFY(waitForTiles());
+	const TileKey key = keyAt({ 40.0, -3.7 });
+	QVERIFY(FWindow->tileLoader()->hasFailed(key));
+	QCOMPARE(FWindow->tileLoader()->failure(key), QStringLiteral("The server answered 503"));
+	// The first attempt and two more.
+	QCOMPARE(FServer->tileStats(QUrl(FWindow->tileLoader()->url(key))).value(QLatin1String("received")).toInt(), 3);
+	const QRgb placeholder = pixelAt(FWindow->mapView()->viewPointOf({ 40.0, -3.7 }));
+	QCOMPARE(placeholder, QColor(0xf4, 0xd8, 0xd8).rgb());
+	QCOMPARE(FWindow->progressText(), QStringLiteral("Tiles loaded"));
+}
+
+void TestMapWindow::tileThatIsNotAnImageIsMarked()
+{
+	TileLoader::Limits limits = FWindow->tileLoader()->limits();
+	limits.retries = 0;
+	FWindow->tileLoader()->setLimits(limits);
+	QVERIFY(FServer->setFault({ QStringLiteral("tile/8/"), QString(), TestLib::TileServer::NotImage, 0, 0, 0 }));
+	showAt(QStringLiteral("esri"), 0, { 40.0, -3.7 }, 8);
+	QVERIFY(waitForTiles());
+	const TileKey key = keyAt({ 40.0, -3.7 });
+	QCOMPARE(FWindow->tileLoader()->failure(key), QStringLiteral("The tile is not an image"));
+}
+
+// A tile the server allowed to be kept comes from the disk cache when the
+// memory no longer holds it.
+void TestMapWindow::diskCacheHonoursCacheHeaders()
+{
+	showAt(QStringLiteral("rosreestr"), 0, { 55.75, 37.62 }, 9);
+	QVERIFY(waitForTiles());
+	const QString url = FWindow->tileLoader()->url(keyAt({ 55.75, 37.62 }));
+	TileLoader fresh(FHost->network());
+	const QList<TileKey> keys{ keyAt({ 55.75, 37.62 }) };
+	fresh.setWanted(keys, [&url](const TileKey &) { return url; });
+	QVERIFY(QTest::qWaitFor([&] { return fresh.loadedCount() == 1; }, 5000));
+	QVERIFY(!fresh.image(keys.first()).isNull());
+	QCOMPARE(FServer->tileStats(QUrl(url)).value(QLatin1String("received")).toInt(), 1);
+}
+
+void TestMapWindow::memoryCacheHoldsItsBound()
+{
+	TileLoader::Limits limits = FWindow->tileLoader()->limits();
+	const qint64 tileBytes = 256 * 256 * 4;
+	limits.memoryBytes = 10 * tileBytes;
+	FWindow->tileLoader()->setLimits(limits);
+	showAt(QStringLiteral("esri"), 0, { 40.0, -3.7 }, 9);
+	for (int step = 0; step < 4; ++step)
+	{
+		FWindow->mapView()->panBy(QPointF(800, 0));
+		QVERIFY(waitForTiles());
+		// The tiles in view, and the bound for the others.
+		const qint64 inView = FWindow->tileLoader()->wantedCount() * tileBytes;
+		QVERIFY(FWindow->tileLoader()->memoryUsed() <= limits.memoryBytes + inView);
+		QVERIFY(FWindow->tileLoader()->memoryUsed() >= inView + 5 * tileBytes);
+	}
+}
+
+// Zooming in shows the tiles of the zoom before, scaled, until the new
+// ones arrive.
+void TestMapWindow::lowerZoomStandsInWhileLoading()
+{
+	showAt(QStringLiteral("esri"), 0, { 40.0, -3.7 }, 8);
+	QVERIFY(waitForTiles());
+	const QString parentUrl = FWindow->tileLoader()->url(keyAt({ 40.0, -3.7 }));
+	QVERIFY(FServer->setFault({ QStringLiteral("tile/9/"), QString(), TestLib::TileServer::Hang, 0, 0, 0 }));
+	MapView *view = FWindow->mapView();
+	view->zoomAt(view->viewPointOf({ 40.0, -3.7 }), 9);
+	QCOMPARE(pixelAt(view->viewPointOf({ 40.0, -3.7 })), TestLib::TileServer::colour(QUrl(parentUrl)));
+	QVERIFY(FWindow->progressText().startsWith(QLatin1String("Loading tiles: 0 of ")));
+}
+
+void TestMapWindow::viewIsRestoredAtTheNextStart()
+{
+	showAt(QStringLiteral("yandex"), 2, { -22.9, -43.2 }, 7);
+	delete FWindow;
+	FWindow = new MapWindow(*FHost);
+	FWindow->resize(800, 600);
+	MapView *view = FWindow->mapView();
+	QCOMPARE(view->source()->getSourceName(), QStringLiteral("yandex"));
+	QCOMPARE(view->mode(), 2);
+	QCOMPARE(view->zoom(), 7);
+	QVERIFY(qAbs(view->centre().lat - -22.9) < 1e-9);
+	QVERIFY(qAbs(view->centre().lon - -43.2) < 1e-9);
+}
+
+QTEST_MAIN(TestMapWindow)
+#include "tst_mapwindow.moc"
