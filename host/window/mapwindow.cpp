@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QMenuBar>
 #include <QDir>
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -115,7 +117,10 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 	FView = new MapView(FHost.mapService(), FLoader, this);
 	setCentralWidget(FView);
 
-	QToolBar *toolBar = addToolBar(tr("Map"));
+	QMenu *mapMenu = menuBar()->addMenu(tr("&Map"));
+	FToolsMenu = menuBar()->addMenu(tr("&Tools"));
+	FViewMenu = menuBar()->addMenu(tr("&View"));
+	QToolBar *toolBar = FToolBar = addToolBar(tr("Map"));
 	toolBar->setObjectName(QStringLiteral("tlbMap"));
 	toolBar->setMovable(false);
 	FSourceBox = new QComboBox(toolBar);
@@ -131,8 +136,16 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 	zoomIn->setObjectName(QStringLiteral("actZoomIn"));
 	QAction *zoomOut = toolBar->addAction(tr("Zoom out"));
 	zoomOut->setObjectName(QStringLiteral("actZoomOut"));
+	zoomIn->setShortcut(QKeySequence::ZoomIn);
+	zoomOut->setShortcut(QKeySequence::ZoomOut);
 	connect(zoomIn, &QAction::triggered, this, [this] { FView->setZoom(FView->zoom() + 1); });
 	connect(zoomOut, &QAction::triggered, this, [this] { FView->setZoom(FView->zoom() - 1); });
+	mapMenu->addAction(zoomIn);
+	mapMenu->addAction(zoomOut);
+	mapMenu->addSeparator();
+	QAction *quit = mapMenu->addAction(tr("&Quit"));
+	quit->setShortcut(QKeySequence::Quit);
+	connect(quit, &QAction::triggered, this, &QWidget::close);
 
 	FPointerLabel = new QLabel(this);
 	FPointerLabel->setObjectName(QStringLiteral("lblPointer"));
@@ -162,6 +175,19 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 	fillSources();
 	restoreView();
 	resize(1024, 720);
+
+	// Panels.
+}
+
+QDockWidget *MapWindow::addPanel(const QString &AObjectName, const QString &ATitle, QWidget *APanel, Qt::DockWidgetArea AArea)
+{
+	QDockWidget *dock = new QDockWidget(ATitle, this);
+	dock->setObjectName(AObjectName);
+	dock->setWidget(APanel);
+	dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+	addDockWidget(AArea, dock);
+	FViewMenu->addAction(dock->toggleViewAction());
+	return dock;
 }
 
 MapWindow::~MapWindow()

@@ -8,6 +8,9 @@ class Host;
 class IMapSource;
 class MapView;
 class QComboBox;
+class QDockWidget;
+class QMenu;
+class QToolBar;
 class QLabel;
 class QNetworkDiskCache;
 class ScaleBar;
@@ -31,6 +34,13 @@ public:
 	// host has no such source.
 	bool chooseSource(const QString &ASourceName, int AMode);
 	QString progressText() const;
+	// A panel of the window, docked at AArea, shown or hidden from the View
+	// menu. The window takes the panel.
+	QDockWidget *addPanel(const QString &AObjectName, const QString &ATitle, QWidget *APanel, Qt::DockWidgetArea AArea);
+	// The menus where the window's features put their actions.
+	QMenu *toolsMenu() const { return FToolsMenu; }
+	QToolBar *mapToolBar() const { return FToolBar; }
+	Host &host() const { return FHost; }
 	QString pointerText() const;
 	QString zoomText() const;
 
@@ -54,6 +64,9 @@ private:
 	MapView *FView;
 	TileLoader *FLoader;
 	QNetworkDiskCache *FDiskCache = nullptr;
+	QToolBar *FToolBar;
+	QMenu *FToolsMenu;
+	QMenu *FViewMenu;
 	QComboBox *FSourceBox;
 	QComboBox *FModeBox;
 	QLabel *FPointerLabel;

@@ -1,25 +1,14 @@
 #include <QGraphicsItem>
 #include <QJsonArray>
-#include <QNetworkProxy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QtTest>
-#include <imapsource.h>
-#include <options.h>
 #include <replaynetworkaccessmanager.h>
-#include <tileserver.h>
-#include <testlib.h>
-#include "host.h"
-#include "mapview.h"
-#include "mapwindow.h"
-#include "tileloader.h"
+#include "windowtest.h"
 
 using MapProjection::LatLon;
 
 // The map window with the real map sources, fetching its tiles from the
 // test tile server through the host's network access manager, read pixel
 // by pixel.
-class TestMapWindow : public QObject
+class TestMapWindow : public QObject, private WindowTest
 {
 	Q_OBJECT
 private slots:
@@ -38,93 +27,21 @@ private slots:
 	void memoryCacheHoldsItsBound();
 	void lowerZoomStandsInWhileLoading();
 	void viewIsRestoredAtTheNextStart();
-private:
-	void showAt(const QString &ASource, int AMode, const LatLon &ACentre, int AZoom);
-	bool waitForTiles(int AMsecs = 10000);
-	QRgb pixelAt(const QPointF &AView);
-	TileKey keyAt(const LatLon &APoint) const;
-
-	QTemporaryDir FDir;
-	TestLib::TileServer *FServer = nullptr;
-	Host *FHost = nullptr;
-	MapWindow *FWindow = nullptr;
 };
 
 void TestMapWindow::initTestCase()
 {
-	QVERIFY(FDir.isValid());
-	// The disk cache goes to the test's own folder, emptied before each test.
-	QStandardPaths::setTestModeEnabled(true);
-	QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+	WindowTest::initTestCase();
 }
 
 void TestMapWindow::init()
 {
-	FServer = new TestLib::TileServer;
-	QVERIFY2(FServer->isRunning(), qPrintable(FServer->errorString()));
-	QNetworkProxy::setApplicationProxy(FServer->proxy());
-	QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
-	FHost = new Host;
-	Host::Settings settings;
-	settings.pluginDir = TestLib::pluginDir();
-	settings.optionsFile = FDir.filePath(QStringLiteral("options.xml"));
-	QVERIFY(FHost->start(settings));
-	FWindow = new MapWindow(*FHost);
-	FWindow->resize(800, 600);
-	FWindow->show();
-	QVERIFY(QTest::qWaitForWindowExposed(FWindow));
-	// The first view's tiles, then a server that has seen nothing.
-	QVERIFY(waitForTiles());
-	QVERIFY(FServer->reset());
+	QVERIFY(start());
 }
 
 void TestMapWindow::cleanup()
 {
-	delete FWindow;
-	FWindow = nullptr;
-	delete FHost;
-	FHost = nullptr;
-	Options::closeFile();
-	QFile::remove(FDir.filePath(QStringLiteral("options.xml")));
-	QNetworkProxy::setApplicationProxy(QNetworkProxy());
-	delete FServer;
-	FServer = nullptr;
-}
-
-void TestMapWindow::showAt(const QString &ASource, int AMode, const LatLon &ACentre, int AZoom)
-{
-	QVERIFY(FWindow->chooseSource(ASource, AMode));
-	FWindow->mapView()->setZoom(AZoom);
-	FWindow->mapView()->setCentre(ACentre);
-}
-
-bool TestMapWindow::waitForTiles(int AMsecs)
-{
-	FWindow->mapView()->flushLayout();
-	TileLoader *loader = FWindow->tileLoader();
-	return QTest::qWaitFor([loader] { return loader->wantedCount() > 0 && loader->loadedCount() == loader->wantedCount(); }, AMsecs);
-}
-
-QRgb TestMapWindow::pixelAt(const QPointF &AView)
-{
-	const QImage image = FWindow->mapView()->viewport()->grab().toImage();
-	return image.pixel(AView.toPoint());
-}
-
-TileKey TestMapWindow::keyAt(const LatLon &APoint) const
-{
-	MapView *view = FWindow->mapView();
-	IMapSource *source = view->source();
-	TileGrid grid{ source->getMercatorType(view->mode()), source->getShiftX(), source->getShiftY() };
-	qint64 column, row;
-	grid.tileAt(MapProjection::toWorld(APoint, MapProjection::Spherical), view->zoom(), column, row);
-	TileKey key;
-	key.source = source->getSourceName();
-	key.mode = view->mode();
-	key.zoom = view->zoom();
-	key.column = qint32(column);
-	key.row = qint32(row);
-	return key;
+	stop();
 }
 
 void TestMapWindow::pixelHasTheColourOfItsTile_data()
