@@ -6,6 +6,7 @@
 #include <QDockWidget>
 #include <QMenuBar>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -175,6 +176,8 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 	fillSources();
 	restoreView();
 	resize(1024, 720);
+	if (!FNotice.isEmpty())
+		statusBar()->showMessage(FNotice);
 
 	// Panels.
 }
@@ -202,6 +205,14 @@ void MapWindow::setUpNetwork()
 	if (network->cache())
 		return;
 	const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("tiles"));
+	// Without a folder it can write, the cache would keep nothing and say
+	// nothing: the window goes on without it and tells.
+	const QFileInfo info(folder);
+	if (!QDir().mkpath(folder) || !info.isDir() || !info.isWritable())
+	{
+		FNotice = tr("The tile cache folder %1 cannot be written: tiles are not kept on disk.").arg(QDir::toNativeSeparators(folder));
+		return;
+	}
 	FDiskCache = new QNetworkDiskCache(network);
 	FDiskCache->setCacheDirectory(folder);
 	const qint64 megabytes = qBound<qint64>(1, Options::node(QStringLiteral(OPV_WINDOW_CACHE_SIZE)).value().toLongLong(), 100000);
@@ -313,7 +324,11 @@ QString MapWindow::progressText() const
 {
 	const int wanted = FLoader->wantedCount();
 	const int done = FLoader->loadedCount();
-	return done < wanted ? tr("Loading tiles: %1 of %2").arg(done).arg(wanted) : tr("Tiles loaded");
+	const int failed = FLoader->failedCount();
+	QString text = done < wanted ? tr("Loading tiles: %1 of %2").arg(done).arg(wanted) : tr("Tiles loaded");
+	if (failed > 0)
+		text += tr(", %n failed: %1", nullptr, failed).arg(FLoader->failureOfWanted());
+	return text;
 }
 
 QString MapWindow::pointerText() const

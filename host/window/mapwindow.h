@@ -34,6 +34,8 @@ public:
 	// host has no such source.
 	bool chooseSource(const QString &ASourceName, int AMode);
 	QString progressText() const;
+	// What the window had to tell at its start (a cache it cannot keep).
+	QString notice() const { return FNotice; }
 	// A panel of the window, docked at AArea, shown or hidden from the View
 	// menu. The window takes the panel.
 	QDockWidget *addPanel(const QString &AObjectName, const QString &ATitle, QWidget *APanel, Qt::DockWidgetArea AArea);
@@ -73,6 +75,7 @@ private:
 	QLabel *FZoomLabel;
 	QLabel *FProgressLabel;
 	ScaleBar *FScaleBar;
+	QString FNotice;
 	QTimer FSaveTimer;
 	bool FRestoring = false;
 };

@@ -188,6 +188,23 @@ int TileLoader::loadedCount() const
 	return done;
 }
 
+int TileLoader::failedCount() const
+{
+	int failed = 0;
+	for (const TileKey &key : FWanted)
+		if (hasFailed(key))
+			++failed;
+	return failed;
+}
+
+QString TileLoader::failureOfWanted() const
+{
+	for (const TileKey &key : FWanted)
+		if (hasFailed(key))
+			return failure(key);
+	return QString();
+}
+
 void TileLoader::pump()
 {
 	QSet<TileKey> busy;
@@ -256,6 +273,8 @@ void TileLoader::onReplyFinished(QNetworkReply *AReply)
 		const int status = AReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 		if (AReply->property(TooLargeProperty).toBool())
 			fail(flight.key, tr("The tile is too large"));
+		else if (status == 407 || AReply->error() == QNetworkReply::ProxyAuthenticationRequiredError)
+			fail(flight.key, tr("The proxy refused the request"));
 		else if (status >= 400)
 			fail(flight.key, tr("The server answered %1").arg(status));
 		else if (AReply->error() == QNetworkReply::OperationCanceledError)

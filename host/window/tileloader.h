@@ -85,7 +85,11 @@ public:
 	QString url(const TileKey &AKey) const { return FUrls.value(AKey); }
 
 	int wantedCount() const { return FWanted.size(); }
+	// Wanted tiles in memory or failed for good.
 	int loadedCount() const;
+	// Wanted tiles failed for good, and the reason of one of them.
+	int failedCount() const;
+	QString failureOfWanted() const;
 	int inFlightCount() const { return FInFlight.size(); }
 	// Bytes of decoded images held: the wanted tiles' and the cache's.
 	qint64 memoryUsed() const { return FWantedBytes + FMemory.totalCost(); }

@@ -23,6 +23,9 @@ private slots:
 	void scrollAbandonsRequestsThatLeftTheView();
 	void failedTileIsRetriedThenMarked();
 	void tileThatIsNotAnImageIsMarked();
+	void faultsAreTold_data();
+	void faultsAreTold();
+	void cacheFolderThatCannotBeWritten();
 	void diskCacheHonoursCacheHeaders();
 	void memoryCacheHoldsItsBound();
 	void lowerZoomStandsInWhileLoading();
@@ -160,7 +163,7 @@ void TestMapWindow::failedTileIsRetriedThenMarked()
 	QCOMPARE(FServer->tileStats(QUrl(FWindow->tileLoader()->url(key))).value(QLatin1String("received")).toInt(), 3);
 	const QRgb placeholder = pixelAt(FWindow->mapView()->viewPointOf({ 40.0, -3.7 }));
 	QCOMPARE(placeholder, QColor(0xf4, 0xd8, 0xd8).rgb());
-	QCOMPARE(FWindow->progressText(), QStringLiteral("Tiles loaded"));
+	QVERIFY2(FWindow->progressText().endsWith(QLatin1String(" failed: The server answered 503")), qPrintable(FWindow->progressText()));
 }
 
 void TestMapWindow::tileThatIsNotAnImageIsMarked()
@@ -173,6 +176,65 @@ void TestMapWindow::tileThatIsNotAnImageIsMarked()
 	QVERIFY(waitForTiles());
 	const TileKey key = keyAt({ 40.0, -3.7 });
 	QCOMPARE(FWindow->tileLoader()->failure(key), QStringLiteral("The tile is not an image"));
+}
+
+void TestMapWindow::faultsAreTold_data()
+{
+	QTest::addColumn<int>("proxyMode");
+	QTest::addColumn<int>("faultKind");
+	QTest::addColumn<QString>("reason");
+	const int none = -1;
+	QTest::newRow("server that never answers") << none << int(TestLib::TileServer::Hang) << "The server did not answer in time";
+	QTest::newRow("error status") << none << int(TestLib::TileServer::Status) << "The server answered 503";
+	QTest::newRow("connection closed without an answer") << none << int(TestLib::TileServer::Close) << "Connection closed";
+	QTest::newRow("proxy that refuses") << int(TestLib::TileServer::Refuse) << none << "The proxy refused the request";
+	QTest::newRow("proxy that closes at once") << int(TestLib::TileServer::CloseAtOnce) << none << "Connection closed";
+}
+
+// A fault of the server or the proxy fails the tiles with a reason the
+// window tells, and the window goes on.
+void TestMapWindow::faultsAreTold()
+{
+	QFETCH(int, proxyMode);
+	QFETCH(int, faultKind);
+	QFETCH(QString, reason);
+	TileLoader::Limits limits = FWindow->tileLoader()->limits();
+	limits.retries = 0;
+	limits.transferTimeoutMsecs = 300;
+	FWindow->tileLoader()->setLimits(limits);
+	if (proxyMode >= 0)
+		QVERIFY(FServer->setProxyMode(TestLib::TileServer::ProxyMode(proxyMode)));
+	if (faultKind >= 0)
+		QVERIFY(FServer->setFault({ QStringLiteral("arcgisonline"), QString(), TestLib::TileServer::FaultKind(faultKind), 0, 503, 0 }));
+	showAt(QStringLiteral("esri"), 0, { 40.0, -3.7 }, 8);
+	QVERIFY(waitForTiles());
+	TileLoader *loader = FWindow->tileLoader();
+	QCOMPARE(loader->failedCount(), loader->wantedCount());
+	QVERIFY2(loader->failureOfWanted().contains(reason, Qt::CaseInsensitive), qPrintable(loader->failureOfWanted()));
+	QCOMPARE(FWindow->progressText(), QStringLiteral("Tiles loaded, %1 failed: %2").arg(loader->wantedCount()).arg(loader->failureOfWanted()));
+	// Back to a working server, the next view loads.
+	QVERIFY(FServer->reset());
+	showAt(QStringLiteral("esri"), 0, { -40.0, 150.0 }, 8);
+	QVERIFY(waitForTiles());
+	QCOMPARE(loader->failedCount(), 0);
+}
+
+// A file where the cache folder should be: the window says it keeps no
+// tiles on disk, and shows the map all the same.
+void TestMapWindow::cacheFolderThatCannotBeWritten()
+{
+	stop();
+	const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+	QDir(cache).removeRecursively();
+	QDir().mkpath(QFileInfo(cache).absolutePath());
+	QFile blocker(cache);
+	QVERIFY(blocker.open(QIODevice::WriteOnly));
+	blocker.close();
+	const bool started = start();
+	QFile::remove(cache);
+	QVERIFY(started);
+	QVERIFY2(FWindow->notice().contains(QLatin1String("cannot be written")), qPrintable(FWindow->notice()));
+	QVERIFY(!FHost->network()->cache());
 }
 
 // A tile the server allowed to be kept comes from the disk cache when the
