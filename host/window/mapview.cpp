@@ -43,6 +43,10 @@ MapView::MapView(MapService *AMap, TileLoader *ALoader, QWidget *AParent)
 	setResizeAnchor(QGraphicsView::NoAnchor);
 	setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
 	setRenderHint(QPainter::SmoothPixmapTransform, false);
+	// The background paints every pixel: nothing to fill before it.
+	viewport()->setAutoFillBackground(false);
+	viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+	setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
 	setMouseTracking(true);
 	viewport()->setMouseTracking(true);
 	setFocusPolicy(Qt::StrongFocus);
@@ -57,6 +61,7 @@ MapView::MapView(MapService *AMap, TileLoader *ALoader, QWidget *AParent)
 void MapView::setSource(IMapSource *ASource, int AMode)
 {
 	FSource = ASource;
+	FSourceName = FSource ? FSource->getSourceName() : QString();
 	FMode = AMode;
 	FGrid = TileGrid();
 	if (FSource)
@@ -152,7 +157,7 @@ void MapView::changeView(const QPointF &ACentre, int AZoom)
 TileKey MapView::keyOf(int AZoom, qint32 AColumn, qint32 ARow) const
 {
 	TileKey key;
-	key.source = FSource ? FSource->getSourceName() : QString();
+	key.source = FSourceName;
 	key.mode = FMode;
 	key.zoom = AZoom;
 	key.column = AColumn;
@@ -194,7 +199,7 @@ void MapView::placeItems()
 
 void MapView::onTileArrived(const TileKey &AKey)
 {
-	if (FSource && AKey.zoom == FView.zoom && AKey.mode == FMode && AKey.source == FSource->getSourceName())
+	if (FSource && AKey.zoom == FView.zoom && AKey.mode == FMode && AKey.source == FSourceName)
 		viewport()->update();
 }
 
@@ -207,7 +212,12 @@ void MapView::onMapCalled(const QString &ACall)
 void MapView::drawBackground(QPainter *APainter, const QRectF &ARect)
 {
 	ensureLayout();
-	APainter->fillRect(ARect, BackgroundColour);
+	// The background shows only beyond the world's edges: every tile of the
+	// world paints its own place, loaded or not.
+	const double pixels = MapProjection::worldPixels(FView.zoom);
+	const QRectF world(FView.worldToView(QPointF(0, 0)), QSizeF(pixels, pixels));
+	if (!FSource || FGrid.shiftX != 0 || FGrid.shiftY != 0 || !world.contains(ARect))
+		APainter->fillRect(ARect, BackgroundColour);
 	for (const TilePlacement &tile : qAsConst(FTiles))
 	{
 		if (!tile.target.intersects(ARect))

@@ -83,6 +83,7 @@ private:
 	MapService *FMap;
 	TileLoader *FLoader;
 	IMapSource *FSource = nullptr;
+	QString FSourceName;
 	int FMode = 0;
 	TileGrid FGrid;
 	MapViewState FView;

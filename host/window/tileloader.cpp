@@ -61,6 +61,32 @@ void TileLoader::setLimits(const Limits &ALimits)
 	pump();
 }
 
+// The host part of a URL, read without taking the whole URL apart: a view
+// change asks for dozens of URLs, and only the host is needed before a
+// request is sent. What the source gives is trusted no further: the
+// request itself parses the URL in full.
+QString TileLoader::hostOf(const QString &AUrl)
+{
+	const int scheme = AUrl.indexOf(QLatin1String("://"));
+	if (scheme < 0)
+		return QString();
+	const int from = scheme + 3;
+	int to = from;
+	while (to < AUrl.size() && AUrl.at(to) != QLatin1Char('/') && AUrl.at(to) != QLatin1Char('?') && AUrl.at(to) != QLatin1Char('#'))
+		++to;
+	QStringView authority = QStringView(AUrl).mid(from, to - from);
+	const int at = authority.lastIndexOf(QLatin1Char('@'));
+	if (at >= 0)
+		authority = authority.mid(at + 1);
+	if (!authority.startsWith(QLatin1Char('[')))
+	{
+		const int colon = authority.indexOf(QLatin1Char(':'));
+		if (colon >= 0)
+			authority = authority.left(colon);
+	}
+	return authority.toString().toLower();
+}
+
 qint64 TileLoader::now() const
 {
 	return QDateTime::currentMSecsSinceEpoch() - FClockStart;
@@ -90,7 +116,7 @@ void TileLoader::setWanted(const QList<TileKey> &AKeys, const UrlFunction &AUrlO
 		if (FUrls.contains(key))
 			continue;
 		const QString url = AUrlOf ? AUrlOf(key) : QString();
-		FUrls.insert(key, url);
+		FUrls.insert(key, TileUrl{ url, hostOf(url) });
 		if (url.isEmpty())
 		{
 			Failure &failure = FFailures[key];
@@ -228,8 +254,8 @@ void TileLoader::pump()
 				continue;
 			}
 		}
-		const QString host = QUrl(FUrls.value(key)).host();
-		if (FPerHost.value(host) >= FLimits.requestsPerHost)
+		const auto tileUrl = FUrls.constFind(key);
+		if (tileUrl == FUrls.cend() || FPerHost.value(tileUrl->host) >= FLimits.requestsPerHost)
 			continue;
 		start(key);
 		busy.insert(key);
@@ -240,15 +266,15 @@ void TileLoader::pump()
 
 void TileLoader::start(const TileKey &AKey)
 {
-	const QUrl url(FUrls.value(AKey));
-	QNetworkRequest request(url);
+	const TileUrl tileUrl = FUrls.value(AKey);
+	QNetworkRequest request((QUrl(tileUrl.url)));
 	if (!FUserAgent.isEmpty())
 		request.setHeader(QNetworkRequest::UserAgentHeader, FUserAgent);
 	request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
 	request.setTransferTimeout(FLimits.transferTimeoutMsecs);
 	QNetworkReply *reply = FNetwork->get(request);
-	FInFlight.insert(reply, Flight{ AKey, url.host() });
-	++FPerHost[url.host()];
+	FInFlight.insert(reply, Flight{ AKey, tileUrl.host });
+	++FPerHost[tileUrl.host];
 	connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 AReceived, qint64) {
 		if (AReceived > FLimits.maxReplyBytes)
 		{

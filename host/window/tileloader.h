@@ -82,7 +82,7 @@ public:
 	// Why the tile failed, for the view to tell.
 	QString failure(const TileKey &AKey) const;
 	// The URL asked for the tile; null before it was wanted.
-	QString url(const TileKey &AKey) const { return FUrls.value(AKey); }
+	QString url(const TileKey &AKey) const { return FUrls.value(AKey).url; }
 
 	int wantedCount() const { return FWanted.size(); }
 	// Wanted tiles in memory or failed for good.
@@ -124,13 +124,19 @@ private:
 	bool holds(const TileKey &AKey) const;
 	void keepWantedImages(const QSet<TileKey> &AWanted);
 	qint64 now() const;
+	static QString hostOf(const QString &AUrl);
 
 	QNetworkAccessManager *FNetwork;
 	QByteArray FUserAgent;
 	Limits FLimits;
 	QList<TileKey> FWanted;
 	QSet<TileKey> FWantedSet;
-	QHash<TileKey, QString> FUrls;
+	struct TileUrl
+	{
+		QString url;
+		QString host;    // the server the per-host limit counts
+	};
+	QHash<TileKey, TileUrl> FUrls;
 	QHash<TileKey, QImage> FWantedImages;
 	qint64 FWantedBytes = 0;
 	QCache<TileKey, QImage> FMemory;
