@@ -9,10 +9,12 @@
 #include <unistd.h>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
-#include <QUrl>
+#include <options.h>
 #include "host.h"
 #include "pluginmanager.h"
+#include "proxysetting.h"
 #include "windowfeature.h"
+#include "windowoptions.h"
 
 static void usage(const CommandRegistry &ACommands, FILE *AOut)
 {
@@ -97,26 +99,41 @@ int main(int argc, char *argv[])
 	}
 
 	// Every request the host makes goes through the proxy given, or else
-	// the system's (http_proxy and the like).
-	if (!proxy.isEmpty())
+	// the one the window's options keep, or else the system's (http_proxy
+	// and the like).
+	QNetworkProxy applicationProxy;
+	bool useProxy = !proxy.isEmpty();
+	if (useProxy)
 	{
-		const QUrl url = QUrl::fromUserInput(proxy);
-		if (!url.isValid() || url.host().isEmpty())
+		QString reason;
+		if (!ProxySetting::parse(proxy, applicationProxy, &reason))
 		{
-			fprintf(stderr, "seltra-host: not a proxy URL: \"%s\"\n", qPrintable(proxy));
+			fprintf(stderr, "seltra-host: --proxy: %s\n", qPrintable(reason));
 			return 2;
 		}
-		const QNetworkProxy::ProxyType type = url.scheme() == QLatin1String("socks5") ? QNetworkProxy::Socks5Proxy : QNetworkProxy::HttpProxy;
-		QNetworkProxy::setApplicationProxy(QNetworkProxy(type, url.host(), quint16(url.port(type == QNetworkProxy::Socks5Proxy ? 1080 : 8080)),
-		                                                 url.userName(), url.password()));
-	}
-	else
-	{
-		QNetworkProxyFactory::setUseSystemConfiguration(true);
 	}
 
 	QDir().mkpath(QFileInfo(settings.optionsFile).absolutePath());
 	host.start(settings);
+
+	if (!useProxy)
+	{
+		// The options file may have been edited by hand: a value that is
+		// no proxy is reported and left alone.
+		WindowOptions::registerOptions();
+		const QString stored = Options::node(WindowOptions::proxyOption()).value().toString();
+		QString reason;
+		if (!stored.trimmed().isEmpty())
+		{
+			useProxy = ProxySetting::parse(stored, applicationProxy, &reason);
+			if (!useProxy)
+				fprintf(stderr, "seltra-host: the proxy of the options is not used: %s\n", qPrintable(reason));
+		}
+	}
+	if (useProxy)
+		QNetworkProxy::setApplicationProxy(applicationProxy);
+	else
+		QNetworkProxyFactory::setUseSystemConfiguration(true);
 
 	if (command == QLatin1String("run"))
 	{

@@ -21,6 +21,7 @@
 #include <replaynetworkaccessmanager.h>
 #include "host.h"
 #include "mapview.h"
+#include "optionsaction.h"
 #include "scalebar.h"
 #include "tileloader.h"
 
@@ -180,6 +181,7 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 		statusBar()->showMessage(FNotice);
 
 	// Panels.
+	new OptionsAction(*this);
 }
 
 QDockWidget *MapWindow::addPanel(const QString &AObjectName, const QString &ATitle, QWidget *APanel, Qt::DockWidgetArea AArea)

@@ -1,0 +1,36 @@
+#include "optionsaction.h"
+
+#include <QMenu>
+#include "mapwindow.h"
+#include "optionsdialog.h"
+#include "windowoptions.h"
+
+OptionsAction::OptionsAction(MapWindow &AWindow) : QAction(tr("&Options..."), &AWindow), FWindow(AWindow)
+{
+	setObjectName(QStringLiteral("actOptions"));
+	setShortcut(QKeySequence::Preferences);
+	setMenuRole(QAction::PreferencesRole);
+	WindowOptions::install(FWindow.host());
+	FWindow.toolsMenu()->addAction(this);
+	connect(this, &QAction::triggered, this, &OptionsAction::onTriggered);
+}
+
+OptionsDialog *OptionsAction::dialog() const
+{
+	return FDialog;
+}
+
+void OptionsAction::onTriggered()
+{
+	if (FDialog)
+	{
+		FDialog->raise();
+		FDialog->activateWindow();
+		return;
+	}
+	// Closing the dialog deletes it with its pages: the next opening makes
+	// them anew from the options.
+	FDialog = new OptionsDialog(FWindow.host(), &FWindow);
+	FDialog->setAttribute(Qt::WA_DeleteOnClose);
+	FDialog->show();
+}
