@@ -24,13 +24,13 @@
 #include "optionsaction.h"
 #include "scalebar.h"
 #include "tileloader.h"
+#include "windowoptions.h"
 
 #define OPV_WINDOW_SOURCE     "window.map.source"
 #define OPV_WINDOW_MODE       "window.map.mode"
 #define OPV_WINDOW_LAT        "window.map.lat"
 #define OPV_WINDOW_LON        "window.map.lon"
 #define OPV_WINDOW_ZOOM       "window.map.zoom"
-#define OPV_WINDOW_CACHE_SIZE "window.cache.size"
 
 namespace {
 
@@ -38,8 +38,6 @@ namespace {
 const double DefaultLat = 55.7522;
 const double DefaultLon = 37.6156;
 const int DefaultZoom = 10;
-// Megabytes of tiles the disk cache keeps.
-const int DefaultCacheMegabytes = 100;
 // The view is written to the options this long after it last moved.
 const int SaveDelayMsecs = 1000;
 
@@ -105,7 +103,7 @@ void MapWindow::registerOptions()
 	Options::setDefaultValue(QStringLiteral(OPV_WINDOW_LAT), DefaultLat);
 	Options::setDefaultValue(QStringLiteral(OPV_WINDOW_LON), DefaultLon);
 	Options::setDefaultValue(QStringLiteral(OPV_WINDOW_ZOOM), DefaultZoom);
-	Options::setDefaultValue(QStringLiteral(OPV_WINDOW_CACHE_SIZE), DefaultCacheMegabytes);
+	WindowOptions::registerOptions();
 }
 
 MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHost(AHost)
@@ -217,7 +215,10 @@ void MapWindow::setUpNetwork()
 	}
 	FDiskCache = new QNetworkDiskCache(network);
 	FDiskCache->setCacheDirectory(folder);
-	const qint64 megabytes = qBound<qint64>(1, Options::node(QStringLiteral(OPV_WINDOW_CACHE_SIZE)).value().toLongLong(), 100000);
+	bool number = false;
+	qint64 megabytes = Options::node(WindowOptions::cacheSizeOption()).value().toLongLong(&number);
+	megabytes = number ? qBound<qint64>(WindowOptions::minimumCacheSize(), megabytes, WindowOptions::maximumCacheSize())
+	                   : WindowOptions::defaultCacheSize();
 	FDiskCache->setMaximumCacheSize(megabytes * 1024 * 1024);
 	network->setCache(FDiskCache);
 }
