@@ -20,6 +20,7 @@
 #include <replaynetworkaccessmanager.h>
 #include "host.h"
 #include "mapview.h"
+#include "nowplayingpanel.h"
 #include "scalebar.h"
 #include "tileloader.h"
 
@@ -177,6 +178,7 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 	resize(1024, 720);
 
 	// Panels.
+	addPanel(QStringLiteral("dckNowPlaying"), tr("Now playing"), new NowPlayingPanel(*this), Qt::RightDockWidgetArea);
 }
 
 QDockWidget *MapWindow::addPanel(const QString &AObjectName, const QString &ATitle, QWidget *APanel, Qt::DockWidgetArea AArea)
