@@ -2,7 +2,9 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QGroupBox>
+#include <QJsonArray>
 #include <QLabel>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QUrlQuery>
@@ -56,6 +58,7 @@ private slots:
 	void failedLookupLeavesNothingOfTheLastTune();
 	void lateAnswerForAnOldTuneIsNotShown();
 	void trackInformationChoiceIsKept();
+	void windowRunPrintsNothing();
 private:
 	NowPlayingPanel *panel() const { return FWindow->findChild<NowPlayingPanel *>(); }
 	QGroupBox *group(const QString &AListenerClass) const
@@ -440,6 +443,53 @@ void TestNowPlayingPanel::trackInformationChoiceIsKept()
 	// The first window follows the option as it changes.
 	QVERIFY(!panel()->findChild<QCheckBox *>(QStringLiteral("chkTrackInfo"))->isChecked());
 	QVERIFY(!info->isVisible());
+}
+
+// The built seltra-host's window, as a user runs it, with a tune file and
+// the track information on: the panel polls, its lookups reach the tile
+// server (standing in for the service), and the host's own tune events stay
+// off the standard output, which belongs to the command interface.
+void TestNowPlayingPanel::windowRunPrintsNothing()
+{
+	const QString tuneFile = FDir.filePath(QStringLiteral("window-tune.txt"));
+	const auto writeFile = [&tuneFile](const QByteArray &AContent) {
+		QFile file(tuneFile);
+		return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(AContent) == AContent.size();
+	};
+	QVERIFY(writeFile("First\nArtist\n\n\n\n"));
+	const auto lookupsSeen = [this](const QString &ATrack) {
+		int count = 0;
+		for (const QJsonValue &url : FServer->stats().value(QLatin1String("order")).toArray())
+			if (QUrlQuery(QUrl(url.toString())).queryItemValue(QStringLiteral("track")) == ATrack)
+				++count;
+		return count;
+	};
+
+	QProcess host;
+	QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+	// The host's cache and settings stay in the test's folder.
+	for (const char *name : { "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME" })
+		environment.insert(QLatin1String(name), FDir.filePath(QStringLiteral("child-") + QLatin1String(name)));
+	host.setProcessEnvironment(environment);
+	host.start(TestLib::hostPath(), {
+		QStringLiteral("--plugins"), TestLib::pluginDir(),
+		QStringLiteral("--options"), FDir.filePath(QStringLiteral("child-options.xml")),
+		QStringLiteral("--proxy"), QStringLiteral("http://127.0.0.1:%1").arg(FServer->port()),
+		QStringLiteral("--option"), QStringLiteral("roster.tune.listener.file.name=") + tuneFile,
+		QStringLiteral("--option"), QStringLiteral("roster.tune.listener.file.format=0"),
+		QStringLiteral("--option"), QStringLiteral("window.tune.info=true"),
+		QStringLiteral("window") });
+	QVERIFY(host.waitForStarted(10000));
+	QTRY_COMPARE_WITH_TIMEOUT(lookupsSeen(QStringLiteral("First")), 1, 20000);
+	QVERIFY(writeFile("Second\nArtist\n\n\n\n"));
+	QTRY_COMPARE_WITH_TIMEOUT(lookupsSeen(QStringLiteral("Second")), 1, 10000);
+	QVERIFY(writeFile(QByteArray()));
+	// Two polls, so the stop is read.
+	QTest::qWait(2200);
+	QCOMPARE(host.state(), QProcess::Running);
+	host.terminate();
+	QVERIFY(host.waitForFinished(10000));
+	QCOMPARE(QString::fromUtf8(host.readAllStandardOutput()), QString());
 }
 
 QTEST_MAIN(TestNowPlayingPanel)
