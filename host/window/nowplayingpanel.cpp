@@ -46,6 +46,15 @@ QLabel *plainLabel(const QString &AObjectName, QWidget *AParent)
 	return label;
 }
 
+// Minutes and seconds ("3:35"); nothing for 0, which the listeners give
+// when they do not know the length.
+QString lengthText(quint16 ASeconds)
+{
+	if (ASeconds == 0)
+		return QString();
+	return QStringLiteral("%1:%2").arg(ASeconds / 60).arg(ASeconds % 60, 2, 10, QLatin1Char('0'));
+}
+
 bool isWebUrl(const QUrl &AUrl)
 {
 	return AUrl.isValid() && !AUrl.host().isEmpty()
@@ -133,13 +142,6 @@ NowPlayingPanel::NowPlayingPanel(MapWindow &AWindow, QWidget *AParent) : QWidget
 NowPlayingPanel::~NowPlayingPanel()
 {
 	abortImage();
-}
-
-QString NowPlayingPanel::lengthText(quint16 ASeconds)
-{
-	if (ASeconds == 0)
-		return QString();
-	return QStringLiteral("%1:%2").arg(ASeconds / 60).arg(ASeconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 void NowPlayingPanel::addRow(ITuneListener *AListener, const QString &AName)

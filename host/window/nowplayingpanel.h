@@ -31,9 +31,6 @@ public:
 
 	// The options the panel keeps.
 	static void registerOptions();
-	// A length in whole seconds as minutes and seconds ("3:35"); empty for 0,
-	// which the listeners give when they do not know it.
-	static QString lengthText(quint16 ASeconds);
 protected:
 	void showEvent(QShowEvent *AEvent) override;
 	void hideEvent(QHideEvent *AEvent) override;
