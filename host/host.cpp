@@ -147,6 +147,8 @@ void Host::runScript(QIODevice *AInput)
 		// before the next command.
 		QCoreApplication::processEvents();
 	}
+	// Outside a script, nothing is a script line's answer.
+	FCurrentLine = 0;
 }
 
 bool Host::runCommand(const QJsonObject &ACommand)

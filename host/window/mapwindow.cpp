@@ -22,6 +22,7 @@
 #include "host.h"
 #include "mapview.h"
 #include "optionsaction.h"
+#include "nowplayingpanel.h"
 #include "scalebar.h"
 #include "tileloader.h"
 #include "windowoptions.h"
@@ -180,6 +181,7 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 
 	// Panels.
 	new OptionsAction(*this);
+	addPanel(QStringLiteral("dckNowPlaying"), tr("Now playing"), new NowPlayingPanel(*this), Qt::RightDockWidgetArea);
 }
 
 QDockWidget *MapWindow::addPanel(const QString &AObjectName, const QString &ATitle, QWidget *APanel, Qt::DockWidgetArea AArea)

@@ -1,0 +1,427 @@
+#include "nowplayingpanel.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QVBoxLayout>
+#include <httprequester.h>
+#include <ituneinforequester.h>
+#include <options.h>
+#include <replaynetworkaccessmanager.h>
+#include "host.h"
+#include "mapwindow.h"
+#include "pluginmanager.h"
+
+#define OPV_WINDOW_TUNE_INFO "window.tune.info"
+
+namespace {
+
+// As often as the host's tune feature polls: the file listener rereads its
+// file on every poll, so this is also how soon a change shows.
+const int PollInterval = 1000;
+// An image answer larger than this is cut off: covers are some hundred
+// kilobytes at most.
+const qint64 MaxImageBytes = 4 * 1024 * 1024;
+// Decoding a larger picture could take more memory than the panel is worth.
+const int MaxImageSide = 4096;
+const int ImageTransferTimeout = 30000;
+// The image is shown at most this wide and high.
+const int ShownImageSide = 174;
+// Answers kept, so that a tune that comes back is not asked about again.
+const int MaxAnswers = 64;
+
+QLabel *plainLabel(const QString &AObjectName, QWidget *AParent)
+{
+	QLabel *label = new QLabel(AParent);
+	label->setObjectName(AObjectName);
+	// Tune texts come from files and players: never read as markup.
+	label->setTextFormat(Qt::PlainText);
+	label->setWordWrap(true);
+	label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+	return label;
+}
+
+// Minutes and seconds ("3:35"); nothing for 0, which the listeners give
+// when they do not know the length.
+QString lengthText(quint16 ASeconds)
+{
+	if (ASeconds == 0)
+		return QString();
+	return QStringLiteral("%1:%2").arg(ASeconds / 60).arg(ASeconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+bool isWebUrl(const QUrl &AUrl)
+{
+	return AUrl.isValid() && !AUrl.host().isEmpty()
+		&& (AUrl.scheme() == QLatin1String("http") || AUrl.scheme() == QLatin1String("https"));
+}
+
+}
+
+void NowPlayingPanel::registerOptions()
+{
+	Options::setDefaultValue(QStringLiteral(OPV_WINDOW_TUNE_INFO), false);
+}
+
+NowPlayingPanel::NowPlayingPanel(MapWindow &AWindow, QWidget *AParent) : QWidget(AParent), FWindow(AWindow)
+{
+	registerOptions();
+	setObjectName(QStringLiteral("wdtNowPlaying"));
+	Host &host = FWindow.host();
+	QVBoxLayout *layout = new QVBoxLayout(this);
+
+	QHash<QObject *, QString> names;
+	for (const PluginEntry &entry : host.pluginManager()->plugins())
+		names.insert(entry.root, entry.info.name);
+	const QList<ITuneListener *> listeners = host.pluginsOf<ITuneListener>();
+	for (ITuneListener *listener : listeners)
+	{
+		const QString name = names.value(listener->instance());
+		addRow(listener, name.isEmpty() ? QString::fromLatin1(listener->instance()->metaObject()->className()) : name);
+	}
+	for (Row &row : FRows)
+		layout->addWidget(row.box);
+	if (FRows.isEmpty())
+	{
+		QLabel *none = plainLabel(QStringLiteral("lblNoListener"), this);
+		none->setText(tr("No tune listener is loaded."));
+		layout->addWidget(none);
+	}
+
+	FInfoCheck = new QCheckBox(tr("Show track information"), this);
+	FInfoCheck->setObjectName(QStringLiteral("chkTrackInfo"));
+	layout->addWidget(FInfoCheck);
+	FInfoBox = new QWidget(this);
+	FInfoBox->setObjectName(QStringLiteral("wdtTrackInfo"));
+	QVBoxLayout *infoLayout = new QVBoxLayout(FInfoBox);
+	infoLayout->setContentsMargins(0, 0, 0, 0);
+	FImageLabel = new QLabel(FInfoBox);
+	FImageLabel->setObjectName(QStringLiteral("lblImage"));
+	FImageLabel->setAlignment(Qt::AlignCenter);
+	FLinkLabel = new QLabel(FInfoBox);
+	FLinkLabel->setObjectName(QStringLiteral("lblLink"));
+	FLinkLabel->setTextFormat(Qt::RichText);
+	FLinkLabel->setOpenExternalLinks(true);
+	FLinkLabel->setTextInteractionFlags(Qt::TextBrowserInteraction);
+	FNoteLabel = plainLabel(QStringLiteral("lblInfoNote"), FInfoBox);
+	infoLayout->addWidget(FImageLabel);
+	infoLayout->addWidget(FLinkLabel);
+	infoLayout->addWidget(FNoteLabel);
+	layout->addWidget(FInfoBox);
+	layout->addStretch(1);
+
+	const QList<ITuneInfoRequester *> requesters = host.pluginsOf<ITuneInfoRequester>();
+	FRequester = requesters.value(0);
+	if (FRequester)
+	{
+		// A signal of ITuneInfoRequester, which is no QObject.
+		connect(FRequester->instance(), SIGNAL(tuneInfoReceived(QString,QString,QString,QHash<QString,QString>)),
+		        this, SLOT(onTuneInfoReceived(QString,QString,QString,QHash<QString,QString>)));
+	}
+
+	FInfoCheck->setChecked(Options::node(QStringLiteral(OPV_WINDOW_TUNE_INFO)).value().toBool());
+	connect(FInfoCheck, &QCheckBox::toggled, this, &NowPlayingPanel::onInfoToggled);
+	connect(Options::instance(), &Options::optionsChanged, this, &NowPlayingPanel::onOptionsChanged);
+
+	FPollTimer.setInterval(PollInterval);
+	connect(&FPollTimer, &QTimer::timeout, this, &NowPlayingPanel::pollListeners);
+
+	// Tunes that were playing before the panel came count as started in the
+	// listeners' order.
+	for (Row &row : FRows)
+		if (row.playing && row.startedAt == 0)
+			row.startedAt = ++FStarts;
+	updateInfo();
+}
+
+NowPlayingPanel::~NowPlayingPanel()
+{
+	abortImage();
+}
+
+void NowPlayingPanel::addRow(ITuneListener *AListener, const QString &AName)
+{
+	Row row;
+	row.listener = AListener;
+	QObject *root = AListener->instance();
+	row.box = new QGroupBox(AName, this);
+	row.box->setObjectName(QStringLiteral("gpb") + QString::fromLatin1(root->metaObject()->className()));
+	QVBoxLayout *boxLayout = new QVBoxLayout(row.box);
+	row.state = plainLabel(QStringLiteral("lblState"), row.box);
+	row.details = new QWidget(row.box);
+	row.details->setObjectName(QStringLiteral("wdtTune"));
+	QFormLayout *form = new QFormLayout(row.details);
+	form->setContentsMargins(0, 0, 0, 0);
+	row.title = plainLabel(QStringLiteral("lblTitle"), row.details);
+	row.artist = plainLabel(QStringLiteral("lblArtist"), row.details);
+	row.source = plainLabel(QStringLiteral("lblSource"), row.details);
+	row.track = plainLabel(QStringLiteral("lblTrack"), row.details);
+	row.length = plainLabel(QStringLiteral("lblLength"), row.details);
+	form->addRow(tr("Title:"), row.title);
+	form->addRow(tr("Artist:"), row.artist);
+	form->addRow(tr("Album:"), row.source);
+	form->addRow(tr("Track:"), row.track);
+	form->addRow(tr("Length:"), row.length);
+	boxLayout->addWidget(row.state);
+	boxLayout->addWidget(row.details);
+	FRows.append(row);
+	showTune(FRows.last(), AListener->currentTune());
+
+	// Signals of ITuneListener, which is no QObject: connected by name.
+	connect(root, SIGNAL(playing(TuneData)), this, SLOT(onListenerPlaying(TuneData)));
+	connect(root, SIGNAL(stopped()), this, SLOT(onListenerStopped()));
+}
+
+void NowPlayingPanel::showTune(Row &ARow, const TuneData &ATune)
+{
+	ARow.tune = ATune;
+	ARow.playing = !ATune.isEmpty();
+	ARow.state->setText(ARow.playing ? tr("Playing") : tr("Stopped"));
+	ARow.title->setText(ATune.title);
+	ARow.artist->setText(ATune.artist);
+	ARow.source->setText(ATune.source);
+	ARow.track->setText(ATune.track);
+	ARow.length->setText(lengthText(ATune.length));
+	ARow.details->setVisible(ARow.playing);
+}
+
+NowPlayingPanel::Row *NowPlayingPanel::rowOfSender()
+{
+	for (Row &row : FRows)
+		if (row.listener->instance() == sender())
+			return &row;
+	return nullptr;
+}
+
+void NowPlayingPanel::onListenerPlaying(const TuneData &ATuneData)
+{
+	if (Row *row = rowOfSender())
+	{
+		const bool started = !row->playing || row->tune != ATuneData;
+		showTune(*row, ATuneData);
+		if (started && row->playing)
+			row->startedAt = ++FStarts;
+		updateInfo();
+	}
+}
+
+void NowPlayingPanel::onListenerStopped()
+{
+	if (Row *row = rowOfSender())
+	{
+		showTune(*row, TuneData());
+		updateInfo();
+	}
+}
+
+// The poll slot is not part of the listener interface; the host's listeners
+// name it check().
+void NowPlayingPanel::pollListeners()
+{
+	for (Row &row : FRows)
+	{
+		if (!row.listener->isPollingType())
+			continue;
+		if (!QMetaObject::invokeMethod(row.listener->instance(), "check", Qt::DirectConnection))
+			row.state->setText(tr("This listener cannot be polled."));
+	}
+}
+
+void NowPlayingPanel::showEvent(QShowEvent *AEvent)
+{
+	QWidget::showEvent(AEvent);
+	if (!FPollTimer.isActive())
+	{
+		FPollTimer.start();
+		pollListeners();
+	}
+}
+
+void NowPlayingPanel::hideEvent(QHideEvent *AEvent)
+{
+	QWidget::hideEvent(AEvent);
+	FPollTimer.stop();
+}
+
+void NowPlayingPanel::onOptionsChanged(const OptionsNode &ANode)
+{
+	if (ANode.path() == QLatin1String(OPV_WINDOW_TUNE_INFO))
+		FInfoCheck->setChecked(ANode.value().toBool());
+}
+
+void NowPlayingPanel::onInfoToggled(bool AChecked)
+{
+	OptionsNode node = Options::node(QStringLiteral(OPV_WINDOW_TUNE_INFO));
+	if (node.value().toBool() != AChecked)
+		node.setValue(AChecked);
+	updateInfo();
+}
+
+QString NowPlayingPanel::serviceName() const
+{
+	return FRequester ? FRequester->serviceName() : QString();
+}
+
+const QHash<QString, QString> *NowPlayingPanel::knownAnswer(const TuneKey &AKey) const
+{
+	for (const auto &answer : FAnswers)
+		if (answer.first == AKey)
+			return &answer.second;
+	return nullptr;
+}
+
+void NowPlayingPanel::updateInfo()
+{
+	InfoSubject wanted;
+	wanted.enabled = FInfoCheck->isChecked();
+	const Row *latest = nullptr;
+	for (const Row &row : qAsConst(FRows))
+		if (row.playing && (!latest || row.startedAt > latest->startedAt))
+			latest = &row;
+	// Asked as the host's tune feature asks: the album is the tune's source,
+	// the track its title.
+	if (wanted.enabled && latest)
+	{
+		wanted.playing = true;
+		wanted.key = TuneKey{ latest->tune.artist, latest->tune.source, latest->tune.title };
+	}
+	FInfoBox->setVisible(wanted.enabled);
+	if (wanted == FShown)
+		return;
+	FShown = wanted;
+	clearInfo();
+	if (!wanted.enabled)
+		return;
+	if (!wanted.playing)
+		return setNote(tr("Nothing is playing."));
+	if (!FRequester)
+		return setNote(tr("No track information service is loaded."));
+	if (wanted.key.artist.isEmpty())
+		return setNote(tr("The tune names no artist to look up."));
+	if (const QHash<QString, QString> *known = knownAnswer(wanted.key))
+		return showAnswer(*known);
+	if (!FAsked.contains(wanted.key))
+	{
+		if (!FRequester->requestTuneInfo(FWindow.host().network(), wanted.key.artist, wanted.key.album, wanted.key.track))
+			return setNote(tr("%1 could not be asked about this tune.").arg(serviceName()));
+		FAsked.append(wanted.key);
+	}
+	setNote(tr("Asking %1…").arg(serviceName()));
+}
+
+void NowPlayingPanel::onTuneInfoReceived(const QString &AArtist, const QString &AAlbum, const QString &ATrack,
+                                         const QHash<QString, QString> &ATuneInfo)
+{
+	const TuneKey key{ AArtist, AAlbum, ATrack };
+	// Answers to other askers of the same requester are theirs.
+	if (!FAsked.removeOne(key))
+		return;
+	FAnswers.append(qMakePair(key, ATuneInfo));
+	while (FAnswers.size() > MaxAnswers)
+		FAnswers.removeFirst();
+	if (FShown.enabled && FShown.playing && key == FShown.key)
+		showAnswer(ATuneInfo);
+}
+
+void NowPlayingPanel::showAnswer(const QHash<QString, QString> &ATuneInfo)
+{
+	clearInfo();
+	QStringList notes;
+	const QUrl page(ATuneInfo.value(QStringLiteral("url")), QUrl::StrictMode);
+	if (isWebUrl(page))
+	{
+		FLinkLabel->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+			.arg(QString::fromLatin1(page.toEncoded()).toHtmlEscaped(),
+			     tr("This tune on %1").arg(serviceName()).toHtmlEscaped()));
+		FLinkLabel->setToolTip(page.toDisplayString());
+		FLinkLabel->show();
+	}
+	else if (ATuneInfo.contains(QStringLiteral("url")))
+		notes.append(tr("The page address given is not a web address."));
+
+	const QUrl image(ATuneInfo.value(QStringLiteral("image")), QUrl::StrictMode);
+	if (isWebUrl(image))
+		fetchImage(image);
+	else if (ATuneInfo.contains(QStringLiteral("image")))
+		notes.append(tr("The image address given is not a web address."));
+
+	if (ATuneInfo.isEmpty())
+		notes.append(tr("%1 knows nothing about this tune.").arg(serviceName()));
+	if (!notes.isEmpty())
+		setNote(notes.join(QLatin1Char(' ')));
+}
+
+void NowPlayingPanel::fetchImage(const QUrl &AUrl)
+{
+	QNetworkRequest request(AUrl);
+	request.setHeader(QNetworkRequest::UserAgentHeader, HttpRequester::userAgent());
+	request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+	request.setTransferTimeout(ImageTransferTimeout);
+	QNetworkReply *reply = FWindow.host().network()->get(request);
+	FImageReply = reply;
+	connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 AReceived, qint64 ATotal) {
+		if (reply == FImageReply && (AReceived > MaxImageBytes || ATotal > MaxImageBytes))
+		{
+			abortImage();
+			setNote(tr("The image is larger than %1 MiB and is not shown.").arg(MaxImageBytes / (1024 * 1024)));
+		}
+	});
+	connect(reply, &QNetworkReply::finished, this, [this, reply]() { onImageFinished(reply); });
+}
+
+void NowPlayingPanel::onImageFinished(QNetworkReply *AReply)
+{
+	AReply->deleteLater();
+	if (AReply != FImageReply)
+		return;
+	FImageReply = nullptr;
+	if (AReply->error() != QNetworkReply::NoError)
+		return setNote(tr("The image could not be fetched: %1").arg(AReply->errorString()));
+	QBuffer buffer;
+	buffer.setData(AReply->read(MaxImageBytes + 1));
+	if (buffer.size() > MaxImageBytes)
+		return setNote(tr("The image is larger than %1 MiB and is not shown.").arg(MaxImageBytes / (1024 * 1024)));
+	buffer.open(QIODevice::ReadOnly);
+	QImageReader reader(&buffer);
+	const QSize size = reader.size();
+	if (size.width() > MaxImageSide || size.height() > MaxImageSide)
+		return setNote(tr("The image is larger than %1 pixels a side and is not shown.").arg(MaxImageSide));
+	const QImage image = reader.read();
+	if (image.isNull())
+		return setNote(tr("The image could not be shown: %1").arg(reader.errorString()));
+	const QImage shown = image.width() > ShownImageSide || image.height() > ShownImageSide
+		? image.scaled(ShownImageSide, ShownImageSide, Qt::KeepAspectRatio, Qt::SmoothTransformation) : image;
+	FImageLabel->setPixmap(QPixmap::fromImage(shown));
+	FImageLabel->show();
+}
+
+void NowPlayingPanel::abortImage()
+{
+	if (QNetworkReply *reply = FImageReply)
+	{
+		FImageReply = nullptr;
+		reply->abort();
+	}
+}
+
+void NowPlayingPanel::clearInfo()
+{
+	abortImage();
+	FImageLabel->clear();
+	FImageLabel->hide();
+	FLinkLabel->clear();
+	FLinkLabel->setToolTip(QString());
+	FLinkLabel->hide();
+	setNote(QString());
+}
+
+void NowPlayingPanel::setNote(const QString &AText)
+{
+	FNoteLabel->setText(AText);
+	FNoteLabel->setVisible(!AText.isEmpty());
+}
