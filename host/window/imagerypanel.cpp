@@ -302,7 +302,7 @@ void ImageryPanel::showPlaces(const QByteArray &AResult)
 		else
 			item->setToolTip(tr("The photo could not be asked for."));
 	}
-	setPlacesStatus(tr("%n place(s) nearby.", nullptr, answer.places.size()));
+	setPlacesStatus(answer.places.size() == 1 ? tr("1 place nearby.") : tr("%1 places nearby.").arg(answer.places.size()));
 }
 
 void ImageryPanel::onPhotoPlace(const QByteArray &AResult, const QString &AId, bool AMoreResultsAvailable)
