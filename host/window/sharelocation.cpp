@@ -88,6 +88,9 @@ ShareLocation::ShareLocation(MapWindow &AWindow) : QObject(&AWindow), FWindow(AW
 	FStatusLabel->setObjectName(QStringLiteral("lblShareStatus"));
 	FStatusLabel->setWordWrap(true);
 	FStatusLabel->setTextFormat(Qt::PlainText);
+	// Room for a message of three lines, so that the docks below do not
+	// squeeze it.
+	FStatusLabel->setMinimumHeight(3 * FStatusLabel->fontMetrics().lineSpacing());
 	QGridLayout *layout = new QGridLayout(panel);
 	layout->addWidget(FPointLabel, 0, 0, 1, 2);
 	layout->addWidget(FUriEdit, 1, 0);
