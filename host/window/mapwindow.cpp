@@ -24,6 +24,7 @@
 #include "optionsaction.h"
 #include "nowplayingpanel.h"
 #include "scalebar.h"
+#include "sharelocation.h"
 #include "tileloader.h"
 #include "windowoptions.h"
 
@@ -182,6 +183,7 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 	// Panels.
 	new OptionsAction(*this);
 	addPanel(QStringLiteral("dckNowPlaying"), tr("Now playing"), new NowPlayingPanel(*this), Qt::RightDockWidgetArea);
+	new ShareLocation(*this);
 }
 
 QDockWidget *MapWindow::addPanel(const QString &AObjectName, const QString &ATitle, QWidget *APanel, Qt::DockWidgetArea AArea)

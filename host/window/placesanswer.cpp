@@ -1,0 +1,170 @@
+#include "placesanswer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QXmlStreamReader>
+
+namespace {
+
+// Text of the service made fit for one line of a label or a list: no
+// control characters, runs of blanks as one, cut at ALength.
+QString cleanText(const QString &AText, int ALength)
+{
+	QString text;
+	text.reserve(qMin(AText.size(), ALength * 2));
+	for (const QChar c : AText)
+	{
+		if (text.size() >= ALength * 2)
+			break;
+		text.append(c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ? QChar(QLatin1Char(' ')) : c);
+	}
+	return text.simplified().left(ALength);
+}
+
+}
+
+PlacesAnswer PlacesAnswer::parse(const QByteArray &ABody)
+{
+	PlacesAnswer answer;
+	if (ABody.isNull())
+	{
+		answer.status = NoAnswer;
+		return answer;
+	}
+	if (ABody.size() > MaxBodySize)
+		return answer;
+	const QByteArray start = ABody.left(64).trimmed();
+	if (start.startsWith('{'))
+		return parseJson(ABody);
+	if (start.startsWith('<'))
+		return parseXml(ABody);
+	return answer;
+}
+
+void PlacesAnswer::setServiceStatus(const QString &AStatus)
+{
+	serviceStatus = cleanText(AStatus, MaxMessageLength);
+	static const struct { const char *name; Status status; } Known[] = {
+		{ "OK", Ok },
+		{ "ZERO_RESULTS", NoResults },
+		{ "REQUEST_DENIED", KeyRefused },
+		{ "OVER_QUERY_LIMIT", OverQuota },
+		{ "INVALID_REQUEST", InvalidRequest },
+	};
+	status = serviceStatus.isEmpty() ? Unreadable : ServiceError;
+	for (const auto &known : Known)
+		if (serviceStatus == QLatin1String(known.name))
+			status = known.status;
+}
+
+/*
+ * The XML answer:
+ *   <PlaceSearchResponse>
+ *     <status>OK</status>
+ *     <error_message>...</error_message>            (on refusals)
+ *     <result>
+ *       <name>...</name>
+ *       <photo><photo_reference>...</photo_reference>...</photo>
+ *       ...
+ *     </result>
+ *     ...
+ *   </PlaceSearchResponse>
+ * A document type declaration is refused: the service sends none, and its
+ * entities are the way to blow up a small answer.
+ */
+PlacesAnswer PlacesAnswer::parseXml(const QByteArray &ABody)
+{
+	PlacesAnswer answer;
+	QXmlStreamReader reader(ABody);
+	QString status;
+	bool hasRoot = false;
+	int depth = 0;
+	Place *place = nullptr;
+	while (!reader.atEnd())
+	{
+		const QXmlStreamReader::TokenType token = reader.readNext();
+		if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
+			return PlacesAnswer();
+		if (token == QXmlStreamReader::EndElement)
+		{
+			if (--depth == 1)
+				place = nullptr;
+			continue;
+		}
+		if (token != QXmlStreamReader::StartElement)
+			continue;
+		if (++depth > MaxDepth)
+			return PlacesAnswer();
+		const QString name = reader.name().toString();
+		if (depth == 1)
+		{
+			hasRoot = true;
+			continue;
+		}
+		if (depth == 2 && name == QLatin1String("status"))
+			status = reader.readElementText(QXmlStreamReader::SkipChildElements);
+		else if (depth == 2 && name == QLatin1String("error_message"))
+			answer.errorMessage = cleanText(reader.readElementText(QXmlStreamReader::SkipChildElements), MaxMessageLength);
+		else if (depth == 2 && name == QLatin1String("result"))
+		{
+			if (answer.places.size() < MaxPlaces)
+			{
+				answer.places.append(Place());
+				place = &answer.places.last();
+			}
+			continue;
+		}
+		else if (place && depth == 3 && name == QLatin1String("name"))
+			place->name = cleanText(reader.readElementText(QXmlStreamReader::SkipChildElements), MaxNameLength);
+		else if (place && depth == 4 && name == QLatin1String("photo_reference") && place->photoReference.isEmpty())
+		{
+			const QString reference = reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+			if (reference.size() <= MaxReferenceLength)
+				place->photoReference = reference;
+		}
+		else
+			continue;
+		// readElementText() stopped on the element's end.
+		--depth;
+	}
+	if (reader.hasError() || !hasRoot)
+		return PlacesAnswer();
+	answer.setServiceStatus(status);
+	if (answer.status == Unreadable)
+		answer.places.clear();
+	return answer;
+}
+
+/*
+ * The JSON answer: {"status": "OK", "error_message": "...", "results":
+ * [{"name": "...", "photos": [{"photo_reference": "..."}]}]}.
+ */
+PlacesAnswer PlacesAnswer::parseJson(const QByteArray &ABody)
+{
+	PlacesAnswer answer;
+	QJsonParseError error;
+	const QJsonDocument document = QJsonDocument::fromJson(ABody, &error);
+	if (error.error != QJsonParseError::NoError || !document.isObject())
+		return answer;
+	const QJsonObject root = document.object();
+	answer.setServiceStatus(root.value(QLatin1String("status")).toString());
+	if (answer.status == Unreadable)
+		return answer;
+	answer.errorMessage = cleanText(root.value(QLatin1String("error_message")).toString(), MaxMessageLength);
+	const QJsonArray results = root.value(QLatin1String("results")).toArray();
+	for (const QJsonValue &value : results)
+	{
+		if (answer.places.size() >= MaxPlaces)
+			break;
+		const QJsonObject result = value.toObject();
+		Place place;
+		place.name = cleanText(result.value(QLatin1String("name")).toString(), MaxNameLength);
+		const QString reference = result.value(QLatin1String("photos")).toArray().at(0).toObject()
+			.value(QLatin1String("photo_reference")).toString().trimmed();
+		if (reference.size() <= MaxReferenceLength)
+			place.photoReference = reference;
+		answer.places.append(place);
+	}
+	return answer;
+}

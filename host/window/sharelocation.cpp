@@ -1,0 +1,269 @@
+#include "sharelocation.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGraphicsEllipseItem>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPen>
+#include <QPushButton>
+#include <QShortcut>
+#include <QtMath>
+#include <QStatusBar>
+#include <QToolBar>
+#include <cmath>
+#include <imaplocationselector.h>
+#include <mercatorcoordinates.h>
+#include "host.h"
+#include "imagerypanel.h"
+#include "mapview.h"
+#include "mapwindow.h"
+#include "services/mapservice.h"
+#include "windowlocationrequester.h"
+
+namespace {
+
+// The marker: a red disc with a white rim, above the plug-ins' objects.
+const qreal MarkerRadius = 6;
+const qreal MarkerZValue = 50;
+// How long a message stays in the status bar; the Location panel keeps it.
+const int MessageMsecs = 8000;
+// Decimals of a geo: URI: beyond nine they tell apart less than a
+// millimetre.
+const int UriDecimalsMin = 1;
+const int UriDecimalsMax = 9;
+
+MapProjection::LatLon latLonOf(const MercatorCoordinates &ACoordinates)
+{
+	const double span = 2.0 * MercatorCoordinates::BM1;
+	return MapProjection::fromWorld(QPointF(ACoordinates.x() / span, ACoordinates.y() / span), MapProjection::Spherical);
+}
+
+QString decimalText(double AValue, int ADecimals)
+{
+	const double scale = std::pow(10.0, ADecimals);
+	double rounded = std::round(AValue * scale) / scale;
+	// No "-0.000" for a point a hair south of the equator.
+	if (rounded == 0)
+		rounded = 0;
+	return QString::number(rounded, 'f', ADecimals);
+}
+
+}
+
+ShareLocation::ShareLocation(MapWindow &AWindow) : QObject(&AWindow), FWindow(AWindow), FView(AWindow.mapView())
+{
+	FRequester = new WindowLocationRequester(this);
+	connect(FRequester, &WindowLocationRequester::selected, this, &ShareLocation::onSelected);
+	connect(FRequester, &WindowLocationRequester::cancelled, this, &ShareLocation::onCancelled);
+
+	FAction = new QAction(tr("Share location"), this);
+	FAction->setObjectName(QStringLiteral("actShareLocation"));
+	FAction->setCheckable(true);
+	FAction->setToolTip(tr("Pick a point on the map to share; Escape cancels"));
+	connect(FAction, &QAction::triggered, this, &ShareLocation::onActionToggled);
+	FWindow.toolsMenu()->addAction(FAction);
+	FWindow.mapToolBar()->addAction(FAction);
+
+	FEscape = new QShortcut(QKeySequence(Qt::Key_Escape), &FWindow);
+	FEscape->setContext(Qt::WindowShortcut);
+	FEscape->setEnabled(false);
+	connect(FEscape, &QShortcut::activated, this, &ShareLocation::cancelSelection);
+
+	QWidget *panel = new QWidget;
+	FPointLabel = new QLabel(tr("No point chosen yet."), panel);
+	FPointLabel->setObjectName(QStringLiteral("lblLocation"));
+	FPointLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+	FUriEdit = new QLineEdit(panel);
+	FUriEdit->setObjectName(QStringLiteral("ledGeoUri"));
+	FUriEdit->setReadOnly(true);
+	FCopyButton = new QPushButton(tr("Copy geo: URI"), panel);
+	FCopyButton->setObjectName(QStringLiteral("pbCopyGeoUri"));
+	FCopyButton->setEnabled(false);
+	connect(FCopyButton, &QPushButton::clicked, this, &ShareLocation::copyGeoUri);
+	FStatusLabel = new QLabel(panel);
+	FStatusLabel->setObjectName(QStringLiteral("lblShareStatus"));
+	FStatusLabel->setWordWrap(true);
+	FStatusLabel->setTextFormat(Qt::PlainText);
+	// Room for a message of three lines, so that the docks below do not
+	// squeeze it.
+	FStatusLabel->setMinimumHeight(3 * FStatusLabel->fontMetrics().lineSpacing());
+	QGridLayout *layout = new QGridLayout(panel);
+	layout->addWidget(FPointLabel, 0, 0, 1, 2);
+	layout->addWidget(FUriEdit, 1, 0);
+	layout->addWidget(FCopyButton, 1, 1);
+	layout->addWidget(FStatusLabel, 2, 0, 1, 2);
+	layout->setRowStretch(3, 1);
+	FWindow.addPanel(QStringLiteral("dckLocation"), tr("Location"), panel, Qt::RightDockWidgetArea);
+
+	FImagery = new ImageryPanel(FWindow);
+	FWindow.addPanel(QStringLiteral("dckImagery"), tr("Imagery"), FImagery, Qt::RightDockWidgetArea);
+}
+
+ShareLocation::~ShareLocation()
+{
+	// A selection left running would leave the selector holding the map's
+	// mouse for a requester that is gone.
+	if (FSelecting)
+	{
+		disconnect(FRequester, nullptr, this, nullptr);
+		if (IMapLocationSelector *running = selector())
+			running->finishSelectLocation(FRequester, true);
+	}
+	if (FMarker && FView)
+		FView->removeItem(FMarker);
+	else
+		delete FMarker;
+}
+
+IMapLocationSelector *ShareLocation::selector() const
+{
+	return FWindow.host().pluginsOf<IMapLocationSelector>().value(0);
+}
+
+void ShareLocation::onActionToggled(bool AChecked)
+{
+	if (AChecked)
+		startSelection();
+	else
+		cancelSelection();
+}
+
+bool ShareLocation::startSelection()
+{
+	if (FSelecting)
+	{
+		tell(tr("A selection is already running: click the point on the map, or press Escape."));
+		return false;
+	}
+	IMapLocationSelector *locationSelector = selector();
+	if (!locationSelector)
+	{
+		FAction->setChecked(false);
+		tell(tr("No location selector is loaded."));
+		return false;
+	}
+	if (!locationSelector->selectLocation(FRequester))
+	{
+		FAction->setChecked(false);
+		if (FWindow.host().mapService()->mouseGrabber())
+			tell(tr("Another location selection is running on the map; finish it first."));
+		else
+			tell(tr("The map did not give its mouse to the location selector."));
+		return false;
+	}
+	setSelecting(true);
+	tell(tr("Click the point to share; the context menu or Escape cancels."));
+	return true;
+}
+
+bool ShareLocation::cancelSelection()
+{
+	if (!FSelecting)
+		return false;
+	IMapLocationSelector *locationSelector = selector();
+	if (!locationSelector || !locationSelector->finishSelectLocation(FRequester, true))
+	{
+		FAction->setChecked(true);
+		tell(tr("The map kept its mouse; the selection goes on."));
+		return false;
+	}
+	return true;
+}
+
+void ShareLocation::onSelected()
+{
+	setSelecting(false);
+	IMapLocationSelector *locationSelector = selector();
+	if (!locationSelector)
+		return;
+	FPoint = latLonOf(locationSelector->selectedLocation());
+	FPointZoom = FView ? FView->zoom() : 0;
+	FHasPoint = true;
+	showPoint();
+	tell(tr("Location chosen: %1").arg(pointText(FPoint)));
+	FImagery->setPoint(FPoint);
+}
+
+void ShareLocation::onCancelled()
+{
+	setSelecting(false);
+	tell(FHasPoint ? tr("Selection cancelled; the location stays %1.").arg(pointText(FPoint)) : tr("Selection cancelled."));
+}
+
+void ShareLocation::setSelecting(bool ASelecting)
+{
+	FSelecting = ASelecting;
+	FEscape->setEnabled(ASelecting);
+	FAction->setChecked(ASelecting);
+	// The map tells of a cursor change before it takes the new cursor, so
+	// the view would show the one before; the view takes it again here, once
+	// the selector has set or restored it.
+	if (FView)
+		FView->viewport()->setCursor(FWindow.host().mapService()->cursorShape());
+}
+
+void ShareLocation::showPoint()
+{
+	if (FView)
+	{
+		if (!FMarker)
+		{
+			QGraphicsEllipseItem *disc = new QGraphicsEllipseItem(-MarkerRadius, -MarkerRadius, 2 * MarkerRadius, 2 * MarkerRadius);
+			disc->setBrush(QColor(0xd0, 0x20, 0x20));
+			disc->setPen(QPen(Qt::white, 2));
+			disc->setZValue(MarkerZValue);
+			disc->setToolTip(tr("The shared location"));
+			FMarker = disc;
+		}
+		FView->placeItem(FMarker, FPoint);
+	}
+	FPointLabel->setText(pointText(FPoint));
+	FUriEdit->setText(geoUri());
+	FCopyButton->setEnabled(true);
+}
+
+void ShareLocation::copyGeoUri()
+{
+	if (!FHasPoint)
+		return tell(tr("No point chosen yet: use Share location first."));
+	QApplication::clipboard()->setText(geoUri());
+	tell(tr("Copied %1").arg(geoUri()));
+}
+
+QString ShareLocation::geoUri() const
+{
+	return FHasPoint ? geoUri(FPoint, FPointZoom) : QString();
+}
+
+QString ShareLocation::statusText() const
+{
+	return FStatusLabel->text();
+}
+
+void ShareLocation::tell(const QString &AText)
+{
+	FStatusLabel->setText(AText);
+	FWindow.statusBar()->showMessage(AText, MessageMsecs);
+}
+
+QString ShareLocation::geoUri(const MapProjection::LatLon &APoint, int AZoom)
+{
+	// A pixel spans 360 / worldPixels degrees of longitude and that times
+	// cos(latitude) of latitude, the finer of the two; rounding at the
+	// first power of ten below it stays within half a pixel.
+	const double cosine = qMax(1e-6, std::cos(qDegreesToRadians(APoint.lat)));
+	const double degreesPerPixel = 360.0 * cosine / MapProjection::worldPixels(AZoom);
+	const int decimals = qBound(UriDecimalsMin, int(std::ceil(-std::log10(degreesPerPixel))), UriDecimalsMax);
+	return QStringLiteral("geo:%1,%2").arg(decimalText(APoint.lat, decimals), decimalText(APoint.lon, decimals));
+}
+
+QString ShareLocation::pointText(const MapProjection::LatLon &APoint)
+{
+	return QStringLiteral("%1°%2 %3°%4")
+		.arg(qAbs(APoint.lat), 0, 'f', 5).arg(APoint.lat < 0 ? tr("S") : tr("N"))
+		.arg(qAbs(APoint.lon), 0, 'f', 5).arg(APoint.lon < 0 ? tr("W") : tr("E"));
+}

@@ -1,0 +1,82 @@
+#ifndef SHARELOCATION_H
+#define SHARELOCATION_H
+
+#include <QObject>
+#include <QPointer>
+#include "mapprojection.h"
+
+class IMapLocationSelector;
+class ImageryPanel;
+class MapView;
+class MapWindow;
+class QAction;
+class QGraphicsItem;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QShortcut;
+class WindowLocationRequester;
+
+// Share a location: the window asks the location selector plug-in for a
+// point on the map, shows the point with a marker of its own and in its
+// Location panel, and copies it as a geo: URI. The selector draws its
+// crosshair and takes the clicks while its selection runs; a left click
+// picks, the map's context menu or Escape cancel. The point chosen is the
+// one the Imagery panel shows.
+class ShareLocation : public QObject
+{
+	Q_OBJECT
+public:
+	explicit ShareLocation(MapWindow &AWindow);
+	~ShareLocation() override;
+
+	QAction *action() const { return FAction; }
+	ImageryPanel *imageryPanel() const { return FImagery; }
+	bool isSelecting() const { return FSelecting; }
+	bool hasPoint() const { return FHasPoint; }
+	MapProjection::LatLon point() const { return FPoint; }
+	QGraphicsItem *marker() const { return FMarker; }
+	// The last thing the feature told the user.
+	QString statusText() const;
+	// The chosen point as a geo: URI (RFC 5870), empty while none is chosen.
+	QString geoUri() const;
+
+	// Starts a selection; false, with a message, when it is refused.
+	bool startSelection();
+	// Ends the window's running selection as cancelled; false, with a
+	// message, when the map keeps it running.
+	bool cancelSelection();
+	void copyGeoUri();
+
+	// "geo:LAT,LON" with as many decimals as tell apart two pixels at AZoom
+	// near the point.
+	static QString geoUri(const MapProjection::LatLon &APoint, int AZoom);
+	// The point in degrees north or south and east or west, for people.
+	static QString pointText(const MapProjection::LatLon &APoint);
+private:
+	IMapLocationSelector *selector() const;
+	void onActionToggled(bool AChecked);
+	void onSelected();
+	void onCancelled();
+	void setSelecting(bool ASelecting);
+	void showPoint();
+	void tell(const QString &AText);
+
+	MapWindow &FWindow;
+	QPointer<MapView> FView;
+	WindowLocationRequester *FRequester;
+	QAction *FAction;
+	QShortcut *FEscape;
+	QLabel *FPointLabel;
+	QLineEdit *FUriEdit;
+	QPushButton *FCopyButton;
+	QLabel *FStatusLabel;
+	ImageryPanel *FImagery;
+	QGraphicsItem *FMarker = nullptr;
+	MapProjection::LatLon FPoint;
+	int FPointZoom = 0;
+	bool FHasPoint = false;
+	bool FSelecting = false;
+};
+
+#endif // SHARELOCATION_H

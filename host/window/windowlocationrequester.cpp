@@ -1,0 +1,15 @@
+#include "windowlocationrequester.h"
+
+WindowLocationRequester::WindowLocationRequester(QObject *AParent) : QObject(AParent)
+{
+}
+
+void WindowLocationRequester::onLocationSelected()
+{
+	emit selected();
+}
+
+void WindowLocationRequester::onLocationSelectionCancelled()
+{
+	emit cancelled();
+}
