@@ -178,14 +178,14 @@ IMapScene *MapService::mapScene() const
 
 void MapService::setCursor(const QCursor &ACursor)
 {
-	record(QStringLiteral("cursor"));
 	FCursor = ACursor;
+	record(QStringLiteral("cursor"));
 }
 
 void MapService::restoreCursor()
 {
-	record(QStringLiteral("restore-cursor"));
 	FCursor = QCursor(Qt::ArrowCursor);
+	record(QStringLiteral("restore-cursor"));
 }
 
 ISceneObject *MapService::sceneObject(IMapObject *AMapObject) const

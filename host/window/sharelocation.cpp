@@ -199,11 +199,6 @@ void ShareLocation::setSelecting(bool ASelecting)
 	FSelecting = ASelecting;
 	FEscape->setEnabled(ASelecting);
 	FAction->setChecked(ASelecting);
-	// The map tells of a cursor change before it takes the new cursor, so
-	// the view would show the one before; the view takes it again here, once
-	// the selector has set or restored it.
-	if (FView)
-		FView->viewport()->setCursor(FWindow.host().mapService()->cursorShape());
 }
 
 void ShareLocation::showPoint()
