@@ -21,6 +21,7 @@
 #include "host.h"
 #include "mapview.h"
 #include "scalebar.h"
+#include "searchpanel.h"
 #include "tileloader.h"
 
 #define OPV_WINDOW_SOURCE     "window.map.source"
@@ -177,6 +178,7 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 	resize(1024, 720);
 
 	// Panels.
+	addPanel(QStringLiteral("dckSearch"), tr("Search"), new SearchPanel(*this), Qt::LeftDockWidgetArea);
 }
 
 QDockWidget *MapWindow::addPanel(const QString &AObjectName, const QString &ATitle, QWidget *APanel, Qt::DockWidgetArea AArea)
