@@ -39,8 +39,9 @@ enum Column { TextColumn, TypeColumn, DescriptionColumn };
 // A provider's icon, or its initial on a disc when the host has none.
 QIcon providerIcon(IMapSearchProvider *AProvider)
 {
+	// An icon of a key the host has no file for is not null, but empty.
 	const QIcon icon = AProvider->sourceIcon();
-	if (!icon.isNull())
+	if (!icon.pixmap(16, 16).isNull())
 		return icon;
 	QPixmap pixmap(16, 16);
 	pixmap.fill(Qt::transparent);

@@ -130,7 +130,7 @@ void TestSearchPanel::providersAreOffered()
 	for (int i = 0; i < box->count(); ++i)
 	{
 		offered.append(box->itemText(i));
-		QVERIFY2(!box->itemIcon(i).isNull(), qPrintable(box->itemText(i)));
+		QVERIFY2(!box->itemIcon(i).pixmap(16, 16).isNull(), qPrintable(box->itemText(i)));
 	}
 	expected.sort();
 	offered.sort();
