@@ -25,6 +25,7 @@
 #include "nowplayingpanel.h"
 #include "scalebar.h"
 #include "sharelocation.h"
+#include "searchpanel.h"
 #include "tileloader.h"
 #include "windowoptions.h"
 
@@ -184,6 +185,7 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 	new OptionsAction(*this);
 	addPanel(QStringLiteral("dckNowPlaying"), tr("Now playing"), new NowPlayingPanel(*this), Qt::RightDockWidgetArea);
 	new ShareLocation(*this);
+	addPanel(QStringLiteral("dckSearch"), tr("Search"), new SearchPanel(*this), Qt::LeftDockWidgetArea);
 }
 
 QDockWidget *MapWindow::addPanel(const QString &AObjectName, const QString &ATitle, QWidget *APanel, Qt::DockWidgetArea AArea)

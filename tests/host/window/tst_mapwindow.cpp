@@ -79,7 +79,8 @@ void TestMapWindow::pixelHasTheColourOfItsTile()
 	// The point off the centre, so that the centre's tile is not the answer
 	// by chance.
 	MapView *view = FWindow->mapView();
-	view->setCentre({ lat + 0.1, lon - 0.2 });
+	view->setCentre({ lat, lon });
+	view->panBy(QPointF(-70, 45));
 	QVERIFY(waitForTiles());
 	const LatLon point{ lat, lon };
 	const QString url = FWindow->tileLoader()->url(keyAt(point));
@@ -118,7 +119,7 @@ void TestMapWindow::requestsCarryTheUserAgent()
 void TestMapWindow::atMostSixRequestsPerHost()
 {
 	QVERIFY(FServer->setFault({ QStringLiteral("arcgisonline"), QString(), TestLib::TileServer::Delay, 300, 0, 0 }));
-	FWindow->resize(1200, 900);
+	FWindow->resize(1800, 1100);
 	showAt(QStringLiteral("esri"), 0, { 40.0, -3.7 }, 9);
 	QTRY_COMPARE(FWindow->tileLoader()->inFlightCount(), 6);
 	QVERIFY(FWindow->tileLoader()->wantedCount() > 12);

@@ -49,7 +49,7 @@ public:
 		if (!FHost->start(settings))
 			return false;
 		FWindow = new MapWindow(*FHost);
-		FWindow->resize(800, 600);
+		FWindow->resize(1200, 800);
 		FWindow->show();
 		if (!QTest::qWaitForWindowExposed(FWindow))
 			return false;

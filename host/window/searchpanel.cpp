@@ -1,0 +1,437 @@
+#include "searchpanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QXmlStreamReader>
+#include <httprequester.h>
+#include <imapsearchprovider.h>
+#include <ipluginmanager.h>
+#include <options.h>
+#include <replaynetworkaccessmanager.h>
+#include "host.h"
+#include "mapview.h"
+#include "mapwindow.h"
+#include "searchmarker.h"
+
+#define OPV_SEARCH_PROVIDER "window.search.provider"
+
+namespace {
+
+// Places asked for in one page: enough to choose from, few enough for the
+// map to stay readable. A provider's own smaller default wins.
+const int PageSize = 20;
+// A server's reason phrase is shown, but not a page of it.
+const int MaxReasonLength = 200;
+
+enum Column { TextColumn, TypeColumn, DescriptionColumn };
+
+// A provider's icon, or its initial on a disc when the host has none.
+QIcon providerIcon(IMapSearchProvider *AProvider)
+{
+	// An icon of a key the host has no file for is not null, but empty.
+	const QIcon icon = AProvider->sourceIcon();
+	if (!icon.pixmap(16, 16).isNull())
+		return icon;
+	QPixmap pixmap(16, 16);
+	pixmap.fill(Qt::transparent);
+	QPainter painter(&pixmap);
+	painter.setRenderHint(QPainter::Antialiasing);
+	painter.setBrush(QColor(0x70, 0x50, 0x40));
+	painter.setPen(Qt::NoPen);
+	painter.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+	painter.setPen(Qt::white);
+	QFont font = painter.font();
+	font.setPixelSize(10);
+	font.setBold(true);
+	painter.setFont(font);
+	painter.drawText(pixmap.rect(), Qt::AlignCenter, AProvider->sourceName().left(1).toUpper());
+	return QIcon(pixmap);
+}
+
+QString providerId(IMapSearchProvider *AProvider)
+{
+	IPlugin *plugin = qobject_cast<IPlugin *>(AProvider->instance());
+	return plugin ? plugin->pluginUuid().toString() : AProvider->sourceName();
+}
+
+int pageLimit(IMapSearchProvider *AProvider)
+{
+	int least = 0, most = 0, preferred = 0;
+	AProvider->getPageValues(&least, &most, &preferred);
+	const int limit = qMax(least, qMin(preferred > 0 ? qMin(preferred, PageSize) : PageSize, most));
+	return limit > 0 ? limit : -1;
+}
+
+bool isUsablePoint(const GeolocElement &APoi)
+{
+	if (!APoi.hasProperty(GeolocElement::Lat) || !APoi.hasProperty(GeolocElement::Lon))
+		return false;
+	const double lat = APoi.lat();
+	const double lon = APoi.lon();
+	return qIsFinite(lat) && qIsFinite(lon) && qAbs(lat) <= 90 && qAbs(lon) <= 180;
+}
+
+}
+
+SearchPanel::SearchPanel(MapWindow &AWindow, QWidget *AParent)
+	: QWidget(AParent), FWindow(AWindow), FView(AWindow.mapView())
+{
+	Options::setDefaultValue(QStringLiteral(OPV_SEARCH_PROVIDER), QString());
+
+	FProviderBox = new QComboBox(this);
+	FProviderBox->setObjectName(QStringLiteral("cmbProvider"));
+	FProviderBox->setToolTip(tr("Search service"));
+	FTextEdit = new QLineEdit(this);
+	FTextEdit->setObjectName(QStringLiteral("ledText"));
+	FTextEdit->setPlaceholderText(tr("Place or address"));
+	FTextEdit->setClearButtonEnabled(true);
+	// The clear button widens the field's size hint once there is text; the
+	// dock would follow it and narrow the map under the search.
+	FTextEdit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+	FTextEdit->setMinimumWidth(FTextEdit->fontMetrics().averageCharWidth() * 16);
+	FSearchButton = new QPushButton(tr("Search"), this);
+	FSearchButton->setObjectName(QStringLiteral("pbSearch"));
+	FBoundedBox = new QCheckBox(tr("Only in the visible area"), this);
+	FBoundedBox->setObjectName(QStringLiteral("chkBounded"));
+	FBusyBar = new QProgressBar(this);
+	FBusyBar->setObjectName(QStringLiteral("prbBusy"));
+	FBusyBar->setRange(0, 0);
+	FBusyBar->setTextVisible(false);
+	FBusyBar->setMaximumHeight(8);
+	// Neither the bar nor the status may widen the dock, and so narrow the
+	// map, while a search runs.
+	QSizePolicy busyPolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+	busyPolicy.setRetainSizeWhenHidden(true);
+	FBusyBar->setSizePolicy(busyPolicy);
+	FBusyBar->hide();
+	FStatusLabel = new QLabel(this);
+	FStatusLabel->setObjectName(QStringLiteral("lblStatus"));
+	// Reasons come from servers: never read as markup.
+	FStatusLabel->setTextFormat(Qt::PlainText);
+	FStatusLabel->setWordWrap(true);
+	FStatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+	FResultsTree = new QTreeWidget(this);
+	FResultsTree->setObjectName(QStringLiteral("trwResults"));
+	FResultsTree->setHeaderLabels({ tr("Place"), tr("Type"), tr("Description") });
+	FResultsTree->setRootIsDecorated(false);
+	FResultsTree->setUniformRowHeights(true);
+	FResultsTree->setSelectionMode(QAbstractItemView::SingleSelection);
+	FResultsTree->header()->setStretchLastSection(true);
+	FMoreButton = new QPushButton(tr("More results"), this);
+	FMoreButton->setObjectName(QStringLiteral("pbMore"));
+	FMoreButton->hide();
+
+	QHBoxLayout *textRow = new QHBoxLayout;
+	textRow->addWidget(FTextEdit, 1);
+	textRow->addWidget(FSearchButton);
+	QVBoxLayout *layout = new QVBoxLayout(this);
+	layout->addWidget(FProviderBox);
+	layout->addLayout(textRow);
+	layout->addWidget(FBoundedBox);
+	layout->addWidget(FBusyBar);
+	layout->addWidget(FStatusLabel);
+	layout->addWidget(FResultsTree, 1);
+	layout->addWidget(FMoreButton);
+
+	connect(FTextEdit, &QLineEdit::returnPressed, this, &SearchPanel::search);
+	connect(FSearchButton, &QPushButton::clicked, this, &SearchPanel::search);
+	connect(FMoreButton, &QPushButton::clicked, this, &SearchPanel::searchMore);
+	connect(FResultsTree, &QTreeWidget::itemSelectionChanged, this, &SearchPanel::onSelectionChanged);
+	connect(FProviderBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &SearchPanel::onProviderChosen);
+	connect(FWindow.host().network(), &QNetworkAccessManager::finished, this, &SearchPanel::onNetworkReplyFinished);
+	// The view does not delete the items it was given when it goes; the
+	// markers would stay in the host's scene.
+	connect(FView, &QObject::destroyed, this, [this]() {
+		for (Result &result : FResults)
+		{
+			delete result.marker;
+			result.marker = nullptr;
+		}
+	});
+
+	fillProviders();
+}
+
+SearchPanel::~SearchPanel()
+{
+	dropRequest();
+	clearResults();
+}
+
+void SearchPanel::fillProviders()
+{
+	FProviders = FWindow.host().pluginsOf<IMapSearchProvider>();
+	std::stable_sort(FProviders.begin(), FProviders.end(), [](IMapSearchProvider *A, IMapSearchProvider *B) {
+		return A->sourceName().localeAwareCompare(B->sourceName()) < 0;
+	});
+	for (IMapSearchProvider *provider : qAsConst(FProviders))
+	{
+		QObject *object = provider->instance();
+		connect(object, SIGNAL(receivedPoi(GeolocElement)), this, SLOT(onReceivedPoi(GeolocElement)));
+		connect(object, SIGNAL(searchFinished(bool)), this, SLOT(onSearchFinished(bool)));
+	}
+	{
+		const QSignalBlocker blocker(FProviderBox);
+		for (IMapSearchProvider *provider : qAsConst(FProviders))
+			FProviderBox->addItem(providerIcon(provider), provider->sourceName(), providerId(provider));
+		const int saved = FProviderBox->findData(Options::node(QStringLiteral(OPV_SEARCH_PROVIDER)).value().toString());
+		FProviderBox->setCurrentIndex(saved >= 0 ? saved : 0);
+	}
+	const bool any = !FProviders.isEmpty();
+	FProviderBox->setEnabled(any);
+	FTextEdit->setEnabled(any);
+	FSearchButton->setEnabled(any);
+	FBoundedBox->setEnabled(any && (currentProvider()->features() & IMapSearchProvider::FeatureBounded));
+	if (!any)
+		FStatusLabel->setText(tr("No search service is loaded."));
+}
+
+void SearchPanel::onProviderChosen(int AIndex)
+{
+	IMapSearchProvider *provider = FProviders.value(AIndex);
+	if (!provider)
+		return;
+	FBoundedBox->setEnabled(provider->features() & IMapSearchProvider::FeatureBounded);
+	Options::node(QStringLiteral(OPV_SEARCH_PROVIDER)).setValue(FProviderBox->itemData(AIndex).toString());
+}
+
+IMapSearchProvider *SearchPanel::currentProvider() const
+{
+	return FProviders.value(FProviderBox->currentIndex());
+}
+
+void SearchPanel::search()
+{
+	IMapSearchProvider *provider = currentProvider();
+	if (!provider || !FView)
+		return;
+	// As typed: blanks and all are the user's.
+	const QString text = FTextEdit->text();
+	if (text.isEmpty())
+	{
+		FStatusLabel->setText(tr("Type a place or an address to look for."));
+		return;
+	}
+	dropRequest();
+	clearResults();
+
+	const QSizeF size = FView->viewport()->size();
+	const MapProjection::LatLon northWest = FView->latLonAt(QPointF(0, 0));
+	const MapProjection::LatLon southEast = FView->latLonAt(QPointF(size.width(), size.height()));
+	const int features = provider->features();
+	Query query;
+	query.provider = provider;
+	query.text = text;
+	query.south = southEast.lat;
+	query.west = northWest.lon;
+	query.north = northWest.lat;
+	query.east = southEast.lon;
+	query.bounded = (features & IMapSearchProvider::FeatureBounded) && FBoundedBox->isChecked();
+	query.limit = (features & IMapSearchProvider::FeatureLimit) ? pageLimit(provider) : -1;
+	FQuery = query;
+	sendRequest(false);
+}
+
+void SearchPanel::searchMore()
+{
+	if (FQuery.provider && !isBusy())
+		sendRequest(true);
+}
+
+void SearchPanel::sendRequest(bool ANextPage)
+{
+	dropRequest();
+	FMoreButton->hide();
+	// The provider hands its request to the host's requester, which makes it
+	// a child of its own: the new child is this search's request.
+	HttpRequester *requester = FWindow.host().httpRequester();
+	const QList<HttpRequest *> before = requester->findChildren<HttpRequest *>(QString(), Qt::FindDirectChildrenOnly);
+	const bool nextPage = ANextPage && (FQuery.provider->features() & IMapSearchProvider::FeatureNextPage);
+	const bool started = FQuery.provider->startSearch(FQuery.text, FQuery.south, FQuery.west, FQuery.north, FQuery.east,
+	                                                  0, FQuery.bounded, FQuery.limit, nextPage);
+	HttpRequest *request = nullptr;
+	for (HttpRequest *child : requester->findChildren<HttpRequest *>(QString(), Qt::FindDirectChildrenOnly))
+		if (!before.contains(child))
+			request = child;
+	if (!started || !request)
+	{
+		showFailure(tr("the search service was not asked"));
+		return;
+	}
+	FRequest = request;
+	FRequestUrl = request->url();
+	FReplyFailure.clear();
+	FNextPage = ANextPage;
+	FMore = false;
+	FPageResults = 0;
+	connect(request, &HttpRequest::finished, this, &SearchPanel::onRequestFinished);
+	setBusy(true);
+}
+
+// A search that was replaced is cut off from its request, provider and all:
+// its late answer neither shows nor moves the provider's paging.
+void SearchPanel::dropRequest()
+{
+	if (FRequest)
+		disconnect(FRequest, &HttpRequest::finished, nullptr, nullptr);
+	FRequest = nullptr;
+	setBusy(false);
+}
+
+void SearchPanel::onNetworkReplyFinished(QNetworkReply *AReply)
+{
+	if (!FRequest || AReply->request().url() != FRequestUrl)
+		return;
+	const int status = AReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+	if (status >= 400)
+	{
+		const QString phrase = AReply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().left(MaxReasonLength);
+		FReplyFailure = phrase.isEmpty() ? tr("the service answered with HTTP status %1").arg(status)
+		                                 : tr("the service answered with HTTP status %1 (%2)").arg(status).arg(phrase);
+	}
+	else if (AReply->error() == QNetworkReply::OperationCanceledError)
+		FReplyFailure = tr("no complete answer came in time, or it was too large");
+	else if (AReply->error() != QNetworkReply::NoError)
+		FReplyFailure = AReply->errorString().left(MaxReasonLength);
+}
+
+// Runs after the provider has parsed the answer: its places and its end of
+// the reply are in, and the body tells a failure from an empty answer.
+void SearchPanel::onRequestFinished(const QByteArray &AResult, const QString &AId)
+{
+	Q_UNUSED(AId)
+	dropRequest();
+	if (AResult.isNull())
+	{
+		showFailure(FReplyFailure.isEmpty() ? tr("the request failed") : FReplyFailure);
+		FMoreButton->setVisible(FNextPage);
+		return;
+	}
+	if (FPageResults == 0)
+	{
+		QXmlStreamReader reader(AResult);
+		while (!reader.atEnd())
+			reader.readNext();
+		if (reader.hasError())
+		{
+			showFailure(tr("the answer is not XML (line %1: %2)").arg(reader.lineNumber()).arg(reader.errorString()));
+			FMoreButton->setVisible(FNextPage);
+			return;
+		}
+		if (FResults.isEmpty())
+		{
+			FStatusLabel->setText(tr("Nothing found"));
+			return;
+		}
+	}
+	FStatusLabel->setText(FResults.size() == 1 ? tr("1 place found") : tr("%1 places found").arg(FResults.size()));
+	FMoreButton->setVisible(FMore && (FQuery.provider->features() & IMapSearchProvider::FeatureNextPage));
+}
+
+void SearchPanel::onReceivedPoi(const GeolocElement &APoi)
+{
+	if (!FRequest || !FQuery.provider || sender() != FQuery.provider->instance())
+		return;
+	++FPageResults;
+	const int index = FResults.size();
+	Result result;
+	result.poi = APoi;
+	QTreeWidgetItem *item = new QTreeWidgetItem({ APoi.text(), APoi.type(), APoi.description() });
+	item->setData(TextColumn, Qt::UserRole, index);
+	item->setToolTip(DescriptionColumn, Qt::convertFromPlainText(APoi.description()));
+	FResultsTree->addTopLevelItem(item);
+	if (isUsablePoint(APoi) && FView)
+	{
+		result.marker = new SearchMarker(APoi.text().isEmpty() ? APoi.description() : APoi.text());
+		connect(result.marker, &SearchMarker::clicked, this, [this, index]() { chooseResult(index); });
+		FView->placeItem(result.marker, { APoi.lat(), APoi.lon() });
+	}
+	FResults.append(result);
+}
+
+void SearchPanel::onSearchFinished(bool AMoreResultsAvailable)
+{
+	if (FRequest && FQuery.provider && sender() == FQuery.provider->instance())
+		FMore = AMoreResultsAvailable;
+}
+
+void SearchPanel::chooseResult(int AIndex)
+{
+	if (AIndex < 0 || AIndex >= FResults.size())
+		return;
+	if (FChosen >= 0 && FChosen < FResults.size() && FResults.at(FChosen).marker)
+		FResults.at(FChosen).marker->setChosen(false);
+	FChosen = AIndex;
+	const Result &result = FResults.at(AIndex);
+	if (result.marker)
+	{
+		result.marker->setChosen(true);
+		if (FView)
+			FView->setCentre({ result.poi.lat(), result.poi.lon() });
+	}
+	QTreeWidgetItem *item = FResultsTree->topLevelItem(AIndex);
+	if (!item->isSelected())
+	{
+		const QSignalBlocker blocker(FResultsTree);
+		FResultsTree->setCurrentItem(item);
+	}
+	FResultsTree->scrollToItem(item);
+}
+
+void SearchPanel::onSelectionChanged()
+{
+	const QList<QTreeWidgetItem *> selected = FResultsTree->selectedItems();
+	if (!selected.isEmpty())
+		chooseResult(selected.first()->data(TextColumn, Qt::UserRole).toInt());
+}
+
+void SearchPanel::clearResults()
+{
+	for (const Result &result : qAsConst(FResults))
+		if (result.marker && FView)
+			FView->removeItem(result.marker);
+	FResults.clear();
+	FChosen = -1;
+	{
+		const QSignalBlocker blocker(FResultsTree);
+		FResultsTree->clear();
+	}
+	FMoreButton->hide();
+}
+
+void SearchPanel::setBusy(bool ABusy)
+{
+	FBusyBar->setVisible(ABusy);
+	if (ABusy)
+		FStatusLabel->setText(tr("Searching…"));
+}
+
+void SearchPanel::showFailure(const QString &AReason)
+{
+	FStatusLabel->setText(tr("The search failed: %1").arg(AReason));
+}
+
+QString SearchPanel::statusText() const
+{
+	return FStatusLabel->text();
+}
+
+QList<GeolocElement> SearchPanel::results() const
+{
+	QList<GeolocElement> places;
+	places.reserve(FResults.size());
+	for (const Result &result : FResults)
+		places.append(result.poi);
+	return places;
+}
