@@ -2,15 +2,25 @@
 
 #include <cstdio>
 
-EventWriter::EventWriter() : FOut(stdout)
+EventWriter::EventWriter()
 {
+	FStdout.open(stdout, QIODevice::WriteOnly);
+	FOut.setDevice(&FStdout);
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 	FOut.setCodec("UTF-8");
 #endif
 }
 
+void EventWriter::setDevice(QIODevice *ADevice)
+{
+	FOut.flush();
+	FOut.setDevice(ADevice ? ADevice : &FStdout);
+}
+
 void EventWriter::writeLine(const QByteArray &ALine)
 {
+	if (!FEnabled)
+		return;
 	FOut << QString::fromUtf8(ALine) << '\n';
 	FOut.flush();
 }

@@ -2,6 +2,7 @@
 #define EVENTWRITER_H
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QTextStream>
 #include "jsonline.h"
@@ -17,8 +18,16 @@ public:
 	void event(const JsonLine &AEvent);
 	// An error event for script line ALine.
 	void error(int ALine, const QString &AMessage);
+	// While disabled, lines are dropped.
+	void setEnabled(bool AEnabled) { FEnabled = AEnabled; }
+	bool isEnabled() const { return FEnabled; }
+	// Where the lines go instead of standard output; null for standard
+	// output again.
+	void setDevice(QIODevice *ADevice);
 private:
+	QFile FStdout;
 	QTextStream FOut;
+	bool FEnabled = true;
 };
 
 // The start of an event line: {"event":AName

@@ -66,6 +66,12 @@ public:
 	// Output of the command interface: one JSON value a line on stdout.
 	void writeLine(const QByteArray &ALine) { FEvents.writeLine(ALine); }
 	void event(const JsonLine &AEvent) { FEvents.event(AEvent); }
+	// Whether event lines are written, and where (null: standard output).
+	// The map window turns them off while it is open: its user reads the
+	// window, not a terminal.
+	void setEventOutput(bool AEnabled) { FEvents.setEnabled(AEnabled); }
+	bool eventOutput() const { return FEvents.isEnabled(); }
+	void setEventDevice(QIODevice *ADevice) { FEvents.setDevice(ADevice); }
 	// An error event for the script line being run.
 	void error(const QString &AMessage) { FEvents.error(FCurrentLine, AMessage); }
 	// Calls AOnRequest once, for the next request that reaches the network

@@ -113,6 +113,10 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 {
 	registerOptions();
 	setWindowTitle(tr("Seltra map"));
+	// What the script features tell of the plug-ins' calls is for scripts;
+	// while the window is open, it would only clutter the terminal.
+	FEventOutput = FHost.eventOutput();
+	FHost.setEventOutput(false);
 	FLoader = new TileLoader(FHost.network(), this);
 	FLoader->setUserAgent(HttpRequester::userAgent());
 	setUpNetwork();
@@ -203,6 +207,7 @@ MapWindow::~MapWindow()
 {
 	if (FSaveTimer.isActive())
 		saveView();
+	FHost.setEventOutput(FEventOutput);
 }
 
 void MapWindow::setUpNetwork()

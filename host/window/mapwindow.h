@@ -78,6 +78,7 @@ private:
 	QString FNotice;
 	QTimer FSaveTimer;
 	bool FRestoring = false;
+	bool FEventOutput = true;
 };
 
 #endif // MAPWINDOW_H

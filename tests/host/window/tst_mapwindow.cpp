@@ -1,6 +1,8 @@
+#include <QBuffer>
 #include <QGraphicsItem>
 #include <QJsonArray>
 #include <replaynetworkaccessmanager.h>
+#include "services/mapservice.h"
 #include "windowtest.h"
 
 using MapProjection::LatLon;
@@ -30,6 +32,7 @@ private slots:
 	void memoryCacheHoldsItsBound();
 	void lowerZoomStandsInWhileLoading();
 	void viewIsRestoredAtTheNextStart();
+	void scriptEventsStayQuietWhileOpen();
 };
 
 void TestMapWindow::initTestCase()
@@ -297,6 +300,23 @@ void TestMapWindow::viewIsRestoredAtTheNextStart()
 	QCOMPARE(view->zoom(), 7);
 	QVERIFY(qAbs(view->centre().lat - -22.9) < 1e-9);
 	QVERIFY(qAbs(view->centre().lon - -43.2) < 1e-9);
+}
+
+// The script features tell of every map call; while the window is open
+// they say nothing, and once it is gone they speak again.
+void TestMapWindow::scriptEventsStayQuietWhileOpen()
+{
+	QBuffer output;
+	output.open(QIODevice::WriteOnly);
+	FHost->setEventDevice(&output);
+	FHost->mapService()->setCursor(QCursor(Qt::CrossCursor));
+	FHost->mapService()->restoreCursor();
+	QCOMPARE(output.data(), QByteArray());
+	delete FWindow;
+	FWindow = nullptr;
+	FHost->mapService()->setCursor(QCursor(Qt::CrossCursor));
+	FHost->setEventDevice(nullptr);
+	QCOMPARE(output.data(), QByteArray("{\"event\":\"map\",\"call\":\"cursor\"}\n"));
 }
 
 QTEST_MAIN(TestMapWindow)
