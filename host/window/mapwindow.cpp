@@ -27,6 +27,7 @@
 #include "sharelocation.h"
 #include "searchpanel.h"
 #include "tileloader.h"
+#include "windowkit.h"
 #include "windowoptions.h"
 
 #define OPV_WINDOW_SOURCE     "window.map.source"
@@ -74,27 +75,7 @@ QIcon sourceIcon(IMapSource *ASource)
 	IconStorage *storage = IconStorage::staticStorage(QStringLiteral("menuicons"));
 	if (!storage->fileFullName(key).isEmpty())
 		return storage->getIcon(key);
-	QPixmap pixmap(16, 16);
-	pixmap.fill(Qt::transparent);
-	QPainter painter(&pixmap);
-	painter.setRenderHint(QPainter::Antialiasing);
-	painter.setBrush(QColor(0x50, 0x60, 0x70));
-	painter.setPen(Qt::NoPen);
-	painter.drawEllipse(QRectF(0.5, 0.5, 15, 15));
-	painter.setPen(Qt::white);
-	QFont font = painter.font();
-	font.setPixelSize(10);
-	font.setBold(true);
-	painter.setFont(font);
-	painter.drawText(pixmap.rect(), Qt::AlignCenter, ASource->getFriendlyName().left(1).toUpper());
-	return QIcon(pixmap);
-}
-
-QString degreesText(double ALat, double ALon)
-{
-	return QStringLiteral("%1°%2 %3°%4")
-		.arg(qAbs(ALat), 0, 'f', 5).arg(ALat < 0 ? MapWindow::tr("S") : MapWindow::tr("N"))
-		.arg(qAbs(ALon), 0, 'f', 5).arg(ALon < 0 ? MapWindow::tr("W") : MapWindow::tr("E"));
+	return WindowKit::initialIcon(ASource->getFriendlyName(), QColor(0x50, 0x60, 0x70));
 }
 
 }
@@ -169,7 +150,7 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 
 	connect(FView, &MapView::viewChanged, this, &MapWindow::onViewChanged);
 	connect(FView, &MapView::pointerMoved, this, [this](const MapProjection::LatLon &APoint) {
-		FPointerLabel->setText(degreesText(APoint.lat, APoint.lon));
+		FPointerLabel->setText(WindowKit::pointText(APoint));
 	});
 	connect(FLoader, &TileLoader::progress, this, &MapWindow::onProgress);
 	connect(FSourceBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &MapWindow::onSourceChosen);

@@ -23,6 +23,7 @@
 #include "mapview.h"
 #include "mapwindow.h"
 #include "searchmarker.h"
+#include "windowkit.h"
 
 #define OPV_SEARCH_PROVIDER "window.search.provider"
 
@@ -43,20 +44,7 @@ QIcon providerIcon(IMapSearchProvider *AProvider)
 	const QIcon icon = AProvider->sourceIcon();
 	if (!icon.pixmap(16, 16).isNull())
 		return icon;
-	QPixmap pixmap(16, 16);
-	pixmap.fill(Qt::transparent);
-	QPainter painter(&pixmap);
-	painter.setRenderHint(QPainter::Antialiasing);
-	painter.setBrush(QColor(0x70, 0x50, 0x40));
-	painter.setPen(Qt::NoPen);
-	painter.drawEllipse(QRectF(0.5, 0.5, 15, 15));
-	painter.setPen(Qt::white);
-	QFont font = painter.font();
-	font.setPixelSize(10);
-	font.setBold(true);
-	painter.setFont(font);
-	painter.drawText(pixmap.rect(), Qt::AlignCenter, AProvider->sourceName().left(1).toUpper());
-	return QIcon(pixmap);
+	return WindowKit::initialIcon(AProvider->sourceName(), QColor(0x70, 0x50, 0x40));
 }
 
 QString providerId(IMapSearchProvider *AProvider)

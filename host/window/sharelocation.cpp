@@ -23,6 +23,7 @@
 #include "mapwindow.h"
 #include "services/mapservice.h"
 #include "windowlocationrequester.h"
+#include "windowkit.h"
 
 namespace {
 
@@ -258,7 +259,5 @@ QString ShareLocation::geoUri(const MapProjection::LatLon &APoint, int AZoom)
 
 QString ShareLocation::pointText(const MapProjection::LatLon &APoint)
 {
-	return QStringLiteral("%1°%2 %3°%4")
-		.arg(qAbs(APoint.lat), 0, 'f', 5).arg(APoint.lat < 0 ? tr("S") : tr("N"))
-		.arg(qAbs(APoint.lon), 0, 'f', 5).arg(APoint.lon < 0 ? tr("W") : tr("E"));
+	return WindowKit::pointText(APoint);
 }

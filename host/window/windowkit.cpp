@@ -1,0 +1,35 @@
+#include "windowkit.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPixmap>
+
+namespace WindowKit {
+
+QIcon initialIcon(const QString &AName, const QColor &AColour)
+{
+	QPixmap pixmap(16, 16);
+	pixmap.fill(Qt::transparent);
+	QPainter painter(&pixmap);
+	painter.setRenderHint(QPainter::Antialiasing);
+	painter.setBrush(AColour);
+	painter.setPen(Qt::NoPen);
+	painter.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+	painter.setPen(Qt::white);
+	QFont font = painter.font();
+	font.setPixelSize(10);
+	font.setBold(true);
+	painter.setFont(font);
+	painter.drawText(pixmap.rect(), Qt::AlignCenter, AName.left(1).toUpper());
+	return QIcon(pixmap);
+}
+
+QString pointText(const MapProjection::LatLon &APoint)
+{
+	const auto hemisphere = [](const char *AText) { return QCoreApplication::translate("MapWindow", AText); };
+	return QStringLiteral("%1°%2 %3°%4")
+		.arg(qAbs(APoint.lat), 0, 'f', 5).arg(APoint.lat < 0 ? hemisphere("S") : hemisphere("N"))
+		.arg(qAbs(APoint.lon), 0, 'f', 5).arg(APoint.lon < 0 ? hemisphere("W") : hemisphere("E"));
+}
+
+}
