@@ -167,8 +167,8 @@ TileKey MapView::keyOf(int AZoom, qint32 AColumn, qint32 ARow) const
 
 void MapView::layoutTiles()
 {
-	FTiles = FSource ? FGrid.visibleTiles(FView) : QList<TilePlacement>();
-	QList<TileKey> wanted;
+	FTiles = FSource ? FGrid.visibleTiles(FView) : QVector<TilePlacement>();
+	QVector<TileKey> wanted;
 	wanted.reserve(FTiles.size());
 	for (const TilePlacement &tile : qAsConst(FTiles))
 		wanted.append(keyOf(tile.zoom, tile.column, tile.row));

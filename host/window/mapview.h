@@ -87,7 +87,7 @@ private:
 	int FMode = 0;
 	TileGrid FGrid;
 	MapViewState FView;
-	QList<TilePlacement> FTiles;
+	QVector<TilePlacement> FTiles;
 	QHash<QGraphicsItem *, MapProjection::LatLon> FItems;
 	QPoint FDragFrom;
 	bool FDragging = false;

@@ -51,9 +51,9 @@ QRectF TileGrid::tileRect(const MapViewState &AView, int AZoom, qint64 AColumn, 
 	return QRectF(AView.worldToView(QPointF(left, top)), AView.worldToView(QPointF(right, bottom)));
 }
 
-QList<TilePlacement> TileGrid::visibleTiles(const MapViewState &AView) const
+QVector<TilePlacement> TileGrid::visibleTiles(const MapViewState &AView) const
 {
-	QList<TilePlacement> tiles;
+	QVector<TilePlacement> tiles;
 	if (AView.size.isEmpty())
 		return tiles;
 	const qint64 count = qint64(1) << AView.zoom;

@@ -2,6 +2,7 @@
 #define TILELAYOUT_H
 
 #include <QList>
+#include <QVector>
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
@@ -47,7 +48,7 @@ struct TileGrid
 	QRectF tileRect(const MapViewState &AView, int AZoom, qint64 AColumn, qint64 ARow) const;
 	// Every tile of the view's zoom that shows in the view, nearest to the
 	// centre first. Columns and rows outside the world are left out.
-	QList<TilePlacement> visibleTiles(const MapViewState &AView) const;
+	QVector<TilePlacement> visibleTiles(const MapViewState &AView) const;
 };
 
 #endif // TILELAYOUT_H

@@ -11,6 +11,9 @@ namespace {
 // half is forgotten: a tile seen again then gets a new URL.
 const int RememberedUrls = 20000;
 
+// Server names kept to be shared between the tiles' URLs.
+const int MaxSharedHosts = 64;
+
 // Set on a reply cut off for its size.
 const char TooLargeProperty[] = "seltraTileTooLarge";
 
@@ -67,24 +70,36 @@ void TileLoader::setLimits(const Limits &ALimits)
 // request itself parses the URL in full.
 QString TileLoader::hostOf(const QString &AUrl)
 {
-	const int scheme = AUrl.indexOf(QLatin1String("://"));
-	if (scheme < 0)
+	const QChar *begin = AUrl.constData();
+	const QChar *end = begin + AUrl.size();
+	const QChar *from = begin;
+	while (from + 2 < end && !(from[0] == QLatin1Char(':') && from[1] == QLatin1Char('/') && from[2] == QLatin1Char('/')))
+		++from;
+	if (from + 2 >= end)
 		return QString();
-	const int from = scheme + 3;
-	int to = from;
-	while (to < AUrl.size() && AUrl.at(to) != QLatin1Char('/') && AUrl.at(to) != QLatin1Char('?') && AUrl.at(to) != QLatin1Char('#'))
-		++to;
-	QStringView authority = QStringView(AUrl).mid(from, to - from);
-	const int at = authority.lastIndexOf(QLatin1Char('@'));
-	if (at >= 0)
-		authority = authority.mid(at + 1);
-	if (!authority.startsWith(QLatin1Char('[')))
+	from += 3;
+	const QChar *to = from;
+	const QChar *colon = nullptr;
+	while (to < end && *to != QLatin1Char('/') && *to != QLatin1Char('?') && *to != QLatin1Char('#'))
 	{
-		const int colon = authority.indexOf(QLatin1Char(':'));
-		if (colon >= 0)
-			authority = authority.left(colon);
+		if (*to == QLatin1Char('@'))
+			from = to + 1, colon = nullptr;
+		else if (*to == QLatin1Char(':') && *from != QLatin1Char('['))
+			colon = to;
+		++to;
 	}
-	return authority.toString().toLower();
+	if (colon)
+		to = colon;
+	// A source spreads its tiles over a few servers: their names are kept
+	// once and shared, rather than made anew for every tile.
+	const QStringView host(from, to - from);
+	for (const QString &known : qAsConst(FHosts))
+		if (known == host)
+			return known;
+	const QString made = host.toString();
+	if (FHosts.size() < MaxSharedHosts)
+		FHosts.append(made);
+	return made;
 }
 
 qint64 TileLoader::now() const
@@ -92,7 +107,7 @@ qint64 TileLoader::now() const
 	return QDateTime::currentMSecsSinceEpoch() - FClockStart;
 }
 
-void TileLoader::setWanted(const QList<TileKey> &AKeys, const UrlFunction &AUrlOf)
+void TileLoader::setWanted(const QVector<TileKey> &AKeys, const UrlFunction &AUrlOf)
 {
 	FWanted = AKeys;
 	FWantedSet = QSet<TileKey>(AKeys.cbegin(), AKeys.cend());

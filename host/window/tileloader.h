@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QVector>
 #include <QSet>
 #include <QObject>
 #include <QString>
@@ -74,7 +75,7 @@ public:
 
 	// The tiles the view shows now, most wanted first. AUrlOf gives the URL
 	// of a tile whose URL is not known yet; a null URL marks the tile failed.
-	void setWanted(const QList<TileKey> &AKeys, const UrlFunction &AUrlOf);
+	void setWanted(const QVector<TileKey> &AKeys, const UrlFunction &AUrlOf);
 
 	// The image of a tile in memory; null when there is none.
 	QImage image(const TileKey &AKey) const;
@@ -124,12 +125,12 @@ private:
 	bool holds(const TileKey &AKey) const;
 	void keepWantedImages(const QSet<TileKey> &AWanted);
 	qint64 now() const;
-	static QString hostOf(const QString &AUrl);
+	QString hostOf(const QString &AUrl);
 
 	QNetworkAccessManager *FNetwork;
 	QByteArray FUserAgent;
 	Limits FLimits;
-	QList<TileKey> FWanted;
+	QVector<TileKey> FWanted;
 	QSet<TileKey> FWantedSet;
 	struct TileUrl
 	{
@@ -137,6 +138,7 @@ private:
 		QString host;    // the server the per-host limit counts
 	};
 	QHash<TileKey, TileUrl> FUrls;
+	QVector<QString> FHosts;
 	QHash<TileKey, QImage> FWantedImages;
 	qint64 FWantedBytes = 0;
 	QCache<TileKey, QImage> FMemory;

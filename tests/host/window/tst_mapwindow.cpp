@@ -249,7 +249,7 @@ void TestMapWindow::diskCacheHonoursCacheHeaders()
 	QVERIFY(waitForTiles());
 	const QString url = FWindow->tileLoader()->url(keyAt({ 55.75, 37.62 }));
 	TileLoader fresh(FHost->network());
-	const QList<TileKey> keys{ keyAt({ 55.75, 37.62 }) };
+	const QVector<TileKey> keys{ keyAt({ 55.75, 37.62 }) };
 	fresh.setWanted(keys, [&url](const TileKey &) { return url; });
 	QVERIFY(QTest::qWaitFor([&] { return fresh.loadedCount() == 1; }, 5000));
 	QVERIFY(!fresh.image(keys.first()).isNull());

@@ -96,7 +96,7 @@ void TestTileLayout::visibleTilesNearestFirst()
 	view.zoom = 3;
 	view.size = QSize(600, 400);
 	view.centre = QPointF(0.5, 0.5);
-	const QList<TilePlacement> tiles = TileGrid().visibleTiles(view);
+	const QVector<TilePlacement> tiles = TileGrid().visibleTiles(view);
 	// 600 x 400 around the middle of an 8 x 8 world: 4 columns, the outer
 	// two cut, and 2 rows, both cut.
 	QCOMPARE(tiles.size(), 4 * 2);
@@ -118,7 +118,7 @@ void TestTileLayout::worldEdgesLeaveOutMissingTiles()
 	view.zoom = 1;
 	view.size = QSize(1000, 1000);
 	view.centre = QPointF(0.1, 0.1);
-	const QList<TilePlacement> tiles = TileGrid{ 1, 0, 0 }.visibleTiles(view);
+	const QVector<TilePlacement> tiles = TileGrid{ 1, 0, 0 }.visibleTiles(view);
 	QCOMPARE(tiles.size(), 4);
 	for (const TilePlacement &tile : tiles)
 	{
