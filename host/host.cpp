@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include "features/features.h"
+#include "jsonkeycheck.h"
 #include "optionsmanager.h"
 #include "pluginmanager.h"
 #include "services/mapservice.h"
@@ -129,6 +130,14 @@ void Host::runScript(QIODevice *AInput)
 		line = line.trimmed();
 		if (line.isEmpty() || line.startsWith('#'))
 			continue;
+		// A line is untrusted: objects with a key twice are refused before
+		// the parser sees them, as it leaks memory on them.
+		const QString keyProblem = jsonKeyProblem(line);
+		if (!keyProblem.isEmpty())
+		{
+			error(QStringLiteral("malformed JSON: %1").arg(keyProblem));
+			continue;
+		}
 		QJsonParseError parseError;
 		const QJsonDocument doc = QJsonDocument::fromJson(line, &parseError);
 		if (parseError.error != QJsonParseError::NoError)

@@ -40,11 +40,26 @@ static QJsonValue jsonValue(const QVariant &AValue)
 	}
 }
 
+// The "key" of an option command. An empty key names the root of the tree:
+// setting, reading or removing it would act on every option at once, so a
+// script line cannot name it.
+static bool optionKey(Host &AHost, const QJsonObject &ACommand, QString &AKey)
+{
+	if (!commandString(AHost, ACommand, QStringLiteral("key"), AKey))
+		return false;
+	if (AKey.isEmpty())
+	{
+		AHost.error(QStringLiteral("\"key\" must name an option, not the whole tree"));
+		return false;
+	}
+	return true;
+}
+
 void registerOptionsFeature(Host &, CommandRegistry &ARegistry)
 {
 	ARegistry.addScript(QStringLiteral("option-set"), [](Host &AHost, const QJsonObject &ACommand) {
 		QString key;
-		if (!commandString(AHost, ACommand, QStringLiteral("key"), key))
+		if (!optionKey(AHost, ACommand, key))
 			return;
 		if (!ACommand.contains(QLatin1String("value")) || ACommand.value(QLatin1String("value")).isNull())
 		{
@@ -55,7 +70,7 @@ void registerOptionsFeature(Host &, CommandRegistry &ARegistry)
 	});
 	ARegistry.addScript(QStringLiteral("option-get"), [](Host &AHost, const QJsonObject &ACommand) {
 		QString key;
-		if (!commandString(AHost, ACommand, QStringLiteral("key"), key))
+		if (!optionKey(AHost, ACommand, key))
 			return;
 		AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("option"))
 		                      .add(QStringLiteral("key"), key)
@@ -63,7 +78,7 @@ void registerOptionsFeature(Host &, CommandRegistry &ARegistry)
 	});
 	ARegistry.addScript(QStringLiteral("option-remove"), [](Host &AHost, const QJsonObject &ACommand) {
 		QString key;
-		if (!commandString(AHost, ACommand, QStringLiteral("key"), key))
+		if (!optionKey(AHost, ACommand, key))
 			return;
 		Options::node(key).removeNode();
 	});

@@ -151,6 +151,8 @@ private slots:
 	void script();
 	void googlePage();
 	void malformedScriptLines();
+	void duplicateKeys_data();
+	void duplicateKeys();
 	void unusableReply_data();
 	void unusableReply();
 	void loadFailures_data();
@@ -159,6 +161,8 @@ private slots:
 	void lifecycleOrder();
 	void damagedOptionsFile();
 	void optionsKeptBetweenRuns();
+	void emptyOptionKeyRefused_data();
+	void emptyOptionKeyRefused();
 };
 
 void TestHost::initTestCase()
@@ -499,6 +503,67 @@ void TestHost::malformedScriptLines()
 	}
 }
 
+// Objects holding a key twice are refused at any depth, keys compared after
+// their escapes are decoded; the same key in different objects is fine.
+void TestHost::duplicateKeys_data()
+{
+	QTest::addColumn<QStringList>("script");
+	QTest::addColumn<QStringList>("events");
+	const QString get = QStringLiteral(R"({"cmd":"option-get","key":"a.b"})");
+	QTest::newRow("same key twice at the top level")
+		<< QStringList{ R"({"cmd":"option-set","key":"a.b","key":"a.c","value":1})", get }
+		<< QStringList{ "error 1", R"({"event":"option","key":"a.b","value":null})" };
+	QTest::newRow("top-level key repeated with an object value")
+		<< QStringList{ R"({"cmd":"option-set","key":"a.b","value":{"k":1},"value":{"k":2}})", get }
+		<< QStringList{ "error 1", R"({"event":"option","key":"a.b","value":null})" };
+	QTest::newRow("same key twice in a nested object")
+		<< QStringList{ R"({"cmd":"option-set","key":"a.b","value":{"x":{"k":{},"k":{}}}})", get }
+		<< QStringList{ "error 1", R"({"event":"option","key":"a.b","value":null})" };
+	QTest::newRow("same key twice in an object inside an array")
+		<< QStringList{ R"({"cmd":"option-set","key":"a.b","value":[1,{"k":1,"j":2,"k":3}]})", get }
+		<< QStringList{ "error 1", R"({"event":"option","key":"a.b","value":null})" };
+	QTest::newRow("keys equal after an escape")
+		<< QStringList{ R"({"cmd":"option-set","key":"a.b","value":{"a":1,"\u0061":2}})", get }
+		<< QStringList{ "error 1", R"({"event":"option","key":"a.b","value":null})" };
+	QTest::newRow("top-level keys equal after an escape")
+		<< QStringList{ R"({"cmd":"option-get","key":"a.b","\u006bey":"a.c"})" }
+		<< QStringList{ "error 1" };
+	QTest::newRow("keys equal after a surrogate pair")
+		<< QStringList{ "{\"cmd\":\"option-set\",\"key\":\"a.b\",\"value\":{\"\\ud83d\\ude00\":1,\"\xf0\x9f\x98\x80\":2}}", get }
+		<< QStringList{ "error 1", R"({"event":"option","key":"a.b","value":null})" };
+	QTest::newRow("same key in two sibling objects is allowed")
+		<< QStringList{ R"({"cmd":"option-set","key":"a.b","value":{"x":{"k":1},"y":{"k":2}}})", get }
+		<< QStringList{ R"({"event":"option","key":"a.b","value":{"x":{"k":1},"y":{"k":2}}})" };
+	QTest::newRow("same key in objects of an array is allowed")
+		<< QStringList{ R"({"cmd":"option-set","key":"a.b","value":[{"key":1},{"key":2}]})", get }
+		<< QStringList{ R"({"event":"option","key":"a.b","value":[{"key":1},{"key":2}]})" };
+	QTest::newRow("same key at two depths is allowed")
+		<< QStringList{ R"({"cmd":"option-set","key":"a.b","value":{"key":{"key":1}}})", get }
+		<< QStringList{ R"({"event":"option","key":"a.b","value":{"key":{"key":1}}})" };
+	QTest::newRow("key text inside a value is not a key")
+		<< QStringList{ R"({"cmd":"option-set","key":"a.b","value":{"k":"key","k\"":"k"}})", get }
+		<< QStringList{ R"({"event":"option","key":"a.b","value":{"k":"key","k\"":"k"}})" };
+	QTest::newRow("keys that differ only by an escaped character are distinct")
+		<< QStringList{ R"({"cmd":"option-set","key":"a.b","value":{"a":1,"\u0062":2}})", get }
+		<< QStringList{ R"({"event":"option","key":"a.b","value":{"a":1,"b":2}})" };
+}
+
+void TestHost::duplicateKeys()
+{
+	QFETCH(QStringList, script);
+	QFETCH(QStringList, events);
+	HostFolder folder;
+	const HostRun run = folder.runScript(script);
+	QCOMPARE(run.exitCode, 0);
+	QCOMPARE(eventSummaries(run.lines), events);
+	for (const QString &line : run.lines)
+	{
+		const QJsonObject event = jsonObject(line);
+		if (event.value(QLatin1String("event")) == QLatin1String("error"))
+			QVERIFY2(event.value(QLatin1String("message")).toString().startsWith(QLatin1String("malformed JSON: ")), qPrintable(line));
+	}
+}
+
 void TestHost::unusableReply_data()
 {
 	QTest::addColumn<QString>("command");
@@ -695,6 +760,45 @@ void TestHost::optionsKeptBetweenRuns()
 	const HostRun second = folder.run({ "--locale", "fr_FR", "tile", "google", "3", "2", "1", "0" });
 	QCOMPARE(second.exitCode, 0);
 	QCOMPARE(tileSummaries(second.lines), QStringList{ "1 /vt?lyrs=t@130,r@321000000&hl=fr&x=1&y=0&z=2" });
+}
+
+// An empty key names the whole options tree: no option command takes it,
+// and the stored options are still there after the refused line.
+void TestHost::emptyOptionKeyRefused_data()
+{
+	QTest::addColumn<QString>("command");
+	QTest::newRow("option-remove with an empty key") << R"({"cmd":"option-remove","key":""})";
+	QTest::newRow("option-set with an empty key") << R"({"cmd":"option-set","key":"","value":5})";
+	QTest::newRow("option-set of a map with an empty key") << R"({"cmd":"option-set","key":"","value":{"some":{"text":"lost"}}})";
+	QTest::newRow("option-get with an empty key") << R"({"cmd":"option-get","key":""})";
+}
+
+void TestHost::emptyOptionKeyRefused()
+{
+	QFETCH(QString, command);
+	HostFolder folder;
+	folder.addPlugin(QStringLiteral("map-source-google"));
+	const QString getMap = QStringLiteral(R"({"cmd":"option-get","key":"map.source.google.version.map"})");
+	const QString getText = QStringLiteral(R"({"cmd":"option-get","key":"some.text"})");
+	const QStringList stored{ R"({"event":"option","key":"map.source.google.version.map","value":170})",
+	                          R"({"event":"option","key":"some.text","value":"kept"})" };
+	const HostRun run = folder.runScript({
+		R"({"cmd":"option-set","key":"map.source.google.version.map","value":170})",
+		R"({"cmd":"option-set","key":"some.text","value":"kept"})",
+		command, getMap, getText });
+	QCOMPARE(run.exitCode, 0);
+	QCOMPARE(eventSummaries(run.lines), QStringList{ "error 3" } + stored);
+	QVERIFY2(jsonObject(run.lines.first()).value(QLatin1String("message")).toString().contains(QLatin1String("\"key\"")),
+	         qPrintable(run.lines.first()));
+
+	QFile file(folder.optionsFile());
+	QVERIFY(file.open(QIODevice::ReadOnly));
+	const QByteArray content = file.readAll();
+	QVERIFY2(content.contains("map.source.google.version.map") && content.contains("some.text") && content.contains("kept"),
+	         content.constData());
+	const HostRun again = folder.runScript({ getMap, getText });
+	QCOMPARE(again.errors, QStringList());
+	QCOMPARE(again.lines, stored);
 }
 
 QTEST_MAIN(TestHost)

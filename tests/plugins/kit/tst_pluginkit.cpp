@@ -81,6 +81,21 @@ QByteArray elfSection(const QByteArray &AFile, const char *ASection)
 	return elfSection<Elf32_Ehdr, Elf32_Shdr>(AFile, ASection);
 }
 
+// The verification text held in a ".qtplugin" section: the bytes up to the
+// terminating NUL, as the loader reads them. A sanitizer build pads the
+// section after the NUL with more NULs; a section without a NUL or with
+// other bytes after it holds no text and gives null.
+QByteArray verificationSectionText(const QByteArray &ASection)
+{
+	const int end = ASection.indexOf('\0');
+	if (end < 0)
+		return QByteArray();
+	for (int i = end; i < ASection.size(); ++i)
+		if (ASection.at(i) != '\0')
+			return QByteArray();
+	return ASection.left(end);
+}
+
 }
 
 class TestPluginKit : public QObject
@@ -93,6 +108,8 @@ private slots:
 	void entryPointsAreExported();
 	void verificationText_data();
 	void verificationText();
+	void verificationSectionText_data();
+	void verificationSectionText();
 	void metaData_data();
 	void metaData();
 	void castByNameAndId_data();
@@ -185,7 +202,29 @@ void TestPluginKit::verificationText()
 	QVERIFY(file.open(QIODevice::ReadOnly));
 	const QByteArray section = elfSection(file.readAll(), ".qtplugin");
 	QVERIFY2(!section.isEmpty(), "no .qtplugin section");
-	QCOMPARE(section, text + '\0');
+	QCOMPARE(::verificationSectionText(section), text);
+}
+
+void TestPluginKit::verificationSectionText_data()
+{
+	QTest::addColumn<QByteArray>("section");
+	QTest::addColumn<QByteArray>("text");
+	const QByteArray text("pattern=QT_PLUGIN_VERIFICATION_DATA\nversion=5.15.8");
+	QTest::newRow("text and its NUL") << text + '\0' << text;
+	QTest::newRow("text padded with NULs by a sanitizer") << text + QByteArray(33, '\0') << text;
+	QTest::newRow("only a NUL is the empty text") << QByteArray(1, '\0') << QByteArray("");
+	QTest::newRow("no terminating NUL is no text") << text << QByteArray();
+	QTest::newRow("bytes after the NUL are no text") << text + '\0' + "x" << QByteArray();
+	QTest::newRow("empty section is no text") << QByteArray("") << QByteArray();
+}
+
+void TestPluginKit::verificationSectionText()
+{
+	QFETCH(QByteArray, section);
+	QFETCH(QByteArray, text);
+	const QByteArray found = ::verificationSectionText(section);
+	QCOMPARE(found.isNull(), text.isNull());
+	QCOMPARE(found, text);
 }
 
 void TestPluginKit::metaData_data()
