@@ -10,12 +10,34 @@
 static const int DefaultTimeout = 30000;
 static const qint64 DefaultMaxReplySize = 16 * 1024 * 1024;
 // What a reply may hold unread inside the network stack; the requester moves
-// it into its own buffer as it comes, so the size cap bounds the memory.
-static const qint64 ReadBufferSize = 256 * 1024;
+// it into its own buffer as it comes.
+static const qint64 ReadBufferSize = 64 * 1024;
+// Qt holds up to the read buffer size in the reply and as much again in its
+// connection before handing it over; the budget counts both for each reply
+// that is receiving, or fewer bytes when the reply announces a shorter body.
+static const qint64 StackBufferSize = 2 * ReadBufferSize;
+// The size cap holds per request only; thirty endless replies at once would
+// each be allowed the whole cap. This bounds them all together while still
+// letting a few replies of the largest allowed size come in at the same time.
+static const qint64 DefaultReplyBudget = 4 * DefaultMaxReplySize;
 static const int MaxRedirects = 10;
 // The public Nominatim service allows one request a second from a client.
 static const char NominatimHost[] = "nominatim.openstreetmap.org";
 static const int NominatimInterval = 1000;
+
+// True when the Content-Encoding header leaves the body as sent. The request
+// asks for identity, and Qt does not decode what it did not offer, so any
+// other coding would reach the receiver still encoded.
+static bool isIdentityEncoding(const QByteArray &AHeader)
+{
+	for (const QByteArray &coding : AHeader.split(','))
+	{
+		const QByteArray name = coding.trimmed().toLower();
+		if (!name.isEmpty() && name != "identity")
+			return false;
+	}
+	return true;
+}
 
 HttpRequest::HttpRequest(const QUrl &AUrl, const QString &AId, QObject *AParent)
 	: QObject(AParent), FUrl(AUrl), FId(AId)
@@ -56,6 +78,8 @@ HttpRequester::HttpRequester(QNetworkAccessManager *ANetworkAccessManager, QObje
 	  FManager(ANetworkAccessManager ? ANetworkAccessManager : new QNetworkAccessManager(this)),
 	  FTimeout(DefaultTimeout),
 	  FMaxReplySize(DefaultMaxReplySize),
+	  FReplyBudget(DefaultReplyBudget),
+	  FBytesHeld(0),
 	  FDefaultClock(new HttpRequestClock(this))
 {
 	FIntervals.insert(QLatin1String(NominatimHost), NominatimInterval);
@@ -105,6 +129,36 @@ qint64 HttpRequester::maxReplySize() const
 void HttpRequester::setMaxReplySize(qint64 ABytes)
 {
 	FMaxReplySize = qMax<qint64>(0, ABytes);
+}
+
+qint64 HttpRequester::replyBudget() const
+{
+	return FReplyBudget;
+}
+
+void HttpRequester::setReplyBudget(qint64 ABytes)
+{
+	FReplyBudget = qMax<qint64>(0, ABytes);
+}
+
+qint64 HttpRequester::bytesHeld() const
+{
+	return FBytesHeld;
+}
+
+bool HttpRequester::hold(HttpRequest *ARequest, qint64 ABytes)
+{
+	if (FBytesHeld + ABytes > FReplyBudget)
+		return false;
+	FBytesHeld += ABytes;
+	ARequest->FHeld += ABytes;
+	return true;
+}
+
+void HttpRequester::release(HttpRequest *ARequest)
+{
+	FBytesHeld -= ARequest->FHeld;
+	ARequest->FHeld = 0;
 }
 
 int HttpRequester::minimumInterval(const QString &AHost) const
@@ -262,43 +316,71 @@ void HttpRequester::startTransfer(HttpRequest *ARequest)
 	timer->start(FTimeout);
 
 	const qint64 maxSize = FMaxReplySize;
-	auto takeAvailable = [ARequest, reply, maxSize]() {
-		while (!ARequest->FTooLarge && reply->bytesAvailable() > 0)
+	// Gives the request up as too large; its bytes leave the budget. abort()
+	// finishes the request at once; its receiver may delete the requester,
+	// and ARequest with it.
+	auto giveUp = [this, ARequest, reply]() {
+		ARequest->FTooLarge = true;
+		ARequest->FBody.clear();
+		release(ARequest);
+		reply->abort();
+	};
+	// Counts in the budget what the network stack may buffer for the reply,
+	// once the body is about to come; false when that does not fit.
+	auto reserve = [this, ARequest, reply]() {
+		if (ARequest->FReserved)
+			return true;
+		bool known = false;
+		const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+		ARequest->FReserved = hold(ARequest, known && length >= 0 ? qMin(length, StackBufferSize) : StackBufferSize);
+		return ARequest->FReserved;
+	};
+	auto takeAvailable = [this, ARequest, reply, maxSize, reserve, giveUp]() {
+		if (ARequest->FTooLarge || ARequest->FEncoded)
+			return;
+		if (!reserve())
+		{
+			giveUp();
+			return;
+		}
+		while (reply->bytesAvailable() > 0)
 		{
 			const qint64 room = maxSize - ARequest->FBody.size() + 1;
 			const QByteArray chunk = reply->read(qMin(reply->bytesAvailable(), room));
 			if (chunk.isEmpty())
 				break;
-			ARequest->FBody.append(chunk);
-			if (ARequest->FBody.size() > maxSize)
+			if (ARequest->FBody.size() + chunk.size() > maxSize || !hold(ARequest, chunk.size()))
 			{
-				ARequest->FTooLarge = true;
-				ARequest->FBody.clear();
-				// abort() finishes the request at once; its receiver may
-				// delete the requester, and ARequest with it.
-				reply->abort();
+				giveUp();
 				return;
 			}
+			ARequest->FBody.append(chunk);
 		}
 	};
-	connect(reply, &QNetworkReply::metaDataChanged, ARequest, [ARequest, reply, maxSize]() {
+	connect(reply, &QNetworkReply::metaDataChanged, ARequest, [ARequest, reply, maxSize, reserve, giveUp]() {
 		bool known = false;
 		const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
 		const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-		// A redirect's own length says nothing about the reply that follows.
-		if (known && length > maxSize && (status < 300 || status >= 400))
+		// A redirect's own headers say nothing about the reply that follows.
+		if (status >= 300 && status < 400)
+			return;
+		if (!isIdentityEncoding(reply->rawHeader("Content-Encoding")))
 		{
-			ARequest->FTooLarge = true;
+			ARequest->FEncoded = true;
+			ARequest->FBody.clear();
 			reply->abort();
 		}
+		else if ((known && length > maxSize) || !reserve())
+			giveUp();
 	});
 	connect(reply, &QNetworkReply::readyRead, ARequest, takeAvailable);
 	connect(reply, &QNetworkReply::finished, ARequest, [this, ARequest, reply, takeAvailable]() {
 		if (ARequest->FDone)
 			return;
 		const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-		bool ok = !ARequest->FTooLarge && !ARequest->FTimedOut && reply->error() == QNetworkReply::NoError
-			&& (status == 0 || (status >= 200 && status < 300));
+		ARequest->FEncoded = ARequest->FEncoded || !isIdentityEncoding(reply->rawHeader("Content-Encoding"));
+		bool ok = !ARequest->FTooLarge && !ARequest->FTimedOut && !ARequest->FEncoded
+			&& reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300));
 		if (ok)
 			takeAvailable();
 		ok = ok && !ARequest->FTooLarge;
@@ -320,6 +402,7 @@ void HttpRequester::finishTransfer(HttpRequest *ARequest, QNetworkReply *AReply,
 	if (AOk)
 		result = ABody.isNull() ? QByteArray("") : ABody;    // an empty reply is a success: not null
 	ARequest->FBody.clear();
+	release(ARequest);
 	// A receiver may delete the requester, and so the request, from its slot.
 	QPointer<HttpRequest> request(ARequest);
 	const QUrl url = ARequest->url();

@@ -32,7 +32,10 @@ private:
 	QUrl FUrl;
 	QString FId;
 	QByteArray FBody;
-	bool FTooLarge = false;
+	qint64 FHeld = 0;             // bytes of this request counted in the requester's budget
+	bool FReserved = false;       // room for the network stack's buffers is counted
+	bool FTooLarge = false;       // past the size cap or the budget
+	bool FEncoded = false;        // a Content-Encoding other than identity
 	bool FTimedOut = false;
 	bool FDone = false;
 };
@@ -58,7 +61,9 @@ private:
 // Asynchronous HTTP GET for the plug-ins. request() starts a GET and later
 // invokes ASlot(QByteArray body, QString id) on AReceiver; the body is null
 // on any failure (transport error, HTTP error status, timeout, reply larger
-// than maxReplySize()). Redirects are followed. Every request names this
+// than maxReplySize(), a reply that would take the bytes held for all
+// requests past replyBudget(), a body sent with a Content-Encoding other than
+// identity). Redirects are followed. Every request names this
 // plug-in set in its User-Agent. Requests to a host with a minimum interval
 // (the public Nominatim host: one a second) wait their turn in order.
 class UTILS_EXPORT HttpRequester : public QObject
@@ -81,6 +86,11 @@ public:
 	void setTimeout(int AMsecs);
 	qint64 maxReplySize() const;            // bytes
 	void setMaxReplySize(qint64 ABytes);
+	// The most bytes held at once for all requests in flight: the bodies
+	// received so far and what the network stack may buffer for them.
+	qint64 replyBudget() const;
+	void setReplyBudget(qint64 ABytes);
+	qint64 bytesHeld() const;
 
 	// The least time between the starts of two requests to AHost (0: none).
 	int minimumInterval(const QString &AHost) const;
@@ -98,6 +108,8 @@ signals:
 private:
 	void startTransfer(HttpRequest *ARequest);
 	void finishTransfer(HttpRequest *ARequest, QNetworkReply *AReply, bool AOk, const QByteArray &ABody);
+	bool hold(HttpRequest *ARequest, qint64 ABytes);
+	void release(HttpRequest *ARequest);
 	void onClockWake();
 	void scheduleWake();
 	HttpRequestClock *clock() const;
@@ -105,6 +117,8 @@ private:
 	QPointer<QNetworkAccessManager> FManager;
 	int FTimeout;
 	qint64 FMaxReplySize;
+	qint64 FReplyBudget;
+	qint64 FBytesHeld;
 	HttpRequestClock *FDefaultClock;
 	QPointer<HttpRequestClock> FClock;
 	QHash<QString, int> FIntervals;              // host in lower case -> msecs

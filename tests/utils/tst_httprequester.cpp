@@ -1,5 +1,6 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -16,6 +17,8 @@
 //   /sized?n=N&length=0|1 (N bytes, with or without Content-Length)
 //   /announced (Content-Length of 1 GB, then silence)  /endless (no length, never ends)
 //   /deflated (20 MB of zeros, deflated, sent whatever the client accepts)
+//   /coded?as=C ("hello" in the coding C: gzip, deflate, identity, none for no
+//   header, anything else sent as given on a plain body)
 class LocalHttpServer : public QObject
 {
 	Q_OBJECT
@@ -34,6 +37,13 @@ public:
 	{
 		static const QByteArray body = qCompress(QByteArray(20 * 1024 * 1024, '\0')).mid(4);
 		return body;
+	}
+	static QByteArray gzipped()
+	{
+		// "hello", as gzip writes it with no name and no time.
+		static const char bytes[] = "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xcb\x48\xcd\xc9\xc9\x07\x00"
+		                            "\x86\xa6\x10\x36\x05\x00\x00\x00";
+		return QByteArray(bytes, sizeof(bytes) - 1);
 	}
 	QStringList paths;                       // in the order the requests came
 	QList<QByteArray> heads;                 // the raw request heads
@@ -98,6 +108,18 @@ private:
 		}
 		else if (path == QLatin1String("/deflated"))
 			reply(ASocket, "200 OK", deflated(), "Content-Encoding: deflate\r\n");
+		else if (path == QLatin1String("/coded"))
+		{
+			const QByteArray coding = query.queryItemValue(QStringLiteral("as")).toLatin1();
+			if (coding == "gzip")
+				reply(ASocket, "200 OK", gzipped(), "Content-Encoding: gzip\r\n");
+			else if (coding == "deflate")
+				reply(ASocket, "200 OK", qCompress(QByteArray("hello")).mid(4), "Content-Encoding: deflate\r\n");
+			else if (coding == "none")
+				reply(ASocket, "200 OK", "hello");
+			else
+				reply(ASocket, "200 OK", "hello", "Content-Encoding: " + coding + "\r\n");
+		}
 		else if (path == QLatin1String("/announced"))
 			ASocket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n");
 		else if (path == QLatin1String("/trickle"))
@@ -181,6 +203,10 @@ private slots:
 	void sizeCap_data();
 	void sizeCap();
 	void compressedReplyIsNotInflated();
+	void contentEncoding_data();
+	void contentEncoding();
+	void budgetHoldsForAllRequests_data();
+	void budgetHoldsForAllRequests();
 	void receiverDeletedBeforeReply();
 	void requesterDeletedWithRequestInFlight();
 	void requesterDeletedByTheReceiver_data();
@@ -342,8 +368,8 @@ void tst_HttpRequester::sizeCap()
 		QCOMPARE(receiver.results.at(0).size(), 100000);
 }
 
-// A compressed reply is passed on as sent: inflating it could take far more
-// memory than the cap allows.
+// A compressed reply is neither inflated, which could take far more memory
+// than the cap allows, nor passed on still compressed as if it were the body.
 void tst_HttpRequester::compressedReplyIsNotInflated()
 {
 	HttpRequester requester;
@@ -353,8 +379,107 @@ void tst_HttpRequester::compressedReplyIsNotInflated()
 	QVERIFY(requester.request(FServer->url(QStringLiteral("/deflated")), QString(), &receiver,
 	                          SLOT(onResultReceived(QByteArray,QString))));
 	QTRY_COMPARE(receiver.results.size(), 1);
-	QCOMPARE(receiver.results.at(0), LocalHttpServer::deflated());
+	QVERIFY(receiver.results.at(0).isNull());
 	QVERIFY(FServer->heads.at(before).toLower().contains("\r\naccept-encoding: identity"));
+}
+
+void tst_HttpRequester::contentEncoding_data()
+{
+	QTest::addColumn<QString>("coding");
+	QTest::addColumn<QByteArray>("expected");
+	QTest::newRow("no Content-Encoding succeeds") << "none" << QByteArray("hello");
+	QTest::newRow("identity succeeds") << "identity" << QByteArray("hello");
+	QTest::newRow("Identity in capitals succeeds") << "Identity" << QByteArray("hello");
+	QTest::newRow("gzip is null") << "gzip" << QByteArray();
+	QTest::newRow("deflate is null") << "deflate" << QByteArray();
+	QTest::newRow("unknown coding is null") << "x-squeezed" << QByteArray();
+	QTest::newRow("gzip after identity is null") << "identity, gzip" << QByteArray();
+}
+
+// Only identity is asked for; a body in another coding must not reach a
+// parser as if it were the reply.
+void tst_HttpRequester::contentEncoding()
+{
+	QFETCH(QString, coding);
+	QFETCH(QByteArray, expected);
+	HttpRequester requester;
+	Receiver receiver;
+	QSignalSpy finished(&requester, &HttpRequester::requestFinished);
+	QUrl url = FServer->url(QStringLiteral("/coded"));
+	url.setQuery(QUrlQuery({ { QStringLiteral("as"), coding } }));
+	QVERIFY(requester.request(url, QString(), &receiver, SLOT(onResultReceived(QByteArray,QString))));
+	QTRY_COMPARE(receiver.results.size(), 1);
+	QCOMPARE(receiver.results.at(0), expected);
+	QCOMPARE(receiver.results.at(0).isNull(), expected.isNull());
+	QCOMPARE(finished.count(), 1);
+	QCOMPARE(finished.at(0).at(2).toBool(), !expected.isNull());
+}
+
+void tst_HttpRequester::budgetHoldsForAllRequests_data()
+{
+	QTest::addColumn<int>("servers");
+	QTest::newRow("thirty endless replies from one host:port") << 1;
+	QTest::newRow("thirty endless replies over five host:port pairs") << 5;
+}
+
+// The size cap holds per request; the budget bounds what all requests hold
+// together, so many endless replies at once cannot grow the process.
+void tst_HttpRequester::budgetHoldsForAllRequests()
+{
+	QFETCH(int, servers);
+	const qint64 cap = 256 * 1024;
+	const qint64 budget = 1024 * 1024;
+	QList<QSharedPointer<LocalHttpServer>> hosts;
+	for (int i = 0; i < servers; ++i)
+	{
+		hosts.append(QSharedPointer<LocalHttpServer>::create());
+		QVERIFY(hosts.last()->isListening());
+	}
+	HttpRequester requester;
+	requester.setMaxReplySize(cap);
+	requester.setReplyBudget(budget);
+	requester.setTimeout(120000);
+	QCOMPARE(requester.replyBudget(), budget);
+	Receiver before, endless, after;
+	const char *slot = SLOT(onResultReceived(QByteArray,QString));
+
+	for (const auto &host : qAsConst(hosts))
+		QVERIFY(requester.request(host->url(QStringLiteral("/ok")), QString(), &before, slot));
+	QTRY_COMPARE(before.results.size(), servers);
+	for (const QByteArray &result : qAsConst(before.results))
+		QCOMPARE(result, QByteArray("hello"));
+	QCOMPARE(requester.bytesHeld(), 0);
+
+	// Between any two events, what the requester holds stays within the budget.
+	qint64 mostHeld = 0;
+	QTimer sampler;
+	connect(&sampler, &QTimer::timeout, &requester, [&requester, &mostHeld]() {
+		mostHeld = qMax(mostHeld, requester.bytesHeld());
+	});
+	sampler.start(0);
+	QSignalSpy finished(&requester, &HttpRequester::requestFinished);
+	connect(&requester, &HttpRequester::requestFinished, &requester, [&requester, &mostHeld]() {
+		mostHeld = qMax(mostHeld, requester.bytesHeld());
+	});
+	const int count = 30;
+	for (int i = 0; i < count; ++i)
+		QVERIFY(requester.request(hosts.at(i % servers)->url(QStringLiteral("/endless")), QString(), &endless, slot));
+	QTRY_COMPARE_WITH_TIMEOUT(endless.results.size(), count, 60000);
+	sampler.stop();
+	QCOMPARE(finished.count(), count);
+	for (const QByteArray &result : qAsConst(endless.results))
+		QVERIFY(result.isNull());
+	QVERIFY2(mostHeld <= budget, qPrintable(QStringLiteral("held %1 bytes").arg(mostHeld)));
+	// The replies did fill the budget, beyond what one request may hold.
+	QVERIFY2(mostHeld > cap, qPrintable(QStringLiteral("held at most %1 bytes").arg(mostHeld)));
+	QCOMPARE(requester.bytesHeld(), 0);
+
+	for (const auto &host : qAsConst(hosts))
+		QVERIFY(requester.request(host->url(QStringLiteral("/sized?n=100000&length=0")), QString(), &after, slot));
+	QTRY_COMPARE(after.results.size(), servers);
+	for (const QByteArray &result : qAsConst(after.results))
+		QCOMPARE(result, QByteArray(100000, 'x'));
+	QCOMPARE(requester.bytesHeld(), 0);
 }
 
 void tst_HttpRequester::receiverDeletedBeforeReply()
