@@ -1,5 +1,8 @@
 #include "iconstorage.h"
 
+#include <map>
+#include <memory>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -63,11 +66,12 @@ IconStorage::IconStorage(const QString &AStorage) : FStorage(AStorage)
 
 IconStorage *IconStorage::staticStorage(const QString &AStorage)
 {
-	static QHash<QString, IconStorage *> storages;
-	IconStorage *&storage = storages[AStorage];
+	// Kept until the process ends, and freed then.
+	static std::map<QString, std::unique_ptr<IconStorage>> storages;
+	std::unique_ptr<IconStorage> &storage = storages[AStorage];
 	if (!storage)
-		storage = new IconStorage(AStorage);
-	return storage;
+		storage.reset(new IconStorage(AStorage));
+	return storage.get();
 }
 
 void IconStorage::setResourcesDirs(const QStringList &ADirs)
