@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the demo and the tests need, when
-# any is missing. Sourced by build.sh.
+# any is missing, and the packages named as arguments besides. Called by
+# build.sh and the other scripts.
 set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config
   qtbase5-dev qtbase5-dev-tools libqt5xml5 libqt5dbus5 libqt5network5 libqt5test5
   dbus dbus-bin libbenchmark-dev
+  "$@"
 )
 
 missing=()

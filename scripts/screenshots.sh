@@ -12,23 +12,7 @@ shots=(window-map.png window-search.png window-share.png window-now-playing.png 
 max_bytes=$((300 * 1024))
 
 # The virtual display and a font for its texts, besides what the build needs.
-packages=(xvfb xauth fonts-dejavu-core)
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing missing packages: ${missing[*]}"
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then
-    sudo="sudo"
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -q
-  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+"$top/scripts/deps.sh" xvfb xauth fonts-dejavu-core
 
 BUILD_DIR=$build "$top/scripts/build.sh"
 
