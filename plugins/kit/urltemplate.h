@@ -41,19 +41,7 @@ public:
 	}
 
 	Kind kind() const { return FKind; }
-	// True when only the chain of QString::arg calls gives this value's
-	// result: it holds a "%", which may form a placeholder of its own for a
-	// later substitution.
-	bool needsChain() const
-	{
-		if (FKind == Character)
-			return FChar == '%';
-		if (FKind == Latin1)
-			return memchr(FLatin1.data(), '%', size_t(FLatin1.size())) != nullptr;
-		if (FKind == Text)
-			return FText.contains(QLatin1Char('%'));
-		return false;
-	}
+	bool isNumber() const { return FKind == Signed || FKind == Unsigned; }
 	// The successive-substitution step: AString.arg(value).
 	QString argInto(const QString &AString) const
 	{
@@ -144,18 +132,26 @@ private:
 	int FWidth = 0;
 };
 
-// A tile URL template with numbered placeholders "%1" to "%99", filled by
-// successive substitution: each value replaces every occurrence of the
-// lowest-numbered placeholder still present, as a chain of QString::arg
-// calls does. The template is taken apart once; filling then writes the URL
-// in one pass. When the chain could behave otherwise than a plain
-// placement of values (a value holding "%", a "%" of the template that is
-// not a plain placeholder, two placeholders side by side), the chain of
-// QString::arg calls itself makes the URL.
+// A tile URL template with numbered placeholders "%0" to "%99" (and their
+// "%L" forms), filled as a chain of QString::arg calls fills it: the first
+// value replaces every occurrence of the lowest-numbered placeholder, the
+// second value those of the next number, and so on; placeholders without a
+// value stay as they are. Placeholders are read once, from the template, as
+// QString::arg reads them ("%", an optional "L", one or two characters with
+// a digit value, Latin-1 superscripts included).
+//
+// Values are placed as they are. Unlike the chain, which reads its own
+// output again for every value, a "%" inside a value (a layer version a
+// user typed) never forms a placeholder, and a value never joins a "%" of
+// the template into a new one: what a user typed reaches the service
+// exactly as typed, and no value can change which placeholders are filled.
+// For every template whose "%" signs all start placeholders, none directly
+// after another, the result equals the chain's for values without "%".
 class UrlTemplate
 {
 public:
-	explicit UrlTemplate(const QByteArray &ATemplate) : FLatin1(ATemplate), FText(QString::fromLatin1(ATemplate))
+	explicit UrlTemplate(const QByteArray &ATemplate)
+		: FLatin1(ATemplate), FText(QString::fromLatin1(ATemplate.constData(), ATemplate.size()))
 	{
 		parse();
 	}
@@ -169,22 +165,26 @@ public:
 
 	QString fill(const UrlValue *AValues, int ACount) const
 	{
-		if (!FDirect || ACount > FOrder.size())
-			return fillByArg(AValues, ACount);
-		for (int i = 0; i < ACount; ++i)
-			if (AValues[i].needsChain())
-				return fillByArg(AValues, ACount);
-
-		const int valueCount = ACount;
+		const int valueCount = qBound(0, ACount, int(FNumberCount));
 		QVarLengthArray<char, 10 * UrlValue::BufferSize> buffers(valueCount * UrlValue::BufferSize);
 		QVarLengthArray<UrlValue::Piece, 16> pieces(valueCount);
-		const UrlValue *values = AValues;
 		for (int i = 0; i < valueCount; ++i)
-			pieces[i] = values[i].piece(buffers.data() + i * UrlValue::BufferSize);
+			pieces[i] = AValues[i].piece(buffers.data() + i * UrlValue::BufferSize);
+		// A number in a "%L" placeholder is written in the user's locale, as
+		// QString::arg writes it there.
+		QVarLengthArray<QString, 4> localized(FLocalized ? valueCount : 0);
+		for (int i = 0; i < localized.size(); ++i)
+			if (AValues[i].isNumber())
+				localized[i] = AValues[i].argInto(QStringLiteral("%L1"));
 
+		auto valueSize = [&](const Slot &ASlot) {
+			if (ASlot.localized && AValues[ASlot.rank].isNumber())
+				return int(localized[ASlot.rank].size());
+			return pieces[ASlot.rank].size;
+		};
 		int length = FLiteralLength;
 		for (const Slot &slot : FSlots)
-			length += slot.rank < valueCount ? pieces[slot.rank].size : slot.length;
+			length += slot.rank < valueCount ? valueSize(slot) : slot.length;
 
 		QString url(length, Qt::Uninitialized);
 		QChar *out = url.data();
@@ -193,30 +193,22 @@ public:
 		for (const Slot &slot : FSlots)
 		{
 			out = copyLatin1(out, source + from, slot.start - from);
-			if (slot.rank < valueCount)
-			{
-				const UrlValue::Piece &piece = pieces[slot.rank];
-				if (piece.text)
-				{
-					memcpy(static_cast<void *>(out), piece.text, size_t(piece.size) * sizeof(QChar));
-					out += piece.size;
-				}
-				else
-				{
-					out = copyLatin1(out, piece.latin1, piece.size);
-				}
-			}
-			else
-			{
+			if (slot.rank >= valueCount)
 				out = copyLatin1(out, source + slot.start, slot.length);
-			}
+			else if (slot.localized && AValues[slot.rank].isNumber())
+				out = copyText(out, localized[slot.rank].constData(), int(localized[slot.rank].size()));
+			else if (pieces[slot.rank].text)
+				out = copyText(out, pieces[slot.rank].text, pieces[slot.rank].size);
+			else
+				out = copyLatin1(out, pieces[slot.rank].latin1, pieces[slot.rank].size);
 			from = slot.start + slot.length;
 		}
 		copyLatin1(out, source + from, FLatin1.size() - from);
 		return url;
 	}
 
-	// The chain of QString::arg calls, one per value.
+	// The chain of QString::arg calls, one per value: the rule the filling
+	// follows, kept for comparison.
 	QString fillByArg(const UrlValue *AValues, int ACount) const
 	{
 		QString url = FText;
@@ -227,9 +219,10 @@ public:
 private:
 	struct Slot
 	{
-		int start;    // offset of the "%"
-		int length;   // "%" and its digits
-		int rank;     // position of its number among the template's numbers
+		int start;       // offset of the "%"
+		int length;      // "%", an optional "L" and the digits
+		int rank;        // position of its number among the template's numbers
+		bool localized;  // the "%L" form
 	};
 
 	static QChar *copyLatin1(QChar *AOut, const char *AFrom, int ACount)
@@ -238,54 +231,65 @@ private:
 			AOut[i] = QLatin1Char(AFrom[i]);
 		return AOut + ACount;
 	}
+	static QChar *copyText(QChar *AOut, const QChar *AFrom, int ACount)
+	{
+		if (ACount > 0)
+			memcpy(static_cast<void *>(AOut), AFrom, size_t(ACount) * sizeof(QChar));
+		return AOut + ACount;
+	}
+	static int digitValue(char ACharacter)
+	{
+		return QChar(QLatin1Char(ACharacter)).digitValue();
+	}
 
-	// Placeholders are read as QString::arg reads them: "%" and one or two
-	// digits. Only "%" followed by an ASCII digit is taken apart; any other
-	// "%" ("%L1", a lone "%", a "%" before another kind of digit) leaves the
-	// template to the chain of QString::arg calls.
+	// Reads the placeholders as QString::arg does: after a "%" and an
+	// optional "L" comes a character with a digit value, then perhaps a
+	// second one; a "%" followed by anything else is text, and reading goes
+	// on from the character after it.
 	void parse()
 	{
-		FDirect = true;
 		FLiteralLength = FLatin1.size();
 		const char *data = FLatin1.constData();
 		const int size = FLatin1.size();
 		QVarLengthArray<int, 16> numbers;
-		for (int i = 0; i < size; ++i)
+		int i = 0;
+		while (i < size)
 		{
 			if (data[i] != '%')
-				continue;
-			if (i + 1 >= size || data[i + 1] < '0' || data[i + 1] > '9')
 			{
-				FDirect = false;
+				++i;
 				continue;
 			}
-			int number = data[i + 1] - '0';
-			int length = 2;
-			if (i + 2 < size && data[i + 2] >= '0' && data[i + 2] <= '9')
+			const int start = i++;
+			bool localized = false;
+			if (i < size && data[i] == 'L')
 			{
-				number = number * 10 + (data[i + 2] - '0');
-				length = 3;
+				localized = true;
+				++i;
 			}
-			if (!FSlots.isEmpty() && FSlots.last().start + FSlots.last().length == i)
-				FDirect = false;
-			FSlots.append(Slot{ i, length, number });
-			FLiteralLength -= length;
+			if (i >= size || digitValue(data[i]) < 0)
+				continue;
+			int number = digitValue(data[i++]);
+			if (i < size && digitValue(data[i]) >= 0)
+				number = number * 10 + digitValue(data[i++]);
+			FSlots.append(Slot{ start, i - start, number, localized });
+			FLiteralLength -= i - start;
+			FLocalized = FLocalized || localized;
 			if (!numbers.contains(number))
 				numbers.append(number);
-			i += length - 1;
 		}
 		std::sort(numbers.begin(), numbers.end());
 		for (Slot &slot : FSlots)
 			slot.rank = int(std::find(numbers.begin(), numbers.end(), slot.rank) - numbers.begin());
-		FOrder = QVector<int>(numbers.begin(), numbers.end());
+		FNumberCount = numbers.size();
 	}
 
 	QByteArray FLatin1;
 	QString FText;
 	QVector<Slot> FSlots;
-	QVector<int> FOrder;      // the template's placeholder numbers, ascending
+	int FNumberCount = 0;     // distinct placeholder numbers
 	int FLiteralLength = 0;
-	bool FDirect = true;
+	bool FLocalized = false;
 };
 
 }

@@ -111,16 +111,18 @@ void TestMapSourceYandex::versionsAreReadOnEveryCall()
 	QVERIFY(FSource->getQuery(tile(1, 0, 0), 3).contains(QLatin1String("&v=3.203.0&")));
 }
 
-// A version typed with "%" and digits takes part in the substitutions that
-// follow it, as every template value does.
+// A version typed with "%" and digits is sent as typed: it never takes
+// the place of another value.
 void TestMapSourceYandex::versionHoldingPlaceholders_data()
 {
 	QTest::addColumn<QString>("version");
 	QTest::addColumn<QString>("url");
-	QTest::newRow("%3 takes the column") << "%3"
-		<< "http://vec02.maps.yandex.net/tiles?l=map&v=617&x=617&y=320&z=10&lang=ru-RU";
-	QTest::newRow("%0 takes the column, the rest shifts") << "%0"
-		<< "http://vec02.maps.yandex.net/tiles?l=%7&v=617&x=320&y=10&z=ru-RU&lang=map";
+	QTest::newRow("%3, the column's placeholder") << "%3"
+		<< "http://vec02.maps.yandex.net/tiles?l=map&v=%3&x=617&y=320&z=10&lang=ru-RU";
+	QTest::newRow("%0, below every placeholder") << "%0"
+		<< "http://vec02.maps.yandex.net/tiles?l=map&v=%0&x=617&y=320&z=10&lang=ru-RU";
+	QTest::newRow("%L4 and text") << "2.%L4-%"
+		<< "http://vec02.maps.yandex.net/tiles?l=map&v=2.%L4-%&x=617&y=320&z=10&lang=ru-RU";
 	QTest::newRow("%99 stays") << "%99"
 		<< "http://vec02.maps.yandex.net/tiles?l=map&v=%99&x=617&y=320&z=10&lang=ru-RU";
 }
