@@ -20,6 +20,9 @@
 #include "services/mapservice.h"
 #include "services/poiservice.h"
 
+// What is read at a time of a script line too long to run.
+static const qint64 SkipPiece = 64 * 1024;
+
 Host::Host(QObject *AParent)
 	: QObject(AParent),
 	  FPluginManager(new PluginManager(this)),
@@ -125,8 +128,20 @@ void Host::runScript(QIODevice *AInput)
 	FCurrentLine = 0;
 	while (!AInput->atEnd())
 	{
-		QByteArray line = AInput->readLine();
+		// One byte past the bound and the line break, at most.
+		QByteArray line = AInput->readLine(MaxScriptLine + 3);
 		++FCurrentLine;
+		const bool ended = line.endsWith('\n');
+		if (line.size() - (ended ? 1 : 0) > MaxScriptLine)
+		{
+			// The rest is passed over in pieces, so that it is never held
+			// whole.
+			if (!ended)
+				while (!AInput->atEnd() && !AInput->readLine(SkipPiece).endsWith('\n'))
+					;
+			error(QStringLiteral("a line is at most %1 bytes").arg(int(MaxScriptLine)));
+			continue;
+		}
 		line = line.trimmed();
 		if (line.isEmpty() || line.startsWith('#'))
 			continue;

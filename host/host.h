@@ -84,7 +84,9 @@ public:
 	// time-out.
 	bool waitFor(const std::function<bool()> &ADone, int AMsecs = 10000);
 
-	// Runs a script: one JSON command a line.
+	// Runs a script: one JSON command a line. A line longer than
+	// MaxScriptLine bytes is an error event, and is never held whole.
+	enum { MaxScriptLine = 1024 * 1024 };
 	void runScript(QIODevice *AInput);
 	// Runs one command object; false when no such command exists.
 	bool runCommand(const QJsonObject &ACommand);

@@ -3,6 +3,7 @@
 // node and asks the tune information requester about a tune through the
 // host's network access manager.
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
@@ -22,6 +23,7 @@
 #include "optionsmanager.h"
 
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <signal.h>
 #include <unistd.h>
@@ -35,6 +37,9 @@ const int UserTuneNodeOrder = 400;
 
 // How often the "tune" command polls; a real host polls about as often.
 const int PollInterval = 1000;
+// The longest "--seconds" whose milliseconds fit in 64 bits.
+const qint64 MaxSeconds = std::numeric_limits<qint64>::max() / 1000;
+const qint64 LimitStep = 24 * 60 * 60 * 1000;
 // The longest a lookup waits for its answer: the requester's transfer has
 // a time-out of its own, this only bounds a requester that never answers.
 const int InfoWait = 40000;
@@ -338,7 +343,7 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 	int format = -1;
 	bool file = false, mpris = false, info = false;
 	ReplyAnswer answer;
-	int seconds = 0;
+	qint64 seconds = 0;
 	for (int i = 0; i < AArgs.size(); ++i)
 	{
 		const QString &arg = AArgs.at(i);
@@ -361,10 +366,10 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 		else if (arg == QLatin1String("--seconds") && hasValue)
 		{
 			bool ok = false;
-			seconds = AArgs.at(++i).toInt(&ok);
-			if (!ok || seconds < 0)
+			seconds = AArgs.at(++i).toLongLong(&ok);
+			if (!ok || seconds < 0 || seconds > MaxSeconds)
 			{
-				fprintf(stderr, "seltra-host tune: --seconds needs a number of 0 or more\n");
+				fprintf(stderr, "seltra-host tune: --seconds needs a number from 0 to %lld\n", MaxSeconds);
 				return 2;
 			}
 		}
@@ -439,8 +444,19 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 	QObject::connect(&poll, &QTimer::timeout, &AHost, [&AHost, shown]() { pollListeners(AHost, shown); });
 	poll.start(PollInterval);
 	pollListeners(AHost, shown);
+	// A timer's interval ends at about 24 days: a longer run waits in steps
+	// of a day at most, towards one deadline.
+	const QDeadlineTimer deadline(seconds * 1000);
+	QTimer limit;
+	limit.setSingleShot(true);
+	QObject::connect(&limit, &QTimer::timeout, &loop, [&loop, &limit, &deadline]() {
+		if (deadline.hasExpired())
+			loop.quit();
+		else
+			limit.start(int(qMin(deadline.remainingTime(), LimitStep)));
+	});
 	if (seconds > 0)
-		QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+		limit.start(int(qMin(deadline.remainingTime(), LimitStep)));
 	loop.exec();
 	poll.stop();
 

@@ -163,6 +163,10 @@ private slots:
 	void optionsKeptBetweenRuns();
 	void emptyOptionKeyRefused_data();
 	void emptyOptionKeyRefused();
+	void longScriptLines_data();
+	void longScriptLines();
+	void tuneForLongerThanATimer_data();
+	void tuneForLongerThanATimer();
 };
 
 void TestHost::initTestCase()
@@ -326,6 +330,9 @@ void TestHost::commandLineErrors_data()
 	QTest::newRow("negative count") << QStringList{ "tile", "osm", "0", "1", "0", "0", "--count", "-1" } << 2 << "--count";
 	QTest::newRow("zoom beyond 16 bits") << QStringList{ "tile", "osm", "0", "65536", "0", "0" } << 2 << "ZOOM";
 	QTest::newRow("column beyond 32 bits") << QStringList{ "tile", "osm", "0", "1", "4294967296", "0" } << 2 << "X and Y";
+	QTest::newRow("tune seconds beyond 64-bit milliseconds") << QStringList{ "tune", "--seconds", "9223372036854776" }
+		<< 2 << "--seconds";
+	QTest::newRow("negative tune seconds") << QStringList{ "tune", "--seconds", "-1" } << 2 << "--seconds";
 	QTest::newRow("unknown command") << QStringList{ "fly" } << 2 << "fly";
 	QTest::newRow("no command") << QStringList() << 2 << "usage";
 	QTest::newRow("script file missing") << QStringList{ "run", "/nonexistent/script.jsonl" } << 1 << "/nonexistent/script.jsonl";
@@ -799,6 +806,66 @@ void TestHost::emptyOptionKeyRefused()
 	const HostRun again = folder.runScript({ getMap, getText });
 	QCOMPARE(again.errors, QStringList());
 	QCOMPARE(again.lines, stored);
+}
+
+// A script line is read up to the host's bound of 1 MiB; a longer one is an
+// error event, passed over without being held, and the next line runs.
+void TestHost::longScriptLines_data()
+{
+	const int bound = 1024 * 1024;
+	const QByteArray get = R"({"cmd":"option-get","key":"a.b")";
+	auto padded = [&](int ALength) { return get + QByteArray(ALength - get.size() - 1, ' ') + '}'; };
+	QTest::addColumn<QByteArray>("script");
+	QTest::addColumn<QStringList>("events");
+	const QString value = QStringLiteral(R"({"event":"option","key":"a.b","value":null})");
+	QTest::newRow("at the bound") << padded(bound) + '\n' + get + "}\n" << QStringList{ value, value };
+	QTest::newRow("one byte over") << padded(bound + 1) + '\n' + get + "}\n" << QStringList{ "error 1", value };
+	QTest::newRow("eight times over, between two commands")
+		<< get + "}\n" + padded(8 * bound) + '\n' + get + "}\n" << QStringList{ value, "error 2", value };
+	QTest::newRow("over, at the end without a line break") << get + "}\n" + padded(3 * bound) << QStringList{ value, "error 2" };
+	QTest::newRow("over, as a line break ends it") << padded(bound) + " \n" + get + "}" << QStringList{ "error 1", value };
+}
+
+void TestHost::longScriptLines()
+{
+	QFETCH(QByteArray, script);
+	QFETCH(QStringList, events);
+	HostFolder folder;
+	const HostRun run = folder.run({ "run" }, script);
+	QCOMPARE(run.exitCode, 0);
+	QCOMPARE(eventSummaries(run.lines), events);
+	for (const QString &line : run.lines)
+		if (jsonObject(line).value(QLatin1String("event")) == QLatin1String("error"))
+			QVERIFY2(jsonObject(line).value(QLatin1String("message")).toString().contains(QLatin1String("1048576")), qPrintable(line));
+}
+
+// A timer's interval holds about 24 days of milliseconds: longer runs of
+// "tune" go on (neither end at once nor never) and still end on a
+// termination request.
+void TestHost::tuneForLongerThanATimer_data()
+{
+	QTest::addColumn<QString>("seconds");
+	QTest::newRow("milliseconds past 31 bits") << "2147484";
+	QTest::newRow("milliseconds past 32 bits") << "4294968";
+	QTest::newRow("a thousand years") << "31557600000";
+}
+
+void TestHost::tuneForLongerThanATimer()
+{
+	QFETCH(QString, seconds);
+	HostFolder folder;
+	QProcess host;
+	host.start(TestLib::hostPath(), { "--plugins", folder.pluginDir(), "--options", folder.optionsFile(),
+	                                  "tune", "--seconds", seconds });
+	QVERIFY(host.waitForStarted(10000));
+	// The interval cut to 32 bits ended the run within a second.
+	QVERIFY2(!host.waitForFinished(1500), host.readAllStandardError().constData());
+	host.terminate();
+	QVERIFY(host.waitForFinished(10000));
+	QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+	QCOMPARE(host.exitCode(), 0);
+	const QByteArray errors = host.readAllStandardError();
+	QVERIFY2(!errors.contains("QTimer"), errors.constData());
 }
 
 QTEST_MAIN(TestHost)
