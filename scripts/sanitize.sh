@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-sanitize/ (or $SANITIZE_BUILD_DIR) and runs every test through CTest
-# there. An invalid memory access or undefined behaviour stops the test that
-# met it. Leak detection is off: Qt's platform plug-ins keep objects for the
-# life of the process.
+# there. An invalid memory access, undefined behaviour or a leak stops the
+# test that met it; scripts/lsan.supp names the few leaks inside Qt and the
+# system libraries that are not the project's.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${SANITIZE_BUILD_DIR:-$top/build-sanitize}
@@ -13,6 +13,10 @@ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELTRA_BUILD_BEN
   -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" -DCMAKE_MODULE_LINKER_FLAGS="$flags" >/dev/null
 cmake --build "$build" -j"$(nproc)"
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+# Whole stacks at every allocation, so that suppressions can match frames of
+# libraries without frame pointers; "Suppressions used" reports are kept
+# out of the tests' output.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0
+export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
