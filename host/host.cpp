@@ -59,11 +59,22 @@ bool Host::start(const Settings &ASettings)
 	}
 
 	QString damagedAs;
-	if (Options::openFile(ASettings.optionsFile, &damagedAs) == Options::Damaged)
+	switch (Options::openFile(ASettings.optionsFile, &damagedAs))
 	{
-		fprintf(stderr, "seltra-host: %s: damaged options file %s, starting with default options\n",
+	case Options::Damaged:
+		fprintf(stderr, "seltra-host: %s: damaged options file %s (%s), starting with default options\n",
 		        qPrintable(ASettings.optionsFile),
-		        damagedAs.isEmpty() ? "could not be moved aside" : qPrintable(QStringLiteral("moved to ") + damagedAs));
+		        damagedAs.isEmpty() ? "could not be moved aside and is not written over"
+		                            : qPrintable(QStringLiteral("moved to ") + damagedAs),
+		        qPrintable(Options::loadError()));
+		break;
+	case Options::Unusable:
+		fprintf(stderr, "seltra-host: %s: options file not used: %s; it is left as it is, starting with default options\n",
+		        qPrintable(ASettings.optionsFile), qPrintable(Options::loadError()));
+		break;
+	case Options::Loaded:
+	case Options::Missing:
+		break;
 	}
 	for (const QString &option : ASettings.options)
 	{

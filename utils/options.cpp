@@ -8,9 +8,46 @@
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Lists and maps inside an option value nest at most this deep.
 static const int MaxValueDepth = 32;
+// Links to the options file are followed at most this deep, as the system
+// follows them when it opens a path.
+static const int MaxLinkDepth = 40;
+
+// A file as the options code last saw it. A file put in its place, or the
+// same file rewritten by another program, differs in inode, size or time of
+// change, and is not one the tree may write over.
+struct FileIdentity
+{
+	bool exists = false;
+	dev_t device = 0;
+	ino_t inode = 0;
+	off_t size = 0;
+	qint64 changedNs = 0;
+
+	static FileIdentity of(const struct stat &AStatus)
+	{
+		FileIdentity identity;
+		identity.exists = true;
+		identity.device = AStatus.st_dev;
+		identity.inode = AStatus.st_ino;
+		identity.size = AStatus.st_size;
+		identity.changedNs = qint64(AStatus.st_mtim.tv_sec) * 1000000000 + AStatus.st_mtim.tv_nsec;
+		return identity;
+	}
+	bool operator==(const FileIdentity &AOther) const
+	{
+		return exists == AOther.exists && device == AOther.device && inode == AOther.inode
+			&& size == AOther.size && changedNs == AOther.changedNs;
+	}
+	bool operator!=(const FileIdentity &AOther) const { return !operator==(AOther); }
+};
 
 static bool canWriteValue(const QVariant &AValue, int ADepth);
 static QString lastLoadError;
@@ -69,6 +106,9 @@ public:
 	bool opened = false;
 	// A damaged file that could not be moved aside is never written over.
 	bool keepFile = false;
+	// The file the tree was read from or last saved to: the only file a
+	// save replaces. While it does not exist, a save makes a new one.
+	FileIdentity file;
 };
 
 // --- OptionsNode ---
@@ -541,9 +581,9 @@ static bool readValue(QXmlStreamReader &AReader, int ADepth, QVariant &AValue, Q
 	return true;
 }
 
-static bool readOptionsFile(QIODevice &AFile, QMap<QString, QVariant> &AValues, QString &AError)
+static bool readOptionsFile(const QByteArray &AContent, QMap<QString, QVariant> &AValues, QString &AError)
 {
-	QXmlStreamReader reader(&AFile);
+	QXmlStreamReader reader(AContent);
 	if (!reader.readNextStartElement() || reader.name() != QLatin1String("options"))
 	{
 		AError = reader.hasError() ? reader.errorString() : QStringLiteral("not an options file");
@@ -583,6 +623,151 @@ static bool readOptionsFile(QIODevice &AFile, QMap<QString, QVariant> &AValues, 
 	return true;
 }
 
+static QString systemError()
+{
+	return QString::fromLocal8Bit(strerror(errno));
+}
+
+// What a save to the options path would replace, found without opening
+// anything: the end of the chain of links that starts at the path (the path
+// itself when it is no link), and what stands there.
+struct OptionsPath
+{
+	QString target;
+	bool viaLink = false;
+	mode_t mode = 0;
+	FileIdentity identity;   // of the target; exists is false when nothing is there
+	QString error;           // the links cannot be followed, or the target not examined
+
+	bool isRegular() const { return identity.exists && S_ISREG(mode); }
+
+	// "a FIFO", "a link to a character device"
+	QString kind() const
+	{
+		QString node;
+		if (S_ISDIR(mode))
+			node = QStringLiteral("a folder");
+		else if (S_ISFIFO(mode))
+			node = QStringLiteral("a FIFO");
+		else if (S_ISCHR(mode))
+			node = QStringLiteral("a character device");
+		else if (S_ISBLK(mode))
+			node = QStringLiteral("a block device");
+		else if (S_ISSOCK(mode))
+			node = QStringLiteral("a socket");
+		else
+			node = QStringLiteral("a special file");
+		return viaLink ? QStringLiteral("a link to ") + node : node;
+	}
+};
+
+static OptionsPath examinePath(const QString &AFileName)
+{
+	OptionsPath path;
+	QByteArray name = QFile::encodeName(AFileName);
+	for (int depth = 0; depth <= MaxLinkDepth; ++depth)
+	{
+		struct stat status;
+		if (::lstat(name.constData(), &status) != 0)
+		{
+			if (errno != ENOENT)
+				path.error = QStringLiteral("cannot examine it: ") + systemError();
+			path.target = QFile::decodeName(name);
+			return path;
+		}
+		if (!S_ISLNK(status.st_mode))
+		{
+			path.target = QFile::decodeName(name);
+			path.mode = status.st_mode;
+			path.identity = FileIdentity::of(status);
+			return path;
+		}
+		QByteArray link(int(status.st_size > 0 ? status.st_size : 256) + 1, '\0');
+		const ssize_t length = ::readlink(name.constData(), link.data(), size_t(link.size()));
+		if (length < 0 || length >= link.size())
+		{
+			path.error = length < 0 ? QStringLiteral("cannot follow its link: ") + systemError()
+			                        : QStringLiteral("its link changed while it was read");
+			return path;
+		}
+		link.truncate(int(length));
+		path.viaLink = true;
+		// A relative link is relative to the folder that holds it; the
+		// system resolves "folder/link" exactly so, ".." included.
+		const int slash = name.lastIndexOf('/');
+		name = link.startsWith('/') || slash < 0 ? link : name.left(slash + 1) + link;
+	}
+	errno = ELOOP;
+	path.error = QStringLiteral("cannot follow its links: ") + systemError();
+	return path;
+}
+
+enum ReadResult { ReadDone, ReadNotRegular, ReadFailed };
+
+// Reads the whole regular file at APath, up to MaxFileBytes. The file is
+// opened without blocking and checked once open, as something else may
+// have taken its place since it was examined: opening a FIFO that way
+// does not wait for a writer, and nothing but a regular file is read.
+static ReadResult readWholeFile(const QString &APath, QByteArray &AContent, FileIdentity &AIdentity, mode_t &AMode, QString &AError)
+{
+	const int fd = ::open(QFile::encodeName(APath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+	if (fd < 0)
+	{
+		if (errno == ELOOP)
+		{
+			AError = QStringLiteral("a link took its place while it was opened");
+			return ReadNotRegular;
+		}
+		AError = systemError();
+		return ReadFailed;
+	}
+	struct stat status;
+	if (::fstat(fd, &status) != 0)
+	{
+		AError = systemError();
+		::close(fd);
+		return ReadFailed;
+	}
+	if (!S_ISREG(status.st_mode))
+	{
+		AMode = status.st_mode;
+		::close(fd);
+		return ReadNotRegular;
+	}
+	AIdentity = FileIdentity::of(status);
+	AContent.resize(int(qBound<qint64>(0, status.st_size, Options::MaxFileBytes) + 1));
+	qint64 total = 0;
+	for (;;)
+	{
+		if (total == AContent.size())
+		{
+			if (total > Options::MaxFileBytes)
+				break;
+			AContent.resize(int(qMin<qint64>(total * 2, Options::MaxFileBytes + 1)));
+		}
+		const ssize_t got = ::read(fd, AContent.data() + total, size_t(AContent.size() - total));
+		if (got < 0 && errno == EINTR)
+			continue;
+		if (got < 0)
+		{
+			AError = systemError();
+			::close(fd);
+			return ReadFailed;
+		}
+		if (got == 0)
+			break;
+		total += got;
+	}
+	::close(fd);
+	if (total > Options::MaxFileBytes)
+	{
+		AError = QStringLiteral("larger than %1 bytes").arg(Options::MaxFileBytes);
+		return ReadFailed;
+	}
+	AContent.truncate(int(total));
+	return ReadDone;
+}
+
 // Moves a damaged file to a name of its own next to it; empty when it stays.
 static QString moveAside(const QString &AFileName)
 {
@@ -602,29 +787,42 @@ Options::LoadResult Options::openFile(const QString &AFileName, QString *ADamage
 	tree->values.clear();
 	tree->fileName = AFileName;
 	tree->keepFile = false;
+	tree->file = FileIdentity();
 	lastLoadError.clear();
 	if (ADamagedAs)
 		ADamagedAs->clear();
 
 	LoadResult result = Missing;
-	const QFileInfo info(AFileName);
-	if (info.exists())
+	OptionsPath path = examinePath(AFileName);
+	if (!path.error.isEmpty())
 	{
+		lastLoadError = path.error;
+		result = Unusable;
+	}
+	else if (path.identity.exists && !path.isRegular())
+	{
+		// Nothing but a regular file is opened: opening a FIFO or a device
+		// may block or have effects of its own.
+		lastLoadError = path.kind() + QStringLiteral(", not a regular file");
+		result = Unusable;
+	}
+	else if (path.identity.exists)
+	{
+		QByteArray content;
 		QMap<QString, QVariant> values;
-		QFile file(AFileName);
-		if (!info.isFile())
-		{
-			// A folder or a device is left where it is; saving over it fails.
-			lastLoadError = QStringLiteral("not a regular file");
-			result = Damaged;
-		}
-		else if (!file.open(QIODevice::ReadOnly) || !readOptionsFile(file, values, lastLoadError))
+		FileIdentity identity;
+		const ReadResult read = readWholeFile(path.target, content, identity, path.mode, lastLoadError);
+		if (read == ReadNotRegular)
 		{
 			if (lastLoadError.isEmpty())
-				lastLoadError = file.errorString();
-			file.close();
+				lastLoadError = path.kind() + QStringLiteral(", not a regular file");
+			result = Unusable;
+		}
+		else if (read == ReadFailed || !readOptionsFile(content, values, lastLoadError))
+		{
+			// A link stays: what it leads to is set aside, next to itself.
 			result = Damaged;
-			const QString aside = moveAside(AFileName);
+			const QString aside = moveAside(path.target);
 			tree->keepFile = aside.isEmpty();
 			if (ADamagedAs)
 				*ADamagedAs = aside;
@@ -632,6 +830,7 @@ Options::LoadResult Options::openFile(const QString &AFileName, QString *ADamage
 		else
 		{
 			tree->values = values;
+			tree->file = identity;
 			result = Loaded;
 		}
 	}
@@ -652,31 +851,50 @@ void Options::closeFile()
 	tree->fileName.clear();
 }
 
+// Why a save to APath must not replace what stands there, which is not the
+// file the tree was read from or last saved to; empty when it may.
+static QString refusalToWrite(const OptionsPath &APath, const FileIdentity &AFile)
+{
+	if (!APath.error.isEmpty())
+		return APath.error;
+	if (!APath.identity.exists)
+		return QString();
+	if (!APath.isRegular())
+		return QStringLiteral("it is %1, not a regular file, and is left as it is").arg(APath.kind());
+	if (APath.identity != AFile)
+		return QStringLiteral("it was replaced or changed by another program since the options were read or saved, and is left as it is");
+	return QString();
+}
+
 bool Options::save(QString *AError)
 {
 	OptionsTree *tree = OptionsTree::tree();
+	auto fail = [AError](const QString &AMessage) {
+		if (AError)
+			*AError = AMessage;
+		return false;
+	};
 	if (!tree->opened || tree->fileName.isEmpty())
-	{
-		if (AError)
-			*AError = QStringLiteral("no options file is open");
-		return false;
-	}
+		return fail(QStringLiteral("no options file is open"));
 	if (tree->keepFile)
-	{
-		if (AError)
-			*AError = QStringLiteral("the damaged options file could not be moved aside; it is left as it is");
-		return false;
-	}
+		return fail(QStringLiteral("the damaged options file could not be moved aside; it is left as it is"));
+
+	// The path is examined again before every save, as anything may have
+	// taken the file's place since. Through a link, the file the link leads
+	// to is replaced and the link stays.
+	const OptionsPath path = examinePath(tree->fileName);
+	const QString refusal = refusalToWrite(path, tree->file);
+	if (!refusal.isEmpty())
+		return fail(refusal);
+
 	// QSaveFile writes a temporary file and renames it over the old one on
-	// commit, so an interrupted write never leaves a half-written file.
-	QDir().mkpath(QFileInfo(tree->fileName).absolutePath());
-	QSaveFile file(tree->fileName);
+	// commit, so an interrupted write never leaves a half-written file. It
+	// is given the end of the links, so that it follows none of its own.
+	if (!path.identity.exists)
+		QDir().mkpath(QFileInfo(path.target).absolutePath());
+	QSaveFile file(path.target);
 	if (!file.open(QIODevice::WriteOnly))
-	{
-		if (AError)
-			*AError = file.errorString();
-		return false;
-	}
+		return fail(file.errorString());
 	QXmlStreamWriter writer(&file);
 	writer.setAutoFormatting(true);
 	writer.writeStartDocument();
@@ -691,11 +909,30 @@ bool Options::save(QString *AError)
 	}
 	writer.writeEndElement();
 	writer.writeEndDocument();
-	if (writer.hasError() || !file.commit())
+	if (writer.hasError())
+		return fail(QStringLiteral("write error"));
+	// A file the next start would refuse to read is not written at all.
+	if (file.pos() > MaxFileBytes)
 	{
-		if (AError)
-			*AError = writer.hasError() ? QStringLiteral("write error") : file.errorString();
-		return false;
+		file.cancelWriting();
+		return fail(QStringLiteral("the options take more than %1 bytes, more than an options file may hold; the file is left as it was")
+		            .arg(MaxFileBytes));
 	}
+	const OptionsPath again = examinePath(tree->fileName);
+	if (again.target != path.target || again.identity != path.identity || !again.error.isEmpty())
+	{
+		file.cancelWriting();
+		const QString replaced = refusalToWrite(again, tree->file);
+		return fail(!replaced.isEmpty() ? replaced
+		            : QStringLiteral("it was replaced while the options were written, and is left as it is"));
+	}
+	if (!file.commit())
+		return fail(file.errorString());
+
+	struct stat status;
+	if (::lstat(QFile::encodeName(path.target).constData(), &status) == 0 && S_ISREG(status.st_mode))
+		tree->file = FileIdentity::of(status);
+	else
+		tree->file = FileIdentity();
 	return true;
 }

@@ -48,7 +48,14 @@ class UTILS_EXPORT Options : public QObject
 {
 	Q_OBJECT
 public:
-	enum LoadResult { Loaded, Missing, Damaged };
+	// Unusable: what stands at the path is no regular file (a folder, a
+	// FIFO, a device, a socket, or a link to one of them), or the links to
+	// it cannot be followed. It is never opened, read or written over.
+	enum LoadResult { Loaded, Missing, Damaged, Unusable };
+
+	// A longer options file is taken as damaged, and a tree that would
+	// take more is not saved: the file is read whole into memory.
+	static constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
 
 	static Options *instance();
 	static OptionsNode node(const QString &APath, const QString &ANSpace = QString());
@@ -56,18 +63,25 @@ public:
 	static QVariant defaultValue(const QString &APath);
 	static bool isOpened();
 	static QString fileName();
-	// Why the last openFile() found the file damaged (empty otherwise).
+	// Why the last openFile() found the file damaged or unusable (empty
+	// otherwise).
 	static QString loadError();
 
-	// Opens the tree kept in AFileName, emitting optionsOpened(). A file that
-	// cannot be read as an options file is moved aside (its new name in
-	// ADamagedAs; empty when it could not be moved, or is no regular file
-	// and stays where it is) and the tree starts empty; the result says
-	// which happened. Values set while no file was open are dropped.
+	// Opens the tree kept in AFileName, emitting optionsOpened(). A link to
+	// a regular file is read and written through. A regular file that
+	// cannot be read as an options file is moved aside, next to itself (its
+	// new name in ADamagedAs; empty when it could not be moved, and then it
+	// is never written over). Anything else at the path is Unusable and
+	// left as it is. Either way the tree starts empty and goes on in
+	// memory; the result says which happened. Values set while no file was
+	// open are dropped.
 	static LoadResult openFile(const QString &AFileName, QString *ADamagedAs = nullptr);
 	// Writes the tree and closes it, emitting optionsClosed() first.
 	static void closeFile();
 	// Writes the whole tree to the open file; false with AError on failure.
+	// A save replaces nothing but the regular file the tree was read from
+	// or last saved to, or makes a new one where nothing is; whatever else
+	// has taken the file's place is left as it is and the save refused.
 	static bool save(QString *AError = nullptr);
 	// Every stored key and its value, in key order.
 	static QMap<QString, QVariant> storedValues();

@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+#include <filenodes.h>
 #include <testlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +29,7 @@ class HostFolder
 public:
 	HostFolder() { QDir(FDir.path()).mkdir(QStringLiteral("plugins")); }
 	bool isValid() const { return FDir.isValid(); }
+	QString path() const { return FDir.path(); }
 	QString pluginDir() const { return FDir.filePath(QStringLiteral("plugins")); }
 	QString optionsFile() const { return FDir.filePath(QStringLiteral("options.xml")); }
 	QString logFile() const { return FDir.filePath(QStringLiteral("lifecycle.log")); }
@@ -160,6 +163,10 @@ private slots:
 	void missingPluginFolder();
 	void lifecycleOrder();
 	void damagedOptionsFile();
+	void hostileOptionsFile_data();
+	void hostileOptionsFile();
+	void optionsFileReplacedWhileRunning_data();
+	void optionsFileReplacedWhileRunning();
 	void optionsKeptBetweenRuns();
 	void emptyOptionKeyRefused_data();
 	void emptyOptionKeyRefused();
@@ -752,6 +759,150 @@ void TestHost::damagedOptionsFile()
 	QCOMPARE(again.errors, QStringList());
 	const QStringList storedSatellite{ R"({"event":"option","key":"map.source.google.version.satellite","value":150})" };
 	QCOMPARE(again.lines, storedSatellite);
+}
+
+// An options path the host cannot use is reported at start-up; the host runs
+// on with the defaults and never writes over what it could not read (a
+// damaged or unreadable regular file is moved aside and kept).
+void TestHost::hostileOptionsFile_data()
+{
+	QTest::addColumn<QString>("kind");   // "empty", "unreadable", or a TestLib::makeNode kind
+	QTest::addColumn<QString>("report");
+	QTest::addColumn<bool>("setAside");
+	QTest::newRow("folder") << "folder" << "a folder, not a regular file" << false;
+	QTest::newRow("empty file") << "empty" << "damaged options file moved to" << true;
+	QTest::newRow("unreadable file") << "unreadable" << "damaged options file moved to" << true;
+	QTest::newRow("FIFO") << "fifo" << "a FIFO, not a regular file" << false;
+	QTest::newRow("link to a FIFO") << "link:fifo" << "a link to a FIFO, not a regular file" << false;
+	QTest::newRow("link to a zero device") << "link:device" << "a link to a character device, not a regular file" << false;
+}
+
+void TestHost::hostileOptionsFile()
+{
+	QFETCH(QString, kind);
+	QFETCH(QString, report);
+	QFETCH(bool, setAside);
+	HostFolder folder;
+	folder.addPlugin(QStringLiteral("map-source-google"));
+	const QByteArray stored("<?xml version=\"1.0\"?>\n<options version=\"1\">\n"
+	                        "<option key=\"map.source.google.version.map\" type=\"int\">5</option>\n</options>\n");
+	QString innermost;
+	if (kind == QLatin1String("empty") || kind == QLatin1String("unreadable"))
+	{
+		if (kind == QLatin1String("unreadable") && ::geteuid() == 0)
+			QSKIP("root reads any file; tst_options opens one as an unprivileged user");
+		QFile file(folder.optionsFile());
+		QVERIFY(file.open(QIODevice::WriteOnly));
+		if (kind == QLatin1String("unreadable"))
+		{
+			QCOMPARE(file.write(stored), qint64(stored.size()));
+			QVERIFY(file.setPermissions(QFileDevice::Permissions()));
+		}
+	}
+	else
+	{
+		QString reason;
+		innermost = TestLib::makeNode(kind, folder.optionsFile(), QDir(folder.path()).filePath(QStringLiteral("targets")), &reason);
+		if (innermost.isEmpty())
+			QSKIP(qPrintable(reason));
+	}
+	const QString before = TestLib::nodeSummary(folder.optionsFile());
+	const QStringList entries = TestLib::folderEntries(folder.path());
+	TestLib::FifoReaderWatch watch(kind.endsWith(QLatin1String("fifo")) ? innermost : QString());
+
+	const HostRun run = folder.runScript({
+		R"({"cmd":"option-get","key":"map.source.google.version.map"})",
+		R"({"cmd":"option-set","key":"map.source.google.version.satellite","value":150})",
+	});
+	QCOMPARE(run.exitCode, 0);
+	const QStringList defaultMap{ R"({"event":"option","key":"map.source.google.version.map","value":169})" };
+	QCOMPARE(run.lines, defaultMap);
+	QVERIFY(!run.errors.isEmpty());
+	QVERIFY2(run.errors.first().contains(folder.optionsFile()) && run.errors.first().contains(report),
+	         qPrintable(run.errors.first()));
+	QVERIFY2(!watch.readerSeen(), "the FIFO was opened for reading");
+	if (setAside)
+	{
+		const QFileInfoList aside = QDir(folder.path()).entryInfoList({ QStringLiteral("options.xml.damaged*") }, QDir::Files);
+		QCOMPARE(aside.size(), 1);
+		QVERIFY2(run.errors.first().contains(aside.first().fileName()), qPrintable(run.errors.first()));
+		QCOMPARE(TestLib::nodeSummary(aside.first().absoluteFilePath()), before);
+		return;
+	}
+	// Each refused save says why.
+	QVERIFY2(run.errors.size() > 1 && run.errors.at(1).contains(QLatin1String("cannot write")), qPrintable(run.errors.join('\n')));
+	QCOMPARE(TestLib::nodeSummary(folder.optionsFile()), before);
+	QCOMPARE(TestLib::folderEntries(folder.path()), entries);
+}
+
+// The options file replaced by something else while the host runs: the host
+// goes on with the options it holds, reports each save it refuses, and
+// leaves the new node as it is.
+void TestHost::optionsFileReplacedWhileRunning_data()
+{
+	QTest::addColumn<QString>("replacement");   // "other file", or a TestLib::makeNode kind
+	QTest::addColumn<QString>("report");
+	QTest::newRow("another regular file") << "other file" << "replaced or changed by another program";
+	QTest::newRow("folder") << "folder" << "a folder, not a regular file";
+	QTest::newRow("FIFO") << "fifo" << "a FIFO, not a regular file";
+	QTest::newRow("link to a zero device") << "link:device" << "a link to a character device, not a regular file";
+}
+
+void TestHost::optionsFileReplacedWhileRunning()
+{
+	QFETCH(QString, replacement);
+	QFETCH(QString, report);
+	if (replacement == QLatin1String("link:device") && ::geteuid() != 0)
+		QSKIP("only root can make a device node");
+	HostFolder folder;
+	folder.addPlugin(QStringLiteral("map-source-google"));
+	QProcess host;
+	host.setProgram(TestLib::hostPath());
+	host.setArguments({ "--plugins", folder.pluginDir(), "--options", folder.optionsFile(), "run" });
+	host.start();
+	QVERIFY(host.waitForStarted(10000));
+	const QByteArray getSatellite = R"({"cmd":"option-get","key":"map.source.google.version.satellite"})" "\n";
+	host.write(R"({"cmd":"option-set","key":"map.source.google.version.satellite","value":150})" "\n" + getSatellite);
+	while (!host.canReadLine() && host.waitForReadyRead(30000))
+		;
+	QCOMPARE(host.readLine().trimmed(), QByteArray(R"({"event":"option","key":"map.source.google.version.satellite","value":150})"));
+	QVERIFY(QFileInfo(folder.optionsFile()).isFile());
+
+	const QByteArray other("<?xml version=\"1.0\"?>\n<options version=\"1\"/>\n");
+	if (replacement == QLatin1String("other file"))
+	{
+		const QString otherFile = QDir(folder.path()).filePath(QStringLiteral("other.xml"));
+		QFile file(otherFile);
+		QVERIFY(file.open(QIODevice::WriteOnly));
+		QCOMPARE(file.write(other), qint64(other.size()));
+		file.close();
+		QCOMPARE(::rename(QFile::encodeName(otherFile).constData(), QFile::encodeName(folder.optionsFile()).constData()), 0);
+	}
+	else
+	{
+		QVERIFY(QFile::remove(folder.optionsFile()));
+		QString reason;
+		QVERIFY2(!TestLib::makeNode(replacement, folder.optionsFile(), QDir(folder.path()).filePath(QStringLiteral("targets")), &reason).isEmpty(),
+		         qPrintable(reason));
+	}
+	const QString before = TestLib::nodeSummary(folder.optionsFile());
+	const QStringList entries = TestLib::folderEntries(folder.path());
+
+	host.write(R"({"cmd":"option-set","key":"map.source.google.version.satellite","value":151})" "\n" + getSatellite);
+	host.closeWriteChannel();
+	if (!host.waitForFinished(60000))
+	{
+		host.kill();
+		host.waitForFinished();
+		QFAIL("seltra-host did not finish");
+	}
+	QCOMPARE(host.exitCode(), 0);
+	QCOMPARE(host.readAllStandardOutput().trimmed(),
+	         QByteArray(R"({"event":"option","key":"map.source.google.version.satellite","value":151})"));
+	const QString errors = QString::fromUtf8(host.readAllStandardError());
+	QVERIFY2(errors.contains(QLatin1String("cannot write ") + folder.optionsFile()) && errors.contains(report), qPrintable(errors));
+	QCOMPARE(TestLib::nodeSummary(folder.optionsFile()), before);
+	QCOMPARE(TestLib::folderEntries(folder.path()), entries);
 }
 
 void TestHost::optionsKeptBetweenRuns()

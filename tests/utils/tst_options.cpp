@@ -9,8 +9,11 @@
 #include <QTest>
 #include <QUrl>
 #include <QtMath>
+#include <filenodes.h>
 #include <options.h>
+#include <pwd.h>
 #include <testlib.h>
+#include <unistd.h>
 
 static bool sameValue(const QVariant &AActual, const QVariant &AExpected)
 {
@@ -20,6 +23,46 @@ static bool sameValue(const QVariant &AActual, const QVariant &AExpected)
 		return qIsNaN(AActual.toDouble());
 	return AActual == AExpected;
 }
+
+static bool writeFile(const QString &AFileName, const QByteArray &AContent)
+{
+	QFile file(AFileName);
+	return file.open(QIODevice::WriteOnly) && file.write(AContent) == AContent.size();
+}
+
+// A valid options file of exactly ASize bytes: one long text value.
+static QByteArray optionsFileOfSize(qint64 ASize)
+{
+	const QByteArray head("<?xml version=\"1.0\"?>\n<options version=\"1\">\n<option key=\"big.text\" type=\"QString\">");
+	const QByteArray tail("</option>\n</options>\n");
+	return head + QByteArray(int(ASize) - head.size() - tail.size(), 'a') + tail;
+}
+
+static const char StoredOptions[] =
+	"<?xml version=\"1.0\"?>\n<options version=\"1\">\n<option key=\"stored.key\" type=\"int\">1</option>\n</options>\n";
+
+// Runs as an unprivileged user while it lives when the test runs as root,
+// for whom every file is readable.
+class UnprivilegedScope
+{
+public:
+	UnprivilegedScope()
+	{
+		if (::geteuid() != 0)
+			return;
+		const passwd *nobody = ::getpwnam("nobody");
+		FDropped = ::seteuid(nobody ? nobody->pw_uid : 65534) == 0;
+	}
+	~UnprivilegedScope()
+	{
+		if (FDropped && ::seteuid(0) != 0)
+			qFatal("cannot return to root");
+	}
+private:
+	bool FDropped = false;
+};
+
+Q_DECLARE_METATYPE(Options::LoadResult)
 
 class tst_Options : public QObject
 {
@@ -43,8 +86,15 @@ private slots:
 
 	void damagedFileIsSetAside_data();
 	void damagedFileIsSetAside();
+	void unreadableFileIsSetAside();
+	void sizeBound();
 	void missingFile();
-	void folderInsteadOfFile();
+	void hostileNodeIsLeftAlone_data();
+	void hostileNodeIsLeftAlone();
+	void replacedWhileOpen_data();
+	void replacedWhileOpen();
+	void linkToRegularFileIsFollowed_data();
+	void linkToRegularFileIsFollowed();
 	void missingFolderIsCreated();
 
 	void storedTextReadAsNumber_data();
@@ -280,32 +330,27 @@ void tst_Options::valueWithoutFileFormIsRefused()
 
 void tst_Options::damagedFileIsSetAside_data()
 {
-	QTest::addColumn<QString>("fixture");
-	QTest::newRow("cut off in the middle") << QStringLiteral("utils/options-truncated.xml");
-	QTest::newRow("not XML at all") << QStringLiteral("utils/options-not-xml.txt");
-	QTest::newRow("another XML document") << QStringLiteral("utils/options-wrong-root.xml");
-	QTest::newRow("an int that is no number") << QStringLiteral("utils/options-bad-int.xml");
-	QTest::newRow("damaged binary value") << QStringLiteral("utils/options-bad-datastream.xml");
-	QTest::newRow("entity expansion bomb") << QStringLiteral("utils/options-entity-bomb.xml");
-	QTest::newRow("lists nested 40 deep") << QStringLiteral("utils/options-nested-deep.xml");
-	QTest::newRow("empty file") << QString();
+	QTest::addColumn<QByteArray>("content");   // null when the fixture cannot be read
+	auto fixture = [](const char *AName) {
+		QFile source(TestLib::dataPath(QLatin1String(AName)));
+		return source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
+	};
+	QTest::newRow("cut off in the middle") << fixture("utils/options-truncated.xml");
+	QTest::newRow("not XML at all") << fixture("utils/options-not-xml.txt");
+	QTest::newRow("another XML document") << fixture("utils/options-wrong-root.xml");
+	QTest::newRow("an int that is no number") << fixture("utils/options-bad-int.xml");
+	QTest::newRow("damaged binary value") << fixture("utils/options-bad-datastream.xml");
+	QTest::newRow("entity expansion bomb") << fixture("utils/options-entity-bomb.xml");
+	QTest::newRow("lists nested 40 deep") << fixture("utils/options-nested-deep.xml");
+	QTest::newRow("empty file") << QByteArray("");
+	QTest::newRow("a valid file one byte past the size bound") << optionsFileOfSize(Options::MaxFileBytes + 1);
 }
 
 void tst_Options::damagedFileIsSetAside()
 {
-	QFETCH(QString, fixture);
-	QByteArray original;
-	if (!fixture.isEmpty())
-	{
-		QFile source(TestLib::dataPath(fixture));
-		QVERIFY(source.open(QIODevice::ReadOnly));
-		original = source.readAll();
-	}
-	{
-		QFile file(optionsFile());
-		QVERIFY(file.open(QIODevice::WriteOnly));
-		file.write(original);
-	}
+	QFETCH(QByteArray, content);
+	QVERIFY(!content.isNull());
+	QVERIFY(writeFile(optionsFile(), content));
 
 	QSignalSpy opened(Options::instance(), &Options::optionsOpened);
 	QString damagedAs;
@@ -317,7 +362,7 @@ void tst_Options::damagedFileIsSetAside()
 	QVERIFY(!QFile::exists(optionsFile()));
 	QFile aside(damagedAs);
 	QVERIFY(aside.open(QIODevice::ReadOnly));
-	QCOMPARE(aside.readAll(), original);
+	QCOMPARE(aside.readAll(), content);
 
 	// The tree goes on with a fresh file.
 	Options::node(QStringLiteral("after.damage")).setValue(1);
@@ -325,6 +370,64 @@ void tst_Options::damagedFileIsSetAside()
 	QCOMPARE(Options::openFile(optionsFile()), Options::Loaded);
 	QCOMPARE(Options::node(QStringLiteral("after.damage")).value(), QVariant(1));
 	QVERIFY(QFile::exists(damagedAs));
+}
+
+// A file the process may not read is set aside like a damaged one. Root
+// reads any file, so as root the file is opened as an unprivileged user,
+// who may move it aside in the test's folder.
+void tst_Options::unreadableFileIsSetAside()
+{
+	QVERIFY(writeFile(optionsFile(), StoredOptions));
+	QVERIFY(QFile::setPermissions(optionsFile(), QFileDevice::Permissions()));
+	QVERIFY(QFile::setPermissions(FDir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+	                                            | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+	                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
+	QString damagedAs;
+	Options::LoadResult result;
+	{
+		UnprivilegedScope unprivileged;
+		QVERIFY2(::geteuid() != 0, "cannot run as an unprivileged user");
+		result = Options::openFile(optionsFile(), &damagedAs);
+	}
+	QCOMPARE(result, Options::Damaged);
+	QVERIFY(!Options::loadError().isEmpty());
+	QVERIFY(Options::storedValues().isEmpty());
+	QVERIFY(!damagedAs.isEmpty());
+	QVERIFY(!QFile::exists(optionsFile()));
+	QVERIFY(QFile::setPermissions(damagedAs, QFileDevice::ReadOwner));
+	QFile aside(damagedAs);
+	QVERIFY(aside.open(QIODevice::ReadOnly));
+	QCOMPARE(aside.readAll(), QByteArray(StoredOptions));
+
+	Options::node(QStringLiteral("after.unreadable")).setValue(1);
+	Options::closeFile();
+	QCOMPARE(Options::openFile(optionsFile()), Options::Loaded);
+	QCOMPARE(Options::node(QStringLiteral("after.unreadable")).value(), QVariant(1));
+}
+
+// A file of exactly the bound is read; a tree that would write a longer one
+// is not saved, and the file on disk stays one that reads back.
+void tst_Options::sizeBound()
+{
+	const QByteArray atBound = optionsFileOfSize(Options::MaxFileBytes);
+	QVERIFY(writeFile(optionsFile(), atBound));
+	QCOMPARE(Options::openFile(optionsFile()), Options::Loaded);
+	const QString text = Options::node(QStringLiteral("big.text")).value().toString();
+	QVERIFY(text.size() > Options::MaxFileBytes - 200);
+
+	const QString before = TestLib::nodeSummary(optionsFile());
+	QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot write .*options\\.xml")));
+	Options::node(QStringLiteral("big.more")).setValue(QStringLiteral("more"));
+	QCOMPARE(Options::node(QStringLiteral("big.more")).value(), QVariant(QStringLiteral("more")));
+	QString error;
+	QVERIFY(!Options::save(&error));
+	QVERIFY2(error.contains(QString::number(Options::MaxFileBytes)), qPrintable(error));
+	QCOMPARE(TestLib::nodeSummary(optionsFile()), before);
+	QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot write .*options\\.xml")));
+	Options::closeFile();
+
+	QCOMPARE(Options::openFile(optionsFile()), Options::Loaded);
+	QCOMPARE(Options::node(QStringLiteral("big.text")).value().toString(), text);
 }
 
 void tst_Options::missingFile()
@@ -336,19 +439,175 @@ void tst_Options::missingFile()
 	QCOMPARE(Options::fileName(), optionsFile());
 }
 
-void tst_Options::folderInsteadOfFile()
+// Whatever stands at the options path that is no regular file of its own is
+// never opened, read or written over: the tree runs on in memory and each
+// save is refused with the reason.
+void tst_Options::hostileNodeIsLeftAlone_data()
 {
-	QVERIFY(QDir(FDir->path()).mkdir(QStringLiteral("options.xml")));
-	QString damagedAs;
-	QCOMPARE(Options::openFile(optionsFile(), &damagedAs), Options::Damaged);
+	QTest::addColumn<QString>("kind");        // as TestLib::makeNode takes it
+	QTest::addColumn<QString>("described");   // how the reports name it
+	QTest::newRow("folder") << "folder" << "a folder";
+	QTest::newRow("FIFO") << "fifo" << "a FIFO";
+	QTest::newRow("socket") << "socket" << "a socket";
+	QTest::newRow("zero device") << "device" << "a character device";
+	QTest::newRow("link to a folder") << "link:folder" << "a link to a folder";
+	QTest::newRow("link to a FIFO") << "link:fifo" << "a link to a FIFO";
+	QTest::newRow("link to a link to a FIFO") << "link:link:fifo" << "a link to a FIFO";
+	QTest::newRow("link to a zero device") << "link:device" << "a link to a character device";
+	QTest::newRow("links in a loop") << "loop" << "links";
+}
+
+void tst_Options::hostileNodeIsLeftAlone()
+{
+	QFETCH(QString, kind);
+	QFETCH(QString, described);
+	QString reason;
+	const QString innermost = TestLib::makeNode(kind, optionsFile(), FDir->filePath(QStringLiteral("targets")), &reason);
+	if (innermost.isEmpty())
+		QSKIP(qPrintable(reason));
+	const QString before = TestLib::nodeSummary(optionsFile());
+	const QStringList entries = TestLib::folderEntries(FDir->path());
+	TestLib::FifoReaderWatch watch(kind.endsWith(QLatin1String("fifo")) ? innermost : QString());
+
+	QString damagedAs = QStringLiteral("stale");
+	QCOMPARE(Options::openFile(optionsFile(), &damagedAs), Options::Unusable);
 	QVERIFY(damagedAs.isEmpty());
-	QVERIFY(QFileInfo(optionsFile()).isDir());
-	QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot write")));
-	Options::node(QStringLiteral("folder.key")).setValue(1);
-	QCOMPARE(Options::node(QStringLiteral("folder.key")).value(), QVariant(1));
+	QVERIFY2(Options::loadError().contains(described), qPrintable(Options::loadError()));
+	QVERIFY(Options::storedValues().isEmpty());
+
+	QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot write .*options\\.xml")));
+	Options::node(QStringLiteral("hostile.key")).setValue(1);
+	QCOMPARE(Options::node(QStringLiteral("hostile.key")).value(), QVariant(1));
+	QString error;
+	QVERIFY(!Options::save(&error));
+	QVERIFY2(error.contains(described), qPrintable(error));
+	QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot write .*options\\.xml")));
+	Options::closeFile();
+
+	QCOMPARE(TestLib::nodeSummary(optionsFile()), before);
+	QCOMPARE(TestLib::folderEntries(FDir->path()), entries);
+	QVERIFY2(!watch.readerSeen(), "the FIFO was opened for reading");
+}
+
+// The file the tree was read from, or last saved to, is the only one a save
+// replaces. Another node in its place, or the file rewritten by another
+// program, is left as it is; a file that is gone is made again.
+void tst_Options::replacedWhileOpen_data()
+{
+	QTest::addColumn<QString>("replacement");
+	QTest::addColumn<bool>("saved");
+	QTest::newRow("removed") << "removed" << true;
+	QTest::newRow("another regular file renamed over it") << "other file" << false;
+	QTest::newRow("rewritten in place") << "in place" << false;
+	QTest::newRow("link to another regular file") << "link to other file" << false;
+	QTest::newRow("folder") << "folder" << false;
+	QTest::newRow("FIFO") << "fifo" << false;
+	QTest::newRow("link to a zero device") << "link:device" << false;
+}
+
+void tst_Options::replacedWhileOpen()
+{
+	QFETCH(QString, replacement);
+	QFETCH(bool, saved);
+	QCOMPARE(Options::openFile(optionsFile()), Options::Missing);
+	Options::node(QStringLiteral("replaced.key")).setValue(1);
+	QVERIFY(QFileInfo(optionsFile()).isFile());
+
+	const QString other = FDir->filePath(QStringLiteral("other.xml"));
+	if (replacement == QLatin1String("in place"))
+	{
+		QFile file(optionsFile());
+		QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+		QCOMPARE(file.write(StoredOptions), qint64(sizeof(StoredOptions) - 1));
+	}
+	else if (replacement == QLatin1String("other file"))
+	{
+		QVERIFY(writeFile(other, StoredOptions));
+		QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(optionsFile()).constData()), 0);
+	}
+	else
+	{
+		QVERIFY(QFile::remove(optionsFile()));
+		if (replacement == QLatin1String("link to other file"))
+		{
+			QVERIFY(writeFile(other, StoredOptions));
+			QVERIFY(QFile::link(other, optionsFile()));
+		}
+		else if (replacement != QLatin1String("removed"))
+		{
+			QString reason;
+			if (TestLib::makeNode(replacement, optionsFile(), FDir->filePath(QStringLiteral("targets")), &reason).isEmpty())
+				QSKIP(qPrintable(reason));
+		}
+	}
+	const QString before = TestLib::nodeSummary(optionsFile());
+	const QStringList entries = TestLib::folderEntries(FDir->path());
+
+	if (!saved)
+		QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot write .*options\\.xml")));
+	Options::node(QStringLiteral("replaced.key")).setValue(2);
+	QCOMPARE(Options::node(QStringLiteral("replaced.key")).value(), QVariant(2));
+	if (saved)
+	{
+		Options::closeFile();
+		QCOMPARE(Options::openFile(optionsFile()), Options::Loaded);
+		QCOMPARE(Options::node(QStringLiteral("replaced.key")).value(), QVariant(2));
+		return;
+	}
 	QString error;
 	QVERIFY(!Options::save(&error));
 	QVERIFY(!error.isEmpty());
+	QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot write .*options\\.xml")));
+	Options::closeFile();
+	QCOMPARE(TestLib::nodeSummary(optionsFile()), before);
+	QCOMPARE(TestLib::folderEntries(FDir->path()), entries);
+}
+
+// A link to a regular file (a setup that keeps its files elsewhere) is read
+// and written through: the file it leads to is replaced, a damaged one is
+// set aside next to it, and the link stays.
+void tst_Options::linkToRegularFileIsFollowed_data()
+{
+	QTest::addColumn<QByteArray>("content");   // null: the link leads to no file yet
+	QTest::addColumn<bool>("relative");
+	QTest::addColumn<Options::LoadResult>("result");
+	QTest::newRow("stored options") << QByteArray(StoredOptions) << false << Options::Loaded;
+	QTest::newRow("stored options, relative link") << QByteArray(StoredOptions) << true << Options::Loaded;
+	QTest::newRow("damaged file") << QByteArray("<options version=\"1\"><option") << false << Options::Damaged;
+	QTest::newRow("no file yet") << QByteArray() << true << Options::Missing;
+}
+
+void tst_Options::linkToRegularFileIsFollowed()
+{
+	QFETCH(QByteArray, content);
+	QFETCH(bool, relative);
+	QFETCH(Options::LoadResult, result);
+	QVERIFY(QDir(FDir->path()).mkdir(QStringLiteral("dotfiles")));
+	const QString target = FDir->filePath(QStringLiteral("dotfiles/options.xml"));
+	if (!content.isNull())
+		QVERIFY(writeFile(target, content));
+	QVERIFY(QFile::link(relative ? QStringLiteral("dotfiles/options.xml") : target, optionsFile()));
+
+	QString damagedAs;
+	QCOMPARE(Options::openFile(optionsFile(), &damagedAs), result);
+	if (result == Options::Loaded)
+		QCOMPARE(Options::node(QStringLiteral("stored.key")).value(), QVariant(1));
+	if (result == Options::Damaged)
+	{
+		QCOMPARE(QFileInfo(damagedAs).absolutePath(), QFileInfo(target).absolutePath());
+		QFile aside(damagedAs);
+		QVERIFY(aside.open(QIODevice::ReadOnly));
+		QCOMPARE(aside.readAll(), content);
+	}
+	Options::node(QStringLiteral("through.link")).setValue(2);
+	Options::closeFile();
+
+	QVERIFY(QFileInfo(optionsFile()).isSymLink());
+	QCOMPARE(QFileInfo(optionsFile()).symLinkTarget(), target);
+	QCOMPARE(QDir(FDir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+	         QStringList({ QStringLiteral("dotfiles"), QStringLiteral("options.xml") }));
+	QCOMPARE(Options::openFile(target), Options::Loaded);
+	QCOMPARE(Options::node(QStringLiteral("through.link")).value(), QVariant(2));
 }
 
 void tst_Options::missingFolderIsCreated()
