@@ -135,10 +135,17 @@ for name in "${names[@]}"; do
     failed=1
   fi
 
-  # libFuzzer's last status line: "#RUNS ... cov: N ft: N corp: N/SIZE ...".
-  last=$(grep -E '^#[0-9]+:?[[:space:]]' "$log" | grep 'cov:' | tail -n 1 || true)
-  runs=$(sed -nE 's/^stat::number_of_executed_units: *([0-9]+).*/\1/p' "$log" | tail -n 1)
-  [ -n "$runs" ] || runs=$(sed -nE 's/^#([0-9]+).*/\1/p' <<< "$last")
+  # libFuzzer's last status line: "#RUNS<tab>... cov: N ft: N corp: N/SIZE
+  # ..."; in fork mode the parent's, "#RUNS: cov: N ft: N corp: N ...",
+  # which counts the runs of every process.
+  if [ "$jobs" -gt 1 ]; then
+    last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -n 1 || true)
+    runs=$(sed -nE 's/^#([0-9]+).*/\1/p' <<< "$last")
+  else
+    last=$(grep -E '^#[0-9]+[[:space:]]' "$log" | grep 'cov:' | tail -n 1 || true)
+    runs=$(sed -nE 's/^stat::number_of_executed_units: *([0-9]+).*/\1/p' "$log" | tail -n 1)
+    [ -n "$runs" ] || runs=$(sed -nE 's/^#([0-9]+).*/\1/p' <<< "$last")
+  fi
   cov=$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<< "$last")
   ft=$(sed -nE 's/.* ft: ([0-9]+).*/\1/p' <<< "$last")
   files=$(find "$corpus" -type f | wc -l)

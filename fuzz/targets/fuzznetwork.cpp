@@ -1,6 +1,7 @@
 #include "fuzznetwork.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 
 QByteArray FuzzReplyScript::body() const
@@ -9,6 +10,26 @@ QByteArray FuzzReplyScript::body() const
 	for (const QByteArray &chunk : chunks)
 		result += chunk;
 	return result;
+}
+
+QList<QPair<QByteArray, QByteArray>> FuzzReplyScript::joinedHeaders() const
+{
+	QList<QPair<QByteArray, QByteArray>> joined;
+	for (const auto &header : headers)
+	{
+		auto same = std::find_if(joined.begin(), joined.end(), [&header](const QPair<QByteArray, QByteArray> &AJoined) {
+			return AJoined.first.compare(header.first, Qt::CaseInsensitive) == 0;
+		});
+		if (same == joined.end())
+		{
+			joined.append(header);
+			continue;
+		}
+		if (!same->second.isEmpty())
+			same->second += same->first.compare("Set-Cookie", Qt::CaseInsensitive) == 0 ? "\n" : ", ";
+		same->second += header.second;
+	}
+	return joined;
 }
 
 FuzzReply::FuzzReply(QNetworkAccessManager::Operation AOperation, const QNetworkRequest &ARequest,
@@ -39,9 +60,8 @@ void FuzzReply::step()
 			setAttribute(QNetworkRequest::HttpStatusCodeAttribute, FScript.status);
 			setAttribute(QNetworkRequest::HttpReasonPhraseAttribute, FScript.reason);
 		}
-		// Qt joins the values of a header sent more than once.
-		for (const auto &header : qAsConst(FScript.headers))
-			setRawHeader(header.first, hasRawHeader(header.first) ? rawHeader(header.first) + ", " + header.second : header.second);
+		for (const auto &header : FScript.joinedHeaders())
+			setRawHeader(header.first, header.second);
 		emit metaDataChanged();
 		scheduleStep();
 		return;

@@ -21,6 +21,9 @@ struct FuzzReplyScript
 	Ending ending = Finished;
 
 	QByteArray body() const;
+	// The headers as a reply presents them: the values of a name sent more
+	// than once (in any case) joined as Qt joins them.
+	QList<QPair<QByteArray, QByteArray>> joinedHeaders() const;
 };
 
 // A network reply that plays a script, one step an event loop turn: the

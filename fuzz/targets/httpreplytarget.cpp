@@ -20,7 +20,7 @@
 // or none, no Content-Encoding, within the size cap and the budget)
 // succeeds; when all have ended no byte is held.
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QNetworkRequest>
 #include <QTimer>
 #include <httprequester.h>
 #include "fuzznetwork.h"
@@ -154,11 +154,13 @@ int fuzzHttpReply(const uint8_t *AData, size_t ASize)
 
 	// A lone request for a clean reply succeeds.
 	const bool cleanStatus = script.status < 0 || (script.status >= 200 && script.status < 300);
-	bool lengthKnown = false;
-	qint64 announced = 0;
-	for (const auto &header : script.headers)
+	// The length the reply announces, read by Qt's own parser of the header.
+	QNetworkRequest announcing;
+	for (const auto &header : script.joinedHeaders())
 		if (header.first.compare("Content-Length", Qt::CaseInsensitive) == 0)
-			announced = header.second.toLongLong(&lengthKnown);
+			announcing.setRawHeader("Content-Length", header.second);
+	bool lengthKnown = false;
+	const qint64 announced = announcing.header(QNetworkRequest::ContentLengthHeader).toLongLong(&lengthKnown);
 	const bool clean = requests == 1 && !smallCap && !smallBudget && script.ending == FuzzReplyScript::Finished
 		&& cleanStatus && !hasHeader(script, "Content-Encoding") && body.size() <= maxSize
 		&& !(lengthKnown && announced > maxSize);
