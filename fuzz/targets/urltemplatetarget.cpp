@@ -1,5 +1,6 @@
 // The URL filler of the map sources: a template and values from the input,
-// filled directly and by the chain of QString::arg calls.
+// filled directly and compared with the chain of QString::arg calls placing
+// every value as it is.
 //
 // Input: one byte N, then N bytes of template (Latin-1), then values, each
 // a kind byte and its bytes, until the input ends (at most MaxValues):
@@ -54,15 +55,16 @@ private:
 	size_t FPos = 0;
 };
 
-// True when every "%" of the template starts a placeholder as QString::arg
-// reads it: "%" and a character with a digit value (ASCII digits and the
-// Latin-1 superscripts). This also leaves out "%L".
-bool placeholdersOnly(const QByteArray &ATemplate)
+// Stand-ins for "%" in the chain that places values as they are: one for
+// each "%" of a value, and one put before each "%" of the template, so that
+// no "%" of a value and no value after a "%" of the template forms a
+// placeholder for a later QString::arg call.
+const QChar ValuePercent(0xE000);
+const QChar Separator(0xE001);
+
+QString withStandIns(QString AText)
 {
-	for (int i = 0; i < ATemplate.size(); ++i)
-		if (ATemplate.at(i) == '%' && (i + 1 >= ATemplate.size() || QChar(QLatin1Char(ATemplate.at(i + 1))).digitValue() < 0))
-			return false;
-	return true;
+	return AText.replace(QLatin1Char('%'), ValuePercent);
 }
 
 QString describe(const QString &AText)
@@ -84,42 +86,52 @@ int fuzzUrlTemplate(const uint8_t *AData, size_t ASize)
 	std::deque<QByteArray> latin1Texts;
 	std::deque<QString> texts;
 	QVector<UrlValue> values;
-	bool percentInValue = false;
+	// The same values with stand-ins for their "%".
+	std::deque<QString> standInTexts;
+	QVector<UrlValue> standIns;
+	bool standInClash = false;
 	while (!input.atEnd() && values.size() < MaxValues)
 	{
 		switch (input.byte() % 8)
 		{
 		case 0:
 			values.append(UrlValue(int(qint32(input.number(4)))));
+			standIns.append(values.last());
 			break;
 		case 1:
 			values.append(UrlValue(qint64(input.number(8))));
+			standIns.append(values.last());
 			break;
 		case 2:
 			values.append(UrlValue(uint(input.number(4))));
+			standIns.append(values.last());
 			break;
 		case 3:
 			values.append(UrlValue(quint64(input.number(8))));
+			standIns.append(values.last());
 			break;
 		case 4:
 		{
 			const qint64 value = qint64(input.number(8));
 			values.append(UrlValue::padded(value, int(qint8(input.byte()))));
+			standIns.append(values.last());
 			break;
 		}
 		case 5:
 		{
 			const char c = char(input.byte());
-			percentInValue = percentInValue || c == '%';
 			values.append(UrlValue(QLatin1Char(c)));
+			standInTexts.push_back(withStandIns(QString(QLatin1Char(c))));
+			standIns.append(UrlValue(QStringView(standInTexts.back())));
 			break;
 		}
 		case 6:
 		{
 			latin1Texts.push_back(input.bytes(input.byte()));
 			const QByteArray &text = latin1Texts.back();
-			percentInValue = percentInValue || text.contains('%');
 			values.append(UrlValue(QLatin1String(text.constData(), text.size())));
+			standInTexts.push_back(withStandIns(QString::fromLatin1(text.constData(), text.size())));
+			standIns.append(UrlValue(QStringView(standInTexts.back())));
 			break;
 		}
 		case 7:
@@ -129,8 +141,10 @@ int fuzzUrlTemplate(const uint8_t *AData, size_t ASize)
 			for (int i = 0; i < text.size(); ++i)
 				text[i] = QChar(ushort(uchar(units.at(2 * i)) | (uchar(units.at(2 * i + 1)) << 8)));
 			texts.push_back(text);
-			percentInValue = percentInValue || text.contains(QLatin1Char('%'));
 			values.append(UrlValue(QStringView(texts.back())));
+			standInClash = standInClash || text.contains(ValuePercent) || text.contains(Separator);
+			standInTexts.push_back(withStandIns(text));
+			standIns.append(UrlValue(QStringView(standInTexts.back())));
 			break;
 		}
 		}
@@ -138,13 +152,18 @@ int fuzzUrlTemplate(const uint8_t *AData, size_t ASize)
 
 	const UrlTemplate urlTemplate(templateBytes);
 	const QString filled = urlTemplate.fill(values.constData(), values.size());
-	const QString chained = urlTemplate.fillByArg(values.constData(), values.size());
-	// Where the direct filler and the chain of QString::arg calls have to
-	// agree: every "%" of the template starts a placeholder and no value
-	// holds a "%" (which the chain would take for a placeholder of its own).
-	if (placeholdersOnly(templateBytes) && !percentInValue && filled != chained)
-		fuzzFailure(QStringLiteral("urltemplate: template \"%1\", %2 values: fill gives \"%3\", fillByArg \"%4\"")
+	// A text of the input holding a stand-in cannot be compared.
+	if (standInClash)
+		return 0;
+	QString expected = QString::fromLatin1(templateBytes.constData(), templateBytes.size());
+	expected.replace(QLatin1String("%"), QString(Separator) + QLatin1Char('%'));
+	for (const UrlValue &value : qAsConst(standIns))
+		expected = value.argInto(expected);
+	expected.remove(Separator);
+	expected.replace(ValuePercent, QLatin1Char('%'));
+	if (filled != expected)
+		fuzzFailure(QStringLiteral("urltemplate: template \"%1\", %2 values: fill gives \"%3\", the chain placing values as they are \"%4\"")
 		                .arg(describe(QString::fromLatin1(templateBytes.constData(), templateBytes.size())),
-		                     QString::number(values.size()), describe(filled), describe(chained)));
+		                     QString::number(values.size()), describe(filled), describe(expected)));
 	return 0;
 }

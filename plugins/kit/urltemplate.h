@@ -42,7 +42,7 @@ public:
 
 	Kind kind() const { return FKind; }
 	bool isNumber() const { return FKind == Signed || FKind == Unsigned; }
-	// The successive-substitution step: AString.arg(value).
+	// The value as one QString::arg call puts it into AString.
 	QString argInto(const QString &AString) const
 	{
 		switch (FKind)
@@ -207,15 +207,6 @@ public:
 		return url;
 	}
 
-	// The chain of QString::arg calls, one per value: the rule the filling
-	// follows, kept for comparison.
-	QString fillByArg(const UrlValue *AValues, int ACount) const
-	{
-		QString url = FText;
-		for (int i = 0; i < ACount; ++i)
-			url = AValues[i].argInto(url);
-		return url;
-	}
 private:
 	struct Slot
 	{
