@@ -97,6 +97,9 @@ public:
 	void setPageParent(QWidget *AParent);
 signals:
 	void closing();
+protected:
+	// QObject's own event handler, which event(const JsonLine &) would hide.
+	using QObject::event;
 private:
 	PluginManager *FPluginManager;
 	OptionsManager *FOptionsManager;
