@@ -383,7 +383,11 @@ void HttpRequester::startTransfer(HttpRequest *ARequest)
 			&& reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300));
 		if (ok)
 			takeAvailable();
-		ok = ok && !ARequest->FTooLarge;
+		// Qt may take a connection closed in the middle of the body for the
+		// end of the reply; a body short of its announced length was cut off.
+		bool known = false;
+		const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+		ok = ok && !ARequest->FTooLarge && (!known || length == ARequest->FBody.size());
 		finishTransfer(ARequest, reply, ok, ARequest->FBody);
 	});
 	emit requestStarted(ARequest->url(), ARequest->id());

@@ -12,9 +12,13 @@
 #include <replaynetworkaccessmanager.h>
 
 // A small HTTP/1.1 server on 127.0.0.1 whose answers are chosen by path:
-//   /ok  /empty  /missing (404)  /error (500)  /redirect (to /ok)  /loop
-//   /hang (never answers)  /trickle (one byte every 20 ms, forever)
+//   /ok  /empty  /missing (404)  /error (500)  /loop
+//   /redirect?to=URL (302 to URL, /ok by default; "to=" with nothing sends no Location)
+//   /hang (never answers)  /close (closes without a word)
+//   /trickle?every=MS (Content-Length of 1 MB, then one byte every MS ms, 20 by default)
+//   /trickle-head?every=MS (the status line and headers, one byte every MS ms)
 //   /sized?n=N&length=0|1 (N bytes, with or without Content-Length)
+//   /short?n=N&length=L&pause=MS (Content-Length L, N bytes, closed MS ms later)
 //   /announced (Content-Length of 1 GB, then silence)  /endless (no length, never ends)
 //   /deflated (20 MB of zeros, deflated, sent whatever the client accepts)
 //   /coded?as=C ("hello" in the coding C: gzip, deflate, identity, none for no
@@ -92,7 +96,19 @@ private:
 		else if (path == QLatin1String("/error"))
 			reply(ASocket, "500 Internal Server Error", "broken");
 		else if (path == QLatin1String("/redirect"))
-			reply(ASocket, "302 Found", QByteArray(), "Location: /ok\r\n");
+		{
+			const QByteArray to = query.hasQueryItem(QStringLiteral("to"))
+				? query.queryItemValue(QStringLiteral("to"), QUrl::FullyDecoded).toUtf8() : QByteArray("/ok");
+			reply(ASocket, "302 Found", QByteArray(), to.isEmpty() ? QByteArray() : "Location: " + to + "\r\n");
+		}
+		else if (path == QLatin1String("/close"))
+			ASocket->disconnectFromHost();
+		else if (path == QLatin1String("/short"))
+		{
+			ASocket->write("HTTP/1.1 200 OK\r\nContent-Length: " + query.queryItemValue(QStringLiteral("length")).toLatin1()
+			               + "\r\n\r\n" + QByteArray(query.queryItemValue(QStringLiteral("n")).toInt(), 'x'));
+			QTimer::singleShot(query.queryItemValue(QStringLiteral("pause")).toInt(), ASocket, &QTcpSocket::disconnectFromHost);
+		}
 		else if (path == QLatin1String("/loop"))
 			reply(ASocket, "302 Found", QByteArray(), "Location: /loop\r\n");
 		else if (path == QLatin1String("/sized"))
@@ -122,12 +138,21 @@ private:
 		}
 		else if (path == QLatin1String("/announced"))
 			ASocket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n");
-		else if (path == QLatin1String("/trickle"))
+		else if (path == QLatin1String("/trickle") || path == QLatin1String("/trickle-head"))
 		{
-			ASocket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n");
+			QByteArray pending = "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n";
+			if (path == QLatin1String("/trickle"))
+			{
+				ASocket->write(pending);
+				pending.clear();
+			}
+			const int every = query.hasQueryItem(QStringLiteral("every")) ? query.queryItemValue(QStringLiteral("every")).toInt() : 20;
 			QTimer *timer = new QTimer(ASocket);
-			connect(timer, &QTimer::timeout, ASocket, [ASocket]() { ASocket->write("x"); });
-			timer->start(20);
+			connect(timer, &QTimer::timeout, ASocket, [ASocket, pending]() mutable {
+				ASocket->write(pending.isEmpty() ? QByteArray("x") : pending.left(1));
+				pending.remove(0, 1);
+			});
+			timer->start(every);
 		}
 		else if (path == QLatin1String("/endless"))
 		{
@@ -194,6 +219,8 @@ private slots:
 	void initTestCase();
 	void answers_data();
 	void answers();
+	void bodyShortOfItsLength_data();
+	void bodyShortOfItsLength();
 	void userAgentNamesThePlugins();
 	void refusals_data();
 	void refusals();
@@ -237,6 +264,9 @@ void tst_HttpRequester::answers_data()
 	QTest::newRow("500 is null") << "/error" << QByteArray();
 	QTest::newRow("redirect is followed") << "/redirect" << QByteArray("hello");
 	QTest::newRow("endless redirects are null") << "/loop" << QByteArray();
+	QTest::newRow("redirect to a file URL is null") << "/redirect?to=file:///etc/passwd" << QByteArray();
+	QTest::newRow("redirect without a Location is null") << "/redirect?to=" << QByteArray();
+	QTest::newRow("closed without an answer is null") << "/close" << QByteArray();
 }
 
 void tst_HttpRequester::answers()
@@ -257,6 +287,41 @@ void tst_HttpRequester::answers()
 	QCOMPARE(receiver.senderUrls.at(0), url);
 	QCOMPARE(finished.count(), 1);
 	QCOMPARE(finished.at(0).at(2).toBool(), !expected.isNull());
+}
+
+void tst_HttpRequester::bodyShortOfItsLength_data()
+{
+	QTest::addColumn<QString>("path");
+	QTest::addColumn<QByteArray>("expected");
+	QTest::newRow("closed at once") << "/short?n=3&length=1000&pause=0" << QByteArray();
+	QTest::newRow("closed after a pause") << "/short?n=3&length=1000&pause=50" << QByteArray();
+	QTest::newRow("no body at all, closed after a pause") << "/short?n=0&length=10&pause=50" << QByteArray();
+	QTest::newRow("the whole body, closed after a pause") << "/short?n=5&length=5&pause=50" << QByteArray("xxxxx");
+}
+
+// A server that closes the connection before the body has reached its
+// Content-Length cut the reply off: that is a failure, not a short body.
+// Qt's HTTP layer reports such a reply now as an error, now as complete,
+// depending on which of the socket's last events it handles first, so each
+// case is asked several times over.
+void tst_HttpRequester::bodyShortOfItsLength()
+{
+	QFETCH(QString, path);
+	QFETCH(QByteArray, expected);
+	HttpRequester requester;
+	QSignalSpy finished(&requester, &HttpRequester::requestFinished);
+	Receiver receiver;
+	const int attempts = 5;
+	for (int i = 0; i < attempts; ++i)
+	{
+		QVERIFY(requester.request(FServer->url(path), QString::number(i), &receiver, SLOT(onResultReceived(QByteArray,QString))));
+		QVERIFY(finished.wait(10000));
+		QCOMPARE(finished.count(), i + 1);
+		QCOMPARE(receiver.results.size(), i + 1);
+		QCOMPARE(receiver.results.at(i), expected);
+		QCOMPARE(receiver.results.at(i).isNull(), expected.isNull());
+	}
+	QCOMPARE(requester.bytesHeld(), 0);
 }
 
 void tst_HttpRequester::userAgentNamesThePlugins()
