@@ -236,6 +236,7 @@ private slots:
 	void budgetHoldsForAllRequests();
 	void receiverDeletedBeforeReply();
 	void requesterDeletedWithRequestInFlight();
+	void managerDeletedWithRequestsInFlight();
 	void requesterDeletedByTheReceiver_data();
 	void requesterDeletedByTheReceiver();
 	void nominatimRequestsAreSpaced();
@@ -387,21 +388,30 @@ void tst_HttpRequester::slotWithFewerArguments()
 void tst_HttpRequester::timeout_data()
 {
 	QTest::addColumn<QString>("path");
-	QTest::newRow("no answer at all") << "/hang";
-	QTest::newRow("an answer that trickles in") << "/trickle";
+	QTest::addColumn<int>("timeout");
+	QTest::newRow("no answer at all") << "/hang" << 300;
+	QTest::newRow("a body that trickles in, a byte every 20 ms") << "/trickle" << 300;
+	// Each byte comes well within the time-out, so only a bound on the whole
+	// transfer ends this one.
+	QTest::newRow("a body that trickles in, a byte a second") << "/trickle?every=1000" << 1500;
+	QTest::newRow("headers that trickle in") << "/trickle-head?every=20" << 300;
 }
 
 // The whole transfer is bounded: a reply that keeps sending a byte now and
-// then must end too.
+// then must end too, and leaves nothing held.
 void tst_HttpRequester::timeout()
 {
 	QFETCH(QString, path);
+	QFETCH(int, timeout);
 	HttpRequester requester;
-	requester.setTimeout(300);
+	requester.setTimeout(timeout);
 	Receiver receiver;
+	QSignalSpy finished(&requester, &HttpRequester::requestFinished);
 	QVERIFY(requester.request(FServer->url(path), QStringLiteral("t"), &receiver, SLOT(onResultReceived(QByteArray,QString))));
 	QTRY_COMPARE_WITH_TIMEOUT(receiver.results.size(), 1, 10000);
 	QVERIFY(receiver.results.at(0).isNull());
+	QCOMPARE(finished.count(), 1);
+	QCOMPARE(requester.bytesHeld(), 0);
 }
 
 void tst_HttpRequester::sizeCap_data()
@@ -569,6 +579,39 @@ void tst_HttpRequester::requesterDeletedWithRequestInFlight()
 	delete requester;
 	QTRY_COMPARE(manager.findChildren<QNetworkReply *>().size(), 0);
 	QVERIFY(receiver.results.isEmpty());
+}
+
+// The replies belong to the manager: when it goes first, each request
+// still ends, as a failure, once.
+void tst_HttpRequester::managerDeletedWithRequestsInFlight()
+{
+	QNetworkAccessManager *manager = new QNetworkAccessManager;
+	HttpRequester requester(manager);
+	requester.setTimeout(60000);
+	Receiver receiver;
+	QSignalSpy finished(&requester, &HttpRequester::requestFinished);
+	QVERIFY(requester.request(FServer->url(QStringLiteral("/hang")), QStringLiteral("hang"), &receiver,
+	                          SLOT(onResultReceived(QByteArray,QString))));
+	QVERIFY(requester.request(FServer->url(QStringLiteral("/trickle")), QStringLiteral("trickle"), &receiver,
+	                          SLOT(onResultReceived(QByteArray,QString))));
+	QTRY_COMPARE(manager->findChildren<QNetworkReply *>().size(), 2);
+	QTRY_VERIFY(requester.bytesHeld() > 0);
+	delete manager;
+	QVERIFY(requester.networkAccessManager() == nullptr);
+	QTRY_COMPARE_WITH_TIMEOUT(receiver.results.size(), 2, 5000);
+	QVERIFY(receiver.results.at(0).isNull() && receiver.results.at(1).isNull());
+	QStringList ids = receiver.ids;
+	ids.sort();
+	QCOMPARE(ids, QStringList({ "hang", "trickle" }));
+	QCOMPARE(finished.count(), 2);
+	QCOMPARE(requester.bytesHeld(), 0);
+	QTRY_COMPARE(requester.findChildren<HttpRequest *>().size(), 0);
+
+	// Without a manager, a request fails at once rather than never.
+	QVERIFY(requester.request(FServer->url(QStringLiteral("/ok")), QStringLiteral("late"), &receiver,
+	                          SLOT(onResultReceived(QByteArray,QString))));
+	QTRY_COMPARE(receiver.results.size(), 3);
+	QVERIFY(receiver.results.at(2).isNull());
 }
 
 void tst_HttpRequester::requesterDeletedByTheReceiver_data()
