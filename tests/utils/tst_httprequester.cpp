@@ -15,7 +15,7 @@
 //   /ok  /empty  /missing (404)  /error (500)  /loop
 //   /redirect?to=URL (302 to URL, /ok by default; "to=" with nothing sends no Location)
 //   /hang (never answers)  /close (closes without a word)
-//   /trickle?every=MS (Content-Length of 1 MB, then one byte every MS ms, 20 by default)
+//   /trickle?every=MS (Content-Length of 100 kB, then one byte every MS ms, 20 by default)
 //   /trickle-head?every=MS (the status line and headers, one byte every MS ms)
 //   /sized?n=N&length=0|1 (N bytes, with or without Content-Length)
 //   /short?n=N&length=L&pause=MS (Content-Length L, N bytes, closed MS ms later)
@@ -140,7 +140,7 @@ private:
 			ASocket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n");
 		else if (path == QLatin1String("/trickle") || path == QLatin1String("/trickle-head"))
 		{
-			QByteArray pending = "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n";
+			QByteArray pending = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
 			if (path == QLatin1String("/trickle"))
 			{
 				ASocket->write(pending);
@@ -234,6 +234,7 @@ private slots:
 	void contentEncoding();
 	void budgetHoldsForAllRequests_data();
 	void budgetHoldsForAllRequests();
+	void hostileRepliesAtOnce();
 	void receiverDeletedBeforeReply();
 	void requesterDeletedWithRequestInFlight();
 	void managerDeletedWithRequestsInFlight();
@@ -555,6 +556,80 @@ void tst_HttpRequester::budgetHoldsForAllRequests()
 	for (const QByteArray &result : qAsConst(after.results))
 		QCOMPARE(result, QByteArray(100000, 'x'));
 	QCOMPARE(requester.bytesHeld(), 0);
+}
+
+// Thirty requests at once, most of them to hostile servers, each kind on a
+// server of its own so that none waits for a connection behind another
+// kind: every request ends with its documented result, exactly once, and
+// the bytes held stay within the budget.
+void tst_HttpRequester::hostileRepliesAtOnce()
+{
+	const struct
+	{
+		const char *path;
+		QByteArray expected;
+	} Kinds[] = {
+		{ "/ok", QByteArray("hello") },
+		{ "/sized?n=100000&length=0", QByteArray(100000, 'x') },
+		{ "/trickle?every=1000", QByteArray() },
+		{ "/trickle-head?every=20", QByteArray() },
+		{ "/endless", QByteArray() },
+		{ "/announced", QByteArray() },
+		{ "/deflated", QByteArray() },
+		{ "/loop", QByteArray() },
+		{ "/short?n=3&length=1000&pause=50", QByteArray() },
+		{ "/close", QByteArray() },
+	};
+	const int kinds = int(sizeof(Kinds) / sizeof(Kinds[0]));
+	const int count = 30;
+	const qint64 budget = 4 * 1024 * 1024;
+	QList<QSharedPointer<LocalHttpServer>> servers;
+	for (int i = 0; i < kinds; ++i)
+	{
+		servers.append(QSharedPointer<LocalHttpServer>::create());
+		QVERIFY(servers.last()->isListening());
+	}
+	HttpRequester requester;
+	requester.setTimeout(1500);
+	requester.setMaxReplySize(256 * 1024);
+	requester.setReplyBudget(budget);
+	QSignalSpy finished(&requester, &HttpRequester::requestFinished);
+	qint64 mostHeld = 0;
+	QTimer sampler;
+	connect(&sampler, &QTimer::timeout, &requester, [&requester, &mostHeld]() {
+		mostHeld = qMax(mostHeld, requester.bytesHeld());
+	});
+	sampler.start(0);
+
+	QHash<QString, int> deliveries;
+	QHash<QString, QByteArray> results;
+	Receiver receiver;
+	connect(&receiver, &Receiver::resultTaken, &receiver, [&receiver, &deliveries, &results, &requester, &mostHeld]() {
+		mostHeld = qMax(mostHeld, requester.bytesHeld());
+		deliveries[receiver.ids.last()] += 1;
+		results.insert(receiver.ids.last(), receiver.results.last());
+	});
+	for (int i = 0; i < count; ++i)
+		QVERIFY(requester.request(servers.at(i % kinds)->url(QLatin1String(Kinds[i % kinds].path)), QString::number(i),
+		                          &receiver, SLOT(onResultReceived(QByteArray,QString))));
+	QTRY_COMPARE_WITH_TIMEOUT(receiver.results.size(), count, 20000);
+	// Once no request is left, nothing more can be delivered.
+	QTRY_COMPARE(requester.findChildren<HttpRequest *>().size(), 0);
+	sampler.stop();
+
+	QCOMPARE(receiver.results.size(), count);
+	QCOMPARE(finished.count(), count);
+	for (int i = 0; i < count; ++i)
+	{
+		const QString id = QString::number(i);
+		const QByteArray expected = Kinds[i % kinds].expected;
+		QVERIFY2(deliveries.value(id) == 1, qPrintable(QStringLiteral("%1 delivered %2 times").arg(Kinds[i % kinds].path).arg(deliveries.value(id))));
+		QVERIFY2(results.value(id) == expected && results.value(id).isNull() == expected.isNull(),
+		         qPrintable(QStringLiteral("%1 gave %2 bytes").arg(Kinds[i % kinds].path).arg(results.value(id).size())));
+	}
+	QVERIFY2(mostHeld <= budget, qPrintable(QStringLiteral("held %1 bytes").arg(mostHeld)));
+	QCOMPARE(requester.bytesHeld(), 0);
+	QTRY_COMPARE(requester.networkAccessManager()->findChildren<QNetworkReply *>().size(), 0);
 }
 
 void tst_HttpRequester::receiverDeletedBeforeReply()
