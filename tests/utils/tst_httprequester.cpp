@@ -20,6 +20,7 @@
 //   /sized?n=N&length=0|1 (N bytes, with or without Content-Length)
 //   /short?n=N&length=L&pause=MS (Content-Length L, N bytes, closed MS ms later)
 //   /announced (Content-Length of 1 GB, then silence)  /endless (no length, never ends)
+//   /endless-head (a header line every 5 ms, never the last)
 //   /deflated (20 MB of zeros, deflated, sent whatever the client accepts)
 //   /coded?as=C ("hello" in the coding C: gzip, deflate, identity, none for no
 //   header, anything else sent as given on a plain body)
@@ -163,6 +164,15 @@ private:
 			};
 			connect(ASocket, &QTcpSocket::bytesWritten, ASocket, more);
 			more();
+		}
+		else if (path == QLatin1String("/endless-head"))
+		{
+			ASocket->write("HTTP/1.1 200 OK\r\n");
+			QTimer *timer = new QTimer(ASocket);
+			connect(timer, &QTimer::timeout, ASocket, [ASocket]() {
+				ASocket->write("X-Padding: " + QByteArray(1000, 'y') + "\r\n");
+			});
+			timer->start(5);
 		}
 		// "/hang" and anything else: no answer.
 	}
@@ -396,6 +406,9 @@ void tst_HttpRequester::timeout_data()
 	// transfer ends this one.
 	QTest::newRow("a body that trickles in, a byte a second") << "/trickle?every=1000" << 1500;
 	QTest::newRow("headers that trickle in") << "/trickle-head?every=20" << 300;
+	// Qt holds the header lines it has read until the last one comes, so
+	// only the time-out bounds them.
+	QTest::newRow("headers that never end") << "/endless-head" << 300;
 }
 
 // The whole transfer is bounded: a reply that keeps sending a byte now and
