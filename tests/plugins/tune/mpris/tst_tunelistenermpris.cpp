@@ -262,6 +262,14 @@ void TestTuneListenerMpris::mpris2Metadata_data()
 	QTest::newRow("track number that is not a number") << withTitle(R"("xesam:trackNumber":"B-side")") << makeTune("T", "", "", "0");
 	QTest::newRow("negative track number") << withTitle(R"("xesam:trackNumber":["i",-2])") << makeTune("T", "", "", "0");
 	QTest::newRow("title as a number") << QByteArray(R"({"Metadata":{"xesam:title":["i",42]}})") << makeTune("42", "", "", "0");
+	QTest::newRow("title as UTF-8 bytes") << QByteArray(R"({"Metadata":{"xesam:title":["ay","Żółw"]}})")
+		<< makeTune(QStringLiteral("Żółw"), "", "", "0");
+	QTest::newRow("title as an object path is not text")
+		<< QByteArray(R"({"Metadata":{"xesam:title":["o","/T"],"xesam:artist":"A"}})") << makeTune("", "A", "", "0");
+	QTest::newRow("artist as a map with number keys is not text") << withTitle(R"("xesam:artist":["a{iv}",{"1":"A"}])")
+		<< makeTune("T", "", "", "0");
+	QTest::newRow("length as a boolean") << withTitle(R"("mpris:length":["b",true])") << makeTune("T", "", "", "0", 0);
+	QTest::newRow("track number as an object path") << withTitle(R"("xesam:trackNumber":["o","/5"])") << makeTune("T", "", "", "0");
 	QTest::newRow("values in nested variants")
 		<< QByteArray(R"({"Metadata":{"xesam:title":["v",["v",["s","T"]]],"xesam:album":["v",["s","B"]],)"
 		              R"("mpris:length":["v",["v",["x",60000000]]]}})") << makeTune("T", "", "B", "0", 60);
@@ -342,8 +350,23 @@ void TestTuneListenerMpris::misbehavingPlayers_data()
 	QTest::newRow("Metadata as text") << v2 << QByteArray(R"(props {"Metadata":"Good 3"})") << false;
 	QTest::newRow("Metadata as a list") << v2 << QByteArray(R"(props {"Metadata":["as",["Good 3"]]})") << false;
 	QTest::newRow("Metadata as a number") << v2 << QByteArray(R"(props {"Metadata":["i",3]})") << false;
+	QTest::newRow("Metadata as a boolean") << v2 << QByteArray(R"(props {"Metadata":["b",true]})") << false;
+	QTest::newRow("Metadata as a double") << v2 << QByteArray(R"(props {"Metadata":["d",3.5]})") << false;
+	QTest::newRow("Metadata as an object path") << v2 << QByteArray(R"(props {"Metadata":["o","/org/mpris/Good3"]})") << false;
+	QTest::newRow("Metadata as a signature") << v2 << QByteArray(R"(props {"Metadata":["g","a{sv}"]})") << false;
+	QTest::newRow("Metadata as bytes") << v2 << QByteArray(R"(props {"Metadata":["ay","Good 3"]})") << false;
+	QTest::newRow("Metadata as a structure") << v2 << QByteArray(R"json(props {"Metadata":["(v)",[["s","xesam:title"],["s","Good 3"]]]})json") << false;
+	QTest::newRow("Metadata as a list of maps") << v2 << QByteArray(R"(props {"Metadata":["aa{sv}",[{"xesam:title":"Good 3"}]]})") << false;
+	QTest::newRow("Metadata as a list of variants") << v2 << QByteArray(R"(props {"Metadata":["av",[{"xesam:title":"Good 3"}]]})") << false;
+	QTest::newRow("Metadata as a map with number keys") << v2 << QByteArray(R"(props {"Metadata":["a{iv}",{"1":"Good 3"}]})") << false;
 	QTest::newRow("PlaybackStatus as a number") << v2 << QByteArray(R"(props {"PlaybackStatus":["i",1]})") << false;
 	QTest::newRow("PlaybackStatus as a list") << v2 << QByteArray(R"(props {"PlaybackStatus":["as",["Paused"]]})") << false;
+	QTest::newRow("PlaybackStatus as a boolean") << v2 << QByteArray(R"(props {"PlaybackStatus":["b",false]})") << false;
+	QTest::newRow("PlaybackStatus as bytes") << v2 << QByteArray(R"(props {"PlaybackStatus":["ay","Stopped"]})") << false;
+	QTest::newRow("PlaybackStatus as an object path") << v2 << QByteArray(R"(props {"PlaybackStatus":["o","/Stopped"]})") << false;
+	QTest::newRow("PlaybackStatus as a map") << v2 << QByteArray(R"(props {"PlaybackStatus":{"status":"Stopped"}})") << false;
+	QTest::newRow("changed properties as a map with number keys") << v2 << QByteArray("raw number-keys") << false;
+	QTest::newRow("changed properties as a list") << v2 << QByteArray("raw list-instead-of-map") << false;
 	QTest::newRow("first-generation signal from a second-generation player") << v2
 		<< QByteArray(R"(track {"title":"Other"})") << false;
 	QTest::newRow("StatusChange with one integer") << v1 << QByteArray("status-int 2") << false;
