@@ -9,6 +9,9 @@
 //   props {JSON}                   MPRIS 2 "PropertiesChanged" with these changed properties
 //   repeat MS {JSON}               the same every MS milliseconds, until "stop"
 //   stop
+//   flood N {JSON}                 N "PropertiesChanged" at once, "%n" in the JSON
+//                                  replaced by the message's number, 0 to N-1
+//   flicker N NAME                 take NAME and give it up again, N times over
 //   raw no-arguments | one-argument | text-instead-of-map | number-keys | list-instead-of-map
 //                                  a malformed "PropertiesChanged"
 //   track {JSON}                   MPRIS 1 "TrackChange"
@@ -206,15 +209,20 @@ private:
 		return AError->isEmpty();
 	}
 
-	// Sends and waits until the bus daemon has seen everything sent so far,
-	// so that "ok" means the signal is on its way.
+	// Waits until the bus daemon has seen everything sent so far, so that
+	// "ok" means the signals are on their way.
+	void flush()
+	{
+		const QDBusMessage ping = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+			QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+		FBus.call(ping, QDBus::Block, 10000);
+	}
+
 	QString send(const QDBusMessage &AMessage)
 	{
 		if (!FBus.send(AMessage))
 			return QStringLiteral("cannot send");
-		const QDBusMessage ping = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-			QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
-		FBus.call(ping, QDBus::Block, 10000);
+		flush();
 		return QString();
 	}
 
@@ -252,6 +260,34 @@ private:
 			FRepeated = propertiesChanged(changed);
 			FRepeat.start(rest.left(blankAfterTime).toInt());
 			FBus.send(FRepeated);
+			return QString();
+		}
+		if (command == QLatin1String("flood"))
+		{
+			const int blankAfterCount = rest.indexOf(QLatin1Char(' '));
+			const int count = rest.left(blankAfterCount).toInt();
+			if (blankAfterCount < 0 || count <= 0)
+				return QStringLiteral("flood N {JSON}");
+			const QString changes = rest.mid(blankAfterCount + 1);
+			for (int i = 0; i < count; ++i)
+			{
+				QVariantMap changed;
+				if (!parseObject(QString(changes).replace(QLatin1String("%n"), QString::number(i)), changed, &error))
+					return error;
+				if (!FBus.send(propertiesChanged(changed)))
+					return QStringLiteral("cannot send");
+			}
+			flush();
+			return QString();
+		}
+		if (command == QLatin1String("flicker"))
+		{
+			const QStringList fields = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+			if (fields.size() != 2 || fields.at(0).toInt() <= 0)
+				return QStringLiteral("flicker N NAME");
+			for (int i = fields.at(0).toInt(); i > 0; --i)
+				if (!FBus.registerService(fields.at(1)) || !FBus.unregisterService(fields.at(1)))
+					return FBus.lastError().message();
 			return QString();
 		}
 		if (command == QLatin1String("stop"))
