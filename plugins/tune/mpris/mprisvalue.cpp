@@ -182,7 +182,7 @@ qint64 integer(const QVariant &AValue, bool *AOk)
 		int digits = 0;
 		while (digits < text.size() && text.at(digits).unicode() >= '0' && text.at(digits).unicode() <= '9')
 			++digits;
-		const qint64 leading = text.leftRef(digits).toLongLong(&ok);
+		const qint64 leading = text.left(digits).toLongLong(&ok);
 		if (ok)
 		{
 			*AOk = true;
