@@ -309,11 +309,17 @@ void HttpRequester::startTransfer(HttpRequest *ARequest)
 	// The time-out covers the whole transfer, also a reply that trickles in.
 	QTimer *timer = new QTimer(ARequest);
 	timer->setSingleShot(true);
-	connect(timer, &QTimer::timeout, ARequest, [ARequest, reply]() {
+	connect(timer, &QTimer::timeout, ARequest, [ARequest, guarded = QPointer<QNetworkReply>(reply)]() {
 		ARequest->FTimedOut = true;
-		reply->abort();
+		if (guarded)
+			guarded->abort();
 	});
 	timer->start(FTimeout);
+	// The reply belongs to the manager, which may be deleted with the reply
+	// still running; the request then fails, once the manager is gone.
+	connect(reply, &QObject::destroyed, ARequest, [this, ARequest]() {
+		QTimer::singleShot(0, ARequest, [this, ARequest]() { finishTransfer(ARequest, nullptr, false, QByteArray()); });
+	});
 
 	const qint64 maxSize = FMaxReplySize;
 	// Gives the request up as too large; its bytes leave the budget. abort()
@@ -383,7 +389,11 @@ void HttpRequester::startTransfer(HttpRequest *ARequest)
 			&& reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300));
 		if (ok)
 			takeAvailable();
-		ok = ok && !ARequest->FTooLarge;
+		// Qt may take a connection closed in the middle of the body for the
+		// end of the reply; a body short of its announced length was cut off.
+		bool known = false;
+		const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+		ok = ok && !ARequest->FTooLarge && (!known || length == ARequest->FBody.size());
 		finishTransfer(ARequest, reply, ok, ARequest->FBody);
 	});
 	emit requestStarted(ARequest->url(), ARequest->id());
@@ -391,12 +401,18 @@ void HttpRequester::startTransfer(HttpRequest *ARequest)
 
 void HttpRequester::finishTransfer(HttpRequest *ARequest, QNetworkReply *AReply, bool AOk, const QByteArray &ABody)
 {
+	if (ARequest->FDone)
+		return;
 	ARequest->FDone = true;
 	if (AReply)
 	{
 		FReplies.removeAll(AReply);
 		AReply->disconnect(ARequest);
 		AReply->deleteLater();
+	}
+	else
+	{
+		FReplies.removeAll(nullptr);
 	}
 	QByteArray result;
 	if (AOk)

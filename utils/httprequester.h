@@ -63,9 +63,14 @@ private:
 // on any failure (transport error, HTTP error status, timeout, reply larger
 // than maxReplySize(), a reply that would take the bytes held for all
 // requests past replyBudget(), a body sent with a Content-Encoding other than
-// identity). Redirects are followed. Every request names this
-// plug-in set in its User-Agent. Requests to a host with a minimum interval
-// (the public Nominatim host: one a second) wait their turn in order.
+// identity, a body short of its Content-Length, a network access manager
+// deleted before the reply came). Qt's HTTP layer takes a reply in chunked
+// transfer coding that the server cuts short, or whose chunk sizes are
+// malformed, for complete and gives no sign of it: such a body arrives as it
+// came, and what reads it cannot take it to be whole. Redirects are
+// followed. Every request names this plug-in set in its User-Agent. Requests
+// to a host with a minimum interval (the public Nominatim host: one a
+// second) wait their turn in order.
 class UTILS_EXPORT HttpRequester : public QObject
 {
 	Q_OBJECT

@@ -12,10 +12,15 @@
 #include <replaynetworkaccessmanager.h>
 
 // A small HTTP/1.1 server on 127.0.0.1 whose answers are chosen by path:
-//   /ok  /empty  /missing (404)  /error (500)  /redirect (to /ok)  /loop
-//   /hang (never answers)  /trickle (one byte every 20 ms, forever)
+//   /ok  /empty  /missing (404)  /error (500)  /loop
+//   /redirect?to=URL (302 to URL, /ok by default; "to=" with nothing sends no Location)
+//   /hang (never answers)  /close (closes without a word)
+//   /trickle?every=MS (Content-Length of 100 kB, then one byte every MS ms, 20 by default)
+//   /trickle-head?every=MS (the status line and headers, one byte every MS ms)
 //   /sized?n=N&length=0|1 (N bytes, with or without Content-Length)
+//   /short?n=N&length=L&pause=MS (Content-Length L, N bytes, closed MS ms later)
 //   /announced (Content-Length of 1 GB, then silence)  /endless (no length, never ends)
+//   /endless-head (a header line every 5 ms, never the last)
 //   /deflated (20 MB of zeros, deflated, sent whatever the client accepts)
 //   /coded?as=C ("hello" in the coding C: gzip, deflate, identity, none for no
 //   header, anything else sent as given on a plain body)
@@ -92,7 +97,19 @@ private:
 		else if (path == QLatin1String("/error"))
 			reply(ASocket, "500 Internal Server Error", "broken");
 		else if (path == QLatin1String("/redirect"))
-			reply(ASocket, "302 Found", QByteArray(), "Location: /ok\r\n");
+		{
+			const QByteArray to = query.hasQueryItem(QStringLiteral("to"))
+				? query.queryItemValue(QStringLiteral("to"), QUrl::FullyDecoded).toUtf8() : QByteArray("/ok");
+			reply(ASocket, "302 Found", QByteArray(), to.isEmpty() ? QByteArray() : "Location: " + to + "\r\n");
+		}
+		else if (path == QLatin1String("/close"))
+			ASocket->disconnectFromHost();
+		else if (path == QLatin1String("/short"))
+		{
+			ASocket->write("HTTP/1.1 200 OK\r\nContent-Length: " + query.queryItemValue(QStringLiteral("length")).toLatin1()
+			               + "\r\n\r\n" + QByteArray(query.queryItemValue(QStringLiteral("n")).toInt(), 'x'));
+			QTimer::singleShot(query.queryItemValue(QStringLiteral("pause")).toInt(), ASocket, &QTcpSocket::disconnectFromHost);
+		}
 		else if (path == QLatin1String("/loop"))
 			reply(ASocket, "302 Found", QByteArray(), "Location: /loop\r\n");
 		else if (path == QLatin1String("/sized"))
@@ -122,12 +139,21 @@ private:
 		}
 		else if (path == QLatin1String("/announced"))
 			ASocket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n");
-		else if (path == QLatin1String("/trickle"))
+		else if (path == QLatin1String("/trickle") || path == QLatin1String("/trickle-head"))
 		{
-			ASocket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n");
+			QByteArray pending = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
+			if (path == QLatin1String("/trickle"))
+			{
+				ASocket->write(pending);
+				pending.clear();
+			}
+			const int every = query.hasQueryItem(QStringLiteral("every")) ? query.queryItemValue(QStringLiteral("every")).toInt() : 20;
 			QTimer *timer = new QTimer(ASocket);
-			connect(timer, &QTimer::timeout, ASocket, [ASocket]() { ASocket->write("x"); });
-			timer->start(20);
+			connect(timer, &QTimer::timeout, ASocket, [ASocket, pending]() mutable {
+				ASocket->write(pending.isEmpty() ? QByteArray("x") : pending.left(1));
+				pending.remove(0, 1);
+			});
+			timer->start(every);
 		}
 		else if (path == QLatin1String("/endless"))
 		{
@@ -138,6 +164,15 @@ private:
 			};
 			connect(ASocket, &QTcpSocket::bytesWritten, ASocket, more);
 			more();
+		}
+		else if (path == QLatin1String("/endless-head"))
+		{
+			ASocket->write("HTTP/1.1 200 OK\r\n");
+			QTimer *timer = new QTimer(ASocket);
+			connect(timer, &QTimer::timeout, ASocket, [ASocket]() {
+				ASocket->write("X-Padding: " + QByteArray(1000, 'y') + "\r\n");
+			});
+			timer->start(5);
 		}
 		// "/hang" and anything else: no answer.
 	}
@@ -194,6 +229,8 @@ private slots:
 	void initTestCase();
 	void answers_data();
 	void answers();
+	void bodyShortOfItsLength_data();
+	void bodyShortOfItsLength();
 	void userAgentNamesThePlugins();
 	void refusals_data();
 	void refusals();
@@ -207,8 +244,10 @@ private slots:
 	void contentEncoding();
 	void budgetHoldsForAllRequests_data();
 	void budgetHoldsForAllRequests();
+	void hostileRepliesAtOnce();
 	void receiverDeletedBeforeReply();
 	void requesterDeletedWithRequestInFlight();
+	void managerDeletedWithRequestsInFlight();
 	void requesterDeletedByTheReceiver_data();
 	void requesterDeletedByTheReceiver();
 	void nominatimRequestsAreSpaced();
@@ -237,6 +276,9 @@ void tst_HttpRequester::answers_data()
 	QTest::newRow("500 is null") << "/error" << QByteArray();
 	QTest::newRow("redirect is followed") << "/redirect" << QByteArray("hello");
 	QTest::newRow("endless redirects are null") << "/loop" << QByteArray();
+	QTest::newRow("redirect to a file URL is null") << "/redirect?to=file:///etc/passwd" << QByteArray();
+	QTest::newRow("redirect without a Location is null") << "/redirect?to=" << QByteArray();
+	QTest::newRow("closed without an answer is null") << "/close" << QByteArray();
 }
 
 void tst_HttpRequester::answers()
@@ -257,6 +299,41 @@ void tst_HttpRequester::answers()
 	QCOMPARE(receiver.senderUrls.at(0), url);
 	QCOMPARE(finished.count(), 1);
 	QCOMPARE(finished.at(0).at(2).toBool(), !expected.isNull());
+}
+
+void tst_HttpRequester::bodyShortOfItsLength_data()
+{
+	QTest::addColumn<QString>("path");
+	QTest::addColumn<QByteArray>("expected");
+	QTest::newRow("closed at once") << "/short?n=3&length=1000&pause=0" << QByteArray();
+	QTest::newRow("closed after a pause") << "/short?n=3&length=1000&pause=50" << QByteArray();
+	QTest::newRow("no body at all, closed after a pause") << "/short?n=0&length=10&pause=50" << QByteArray();
+	QTest::newRow("the whole body, closed after a pause") << "/short?n=5&length=5&pause=50" << QByteArray("xxxxx");
+}
+
+// A server that closes the connection before the body has reached its
+// Content-Length cut the reply off: that is a failure, not a short body.
+// Qt's HTTP layer reports such a reply now as an error, now as complete,
+// depending on which of the socket's last events it handles first, so each
+// case is asked several times over.
+void tst_HttpRequester::bodyShortOfItsLength()
+{
+	QFETCH(QString, path);
+	QFETCH(QByteArray, expected);
+	HttpRequester requester;
+	QSignalSpy finished(&requester, &HttpRequester::requestFinished);
+	Receiver receiver;
+	const int attempts = 5;
+	for (int i = 0; i < attempts; ++i)
+	{
+		QVERIFY(requester.request(FServer->url(path), QString::number(i), &receiver, SLOT(onResultReceived(QByteArray,QString))));
+		QVERIFY(finished.wait(10000));
+		QCOMPARE(finished.count(), i + 1);
+		QCOMPARE(receiver.results.size(), i + 1);
+		QCOMPARE(receiver.results.at(i), expected);
+		QCOMPARE(receiver.results.at(i).isNull(), expected.isNull());
+	}
+	QCOMPARE(requester.bytesHeld(), 0);
 }
 
 void tst_HttpRequester::userAgentNamesThePlugins()
@@ -322,21 +399,33 @@ void tst_HttpRequester::slotWithFewerArguments()
 void tst_HttpRequester::timeout_data()
 {
 	QTest::addColumn<QString>("path");
-	QTest::newRow("no answer at all") << "/hang";
-	QTest::newRow("an answer that trickles in") << "/trickle";
+	QTest::addColumn<int>("timeout");
+	QTest::newRow("no answer at all") << "/hang" << 300;
+	QTest::newRow("a body that trickles in, a byte every 20 ms") << "/trickle" << 300;
+	// Each byte comes well within the time-out, so only a bound on the whole
+	// transfer ends this one.
+	QTest::newRow("a body that trickles in, a byte a second") << "/trickle?every=1000" << 1500;
+	QTest::newRow("headers that trickle in") << "/trickle-head?every=20" << 300;
+	// Qt holds the header lines it has read until the last one comes, so
+	// only the time-out bounds them.
+	QTest::newRow("headers that never end") << "/endless-head" << 300;
 }
 
 // The whole transfer is bounded: a reply that keeps sending a byte now and
-// then must end too.
+// then must end too, and leaves nothing held.
 void tst_HttpRequester::timeout()
 {
 	QFETCH(QString, path);
+	QFETCH(int, timeout);
 	HttpRequester requester;
-	requester.setTimeout(300);
+	requester.setTimeout(timeout);
 	Receiver receiver;
+	QSignalSpy finished(&requester, &HttpRequester::requestFinished);
 	QVERIFY(requester.request(FServer->url(path), QStringLiteral("t"), &receiver, SLOT(onResultReceived(QByteArray,QString))));
 	QTRY_COMPARE_WITH_TIMEOUT(receiver.results.size(), 1, 10000);
 	QVERIFY(receiver.results.at(0).isNull());
+	QCOMPARE(finished.count(), 1);
+	QCOMPARE(requester.bytesHeld(), 0);
 }
 
 void tst_HttpRequester::sizeCap_data()
@@ -482,6 +571,80 @@ void tst_HttpRequester::budgetHoldsForAllRequests()
 	QCOMPARE(requester.bytesHeld(), 0);
 }
 
+// Thirty requests at once, most of them to hostile servers, each kind on a
+// server of its own so that none waits for a connection behind another
+// kind: every request ends with its documented result, exactly once, and
+// the bytes held stay within the budget.
+void tst_HttpRequester::hostileRepliesAtOnce()
+{
+	const struct
+	{
+		const char *path;
+		QByteArray expected;
+	} Kinds[] = {
+		{ "/ok", QByteArray("hello") },
+		{ "/sized?n=100000&length=0", QByteArray(100000, 'x') },
+		{ "/trickle?every=1000", QByteArray() },
+		{ "/trickle-head?every=20", QByteArray() },
+		{ "/endless", QByteArray() },
+		{ "/announced", QByteArray() },
+		{ "/deflated", QByteArray() },
+		{ "/loop", QByteArray() },
+		{ "/short?n=3&length=1000&pause=50", QByteArray() },
+		{ "/close", QByteArray() },
+	};
+	const int kinds = int(sizeof(Kinds) / sizeof(Kinds[0]));
+	const int count = 30;
+	const qint64 budget = 4 * 1024 * 1024;
+	QList<QSharedPointer<LocalHttpServer>> servers;
+	for (int i = 0; i < kinds; ++i)
+	{
+		servers.append(QSharedPointer<LocalHttpServer>::create());
+		QVERIFY(servers.last()->isListening());
+	}
+	HttpRequester requester;
+	requester.setTimeout(1500);
+	requester.setMaxReplySize(256 * 1024);
+	requester.setReplyBudget(budget);
+	QSignalSpy finished(&requester, &HttpRequester::requestFinished);
+	qint64 mostHeld = 0;
+	QTimer sampler;
+	connect(&sampler, &QTimer::timeout, &requester, [&requester, &mostHeld]() {
+		mostHeld = qMax(mostHeld, requester.bytesHeld());
+	});
+	sampler.start(0);
+
+	QHash<QString, int> deliveries;
+	QHash<QString, QByteArray> results;
+	Receiver receiver;
+	connect(&receiver, &Receiver::resultTaken, &receiver, [&receiver, &deliveries, &results, &requester, &mostHeld]() {
+		mostHeld = qMax(mostHeld, requester.bytesHeld());
+		deliveries[receiver.ids.last()] += 1;
+		results.insert(receiver.ids.last(), receiver.results.last());
+	});
+	for (int i = 0; i < count; ++i)
+		QVERIFY(requester.request(servers.at(i % kinds)->url(QLatin1String(Kinds[i % kinds].path)), QString::number(i),
+		                          &receiver, SLOT(onResultReceived(QByteArray,QString))));
+	QTRY_COMPARE_WITH_TIMEOUT(receiver.results.size(), count, 20000);
+	// Once no request is left, nothing more can be delivered.
+	QTRY_COMPARE(requester.findChildren<HttpRequest *>().size(), 0);
+	sampler.stop();
+
+	QCOMPARE(receiver.results.size(), count);
+	QCOMPARE(finished.count(), count);
+	for (int i = 0; i < count; ++i)
+	{
+		const QString id = QString::number(i);
+		const QByteArray expected = Kinds[i % kinds].expected;
+		QVERIFY2(deliveries.value(id) == 1, qPrintable(QStringLiteral("%1 delivered %2 times").arg(Kinds[i % kinds].path).arg(deliveries.value(id))));
+		QVERIFY2(results.value(id) == expected && results.value(id).isNull() == expected.isNull(),
+		         qPrintable(QStringLiteral("%1 gave %2 bytes").arg(Kinds[i % kinds].path).arg(results.value(id).size())));
+	}
+	QVERIFY2(mostHeld <= budget, qPrintable(QStringLiteral("held %1 bytes").arg(mostHeld)));
+	QCOMPARE(requester.bytesHeld(), 0);
+	QTRY_COMPARE(requester.networkAccessManager()->findChildren<QNetworkReply *>().size(), 0);
+}
+
 void tst_HttpRequester::receiverDeletedBeforeReply()
 {
 	HttpRequester requester;
@@ -504,6 +667,39 @@ void tst_HttpRequester::requesterDeletedWithRequestInFlight()
 	delete requester;
 	QTRY_COMPARE(manager.findChildren<QNetworkReply *>().size(), 0);
 	QVERIFY(receiver.results.isEmpty());
+}
+
+// The replies belong to the manager: when it goes first, each request
+// still ends, as a failure, once.
+void tst_HttpRequester::managerDeletedWithRequestsInFlight()
+{
+	QNetworkAccessManager *manager = new QNetworkAccessManager;
+	HttpRequester requester(manager);
+	requester.setTimeout(60000);
+	Receiver receiver;
+	QSignalSpy finished(&requester, &HttpRequester::requestFinished);
+	QVERIFY(requester.request(FServer->url(QStringLiteral("/hang")), QStringLiteral("hang"), &receiver,
+	                          SLOT(onResultReceived(QByteArray,QString))));
+	QVERIFY(requester.request(FServer->url(QStringLiteral("/trickle")), QStringLiteral("trickle"), &receiver,
+	                          SLOT(onResultReceived(QByteArray,QString))));
+	QTRY_COMPARE(manager->findChildren<QNetworkReply *>().size(), 2);
+	QTRY_VERIFY(requester.bytesHeld() > 0);
+	delete manager;
+	QVERIFY(requester.networkAccessManager() == nullptr);
+	QTRY_COMPARE_WITH_TIMEOUT(receiver.results.size(), 2, 5000);
+	QVERIFY(receiver.results.at(0).isNull() && receiver.results.at(1).isNull());
+	QStringList ids = receiver.ids;
+	ids.sort();
+	QCOMPARE(ids, QStringList({ "hang", "trickle" }));
+	QCOMPARE(finished.count(), 2);
+	QCOMPARE(requester.bytesHeld(), 0);
+	QTRY_COMPARE(requester.findChildren<HttpRequest *>().size(), 0);
+
+	// Without a manager, a request fails at once rather than never.
+	QVERIFY(requester.request(FServer->url(QStringLiteral("/ok")), QStringLiteral("late"), &receiver,
+	                          SLOT(onResultReceived(QByteArray,QString))));
+	QTRY_COMPARE(receiver.results.size(), 3);
+	QVERIFY(receiver.results.at(2).isNull());
 }
 
 void tst_HttpRequester::requesterDeletedByTheReceiver_data()

@@ -1,8 +1,6 @@
 #include "mprisvalue.h"
 
 #include <QDBusArgument>
-#include <QDBusObjectPath>
-#include <QDBusSignature>
 #include <QDBusVariant>
 #include <QStringList>
 #include <QVariantList>
@@ -46,19 +44,25 @@ QVariant plainArgument(const QDBusArgument &AArgument, int ADepth)
 	}
 	case QDBusArgument::MapType:
 	{
+		// Only a dictionary keyed by strings is a map of named values; one
+		// keyed by numbers or paths is nothing a player's names can be read
+		// from, and its keys made text would pass for names.
 		QVariantMap map;
+		bool named = true;
 		int entries = 0;
 		AArgument.beginMap();
-		while (!AArgument.atEnd() && entries++ < MaxEntries)
+		while (named && !AArgument.atEnd() && entries++ < MaxEntries)
 		{
 			AArgument.beginMapEntry();
 			const QVariant key = AArgument.asVariant();
 			const QVariant value = AArgument.asVariant();
 			AArgument.endMapEntry();
-			map.insert(key.toString(), plainValue(value, ADepth + 1));
+			named = key.userType() == QMetaType::QString;
+			if (named)
+				map.insert(key.toString(), plainValue(value, ADepth + 1));
 		}
 		AArgument.endMap();
-		return map;
+		return named ? QVariant(map) : QVariant();
 	}
 	default:
 		return QVariant();
@@ -74,10 +78,6 @@ QVariant plainValue(const QVariant &AValue, int ADepth)
 		return plainValue(AValue.value<QDBusVariant>().variant(), ADepth + 1);
 	if (type == qMetaTypeId<QDBusArgument>())
 		return plainArgument(AValue.value<QDBusArgument>(), ADepth);
-	if (type == qMetaTypeId<QDBusObjectPath>())
-		return AValue.value<QDBusObjectPath>().path();
-	if (type == qMetaTypeId<QDBusSignature>())
-		return AValue.value<QDBusSignature>().signature();
 	if (type == QMetaType::QStringList)
 	{
 		QVariantList list;
@@ -182,7 +182,7 @@ qint64 integer(const QVariant &AValue, bool *AOk)
 		int digits = 0;
 		while (digits < text.size() && text.at(digits).unicode() >= '0' && text.at(digits).unicode() <= '9')
 			++digits;
-		const qint64 leading = text.leftRef(digits).toLongLong(&ok);
+		const qint64 leading = text.left(digits).toLongLong(&ok);
 		if (ok)
 		{
 			*AOk = true;

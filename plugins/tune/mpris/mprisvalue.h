@@ -11,12 +11,14 @@
 namespace MprisValue {
 
 // The value with nested variants unwrapped and D-Bus containers read into
-// lists and maps of plain values. Nesting and entry counts are bounded, so
-// a hostile peer cannot make the listener recurse or copy without end.
+// lists and maps of plain values; a dictionary keyed by anything but strings
+// is null. Object paths and signatures keep their own types: they are not
+// text. Nesting and entry counts are bounded, so a hostile peer cannot make
+// the listener recurse or copy without end.
 QVariant plain(const QVariant &AValue);
 
-// Text of a string or number; the entries of a list joined with ", ".
-// Null for anything else.
+// Text of a string, bytes (as UTF-8), a boolean or a number; the entries of
+// a list joined with ", ". Null for anything else.
 QString text(const QVariant &AValue);
 
 // A whole number from an integer, a finite double (truncated toward zero)

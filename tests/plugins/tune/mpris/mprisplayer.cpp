@@ -9,7 +9,10 @@
 //   props {JSON}                   MPRIS 2 "PropertiesChanged" with these changed properties
 //   repeat MS {JSON}               the same every MS milliseconds, until "stop"
 //   stop
-//   raw no-arguments | one-argument | text-instead-of-map
+//   flood N {JSON}                 N "PropertiesChanged" at once, "%n" in the JSON
+//                                  replaced by the message's number, 0 to N-1
+//   flicker N NAME                 take NAME and give it up again, N times over
+//   raw no-arguments | one-argument | text-instead-of-map | number-keys | list-instead-of-map
 //                                  a malformed "PropertiesChanged"
 //   track {JSON}                   MPRIS 1 "TrackChange"
 //   status PLAY RANDOM REPEAT LOOP MPRIS 1 "StatusChange", "(iiii)"
@@ -19,8 +22,10 @@
 //
 // JSON values carry their D-Bus type: a string is "s", an object is "a{sv}",
 // and [TYPE, VALUE] names any other: "i", "u", "x", "t", "d", "n", "q",
-// "y", "b", "o", "as", "av" (a list of typed values), "a{sv}", and "v" for
-// one more variant around a typed value.
+// "y", "b", "o", "g", "ay" (the bytes of a string), "as", "av" (a list of
+// typed values), "a{sv}", "a{iv}" (an object whose keys are numbers),
+// "aa{sv}" (a list of objects), "(v)" (a structure of the typed values in a
+// list), and "v" for one more variant around a typed value.
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -28,6 +33,7 @@
 #include <QDBusReply>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusSignature>
 #include <QDBusVariant>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -85,6 +91,42 @@ QVariant typedValue(const QJsonValue &AValue, QString *AError)
 		return value.toBool();
 	if (type == QLatin1String("o"))
 		return QVariant::fromValue(QDBusObjectPath(value.toString()));
+	if (type == QLatin1String("g"))
+		return QVariant::fromValue(QDBusSignature(value.toString()));
+	if (type == QLatin1String("ay"))
+		return value.toString().toUtf8();
+	if (type == QLatin1String("a{iv}"))
+	{
+		const QJsonObject object = value.toObject();
+		QDBusArgument map;
+		map.beginMap(QMetaType::Int, qMetaTypeId<QDBusVariant>());
+		for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+		{
+			map.beginMapEntry();
+			map << it.key().toInt() << QDBusVariant(typedValue(it.value(), AError));
+			map.endMapEntry();
+		}
+		map.endMap();
+		return QVariant::fromValue(map);
+	}
+	if (type == QLatin1String("aa{sv}"))
+	{
+		QDBusArgument list;
+		list.beginArray(qMetaTypeId<QVariantMap>());
+		for (const QJsonValue &item : value.toArray())
+			list << typedMap(item.toObject(), AError);
+		list.endArray();
+		return QVariant::fromValue(list);
+	}
+	if (type == QLatin1String("(v)"))
+	{
+		QDBusArgument structure;
+		structure.beginStructure();
+		for (const QJsonValue &item : value.toArray())
+			structure << QDBusVariant(typedValue(item, AError));
+		structure.endStructure();
+		return QVariant::fromValue(structure);
+	}
 	if (type == QLatin1String("as"))
 	{
 		QStringList list;
@@ -167,15 +209,20 @@ private:
 		return AError->isEmpty();
 	}
 
-	// Sends and waits until the bus daemon has seen everything sent so far,
-	// so that "ok" means the signal is on its way.
+	// Waits until the bus daemon has seen everything sent so far, so that
+	// "ok" means the signals are on their way.
+	void flush()
+	{
+		const QDBusMessage ping = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+			QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+		FBus.call(ping, QDBus::Block, 10000);
+	}
+
 	QString send(const QDBusMessage &AMessage)
 	{
 		if (!FBus.send(AMessage))
 			return QStringLiteral("cannot send");
-		const QDBusMessage ping = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-			QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
-		FBus.call(ping, QDBus::Block, 10000);
+		flush();
 		return QString();
 	}
 
@@ -215,6 +262,34 @@ private:
 			FBus.send(FRepeated);
 			return QString();
 		}
+		if (command == QLatin1String("flood"))
+		{
+			const int blankAfterCount = rest.indexOf(QLatin1Char(' '));
+			const int count = rest.left(blankAfterCount).toInt();
+			if (blankAfterCount < 0 || count <= 0)
+				return QStringLiteral("flood N {JSON}");
+			const QString changes = rest.mid(blankAfterCount + 1);
+			for (int i = 0; i < count; ++i)
+			{
+				QVariantMap changed;
+				if (!parseObject(QString(changes).replace(QLatin1String("%n"), QString::number(i)), changed, &error))
+					return error;
+				if (!FBus.send(propertiesChanged(changed)))
+					return QStringLiteral("cannot send");
+			}
+			flush();
+			return QString();
+		}
+		if (command == QLatin1String("flicker"))
+		{
+			const QStringList fields = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+			if (fields.size() != 2 || fields.at(0).toInt() <= 0)
+				return QStringLiteral("flicker N NAME");
+			for (int i = fields.at(0).toInt(); i > 0; --i)
+				if (!FBus.registerService(fields.at(1)) || !FBus.unregisterService(fields.at(1)))
+					return FBus.lastError().message();
+			return QString();
+		}
 		if (command == QLatin1String("stop"))
 		{
 			FRepeat.stop();
@@ -228,6 +303,18 @@ private:
 				message << QStringLiteral("org.mpris.MediaPlayer2.Player");
 			else if (rest == QLatin1String("text-instead-of-map"))
 				message << QStringLiteral("org.mpris.MediaPlayer2.Player") << QStringLiteral("Metadata") << QStringList();
+			else if (rest == QLatin1String("number-keys"))
+			{
+				QDBusArgument changed;
+				changed.beginMap(QMetaType::Int, qMetaTypeId<QDBusVariant>());
+				changed.beginMapEntry();
+				changed << 1 << QDBusVariant(QStringLiteral("Stopped"));
+				changed.endMapEntry();
+				changed.endMap();
+				message << QStringLiteral("org.mpris.MediaPlayer2.Player") << QVariant::fromValue(changed) << QStringList();
+			}
+			else if (rest == QLatin1String("list-instead-of-map"))
+				message << QStringLiteral("org.mpris.MediaPlayer2.Player") << QStringList{ "Metadata", "PlaybackStatus" } << QStringList();
 			else if (rest != QLatin1String("no-arguments"))
 				return QStringLiteral("unknown raw message %1").arg(rest);
 			return send(message);

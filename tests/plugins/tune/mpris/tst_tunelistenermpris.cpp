@@ -1,8 +1,10 @@
 #include <QDBusConnection>
+#include <QDBusPendingCallWatcher>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
+#include <functional>
 #include <ioptionsmanager.h>
 #include <ipluginmanager.h>
 #include "../tunetest.h"
@@ -31,7 +33,7 @@ public:
 	// Runs one command; true when the player did it.
 	bool run(const QByteArray &ACommand)
 	{
-		FProcess.write(ACommand + '\n');
+		send(ACommand);
 		while (!FProcess.canReadLine())
 		{
 			if (!FProcess.waitForReadyRead(10000))
@@ -40,10 +42,25 @@ public:
 				return false;
 			}
 		}
-		const QByteArray answer = FProcess.readLine().trimmed();
-		if (answer != "ok")
-			qWarning("player: \"%s\" gave \"%s\"", ACommand.constData(), answer.constData());
-		return answer == "ok";
+		return answered();
+	}
+	// Starts a command and returns at once; answered() tells, as often as
+	// asked, whether the player did it, once the caller's event loop has run.
+	void send(const QByteArray &ACommand)
+	{
+		FSent = ACommand;
+		FAnswer.clear();
+		FProcess.write(ACommand + '\n');
+	}
+	bool answered()
+	{
+		if (FAnswer.isEmpty() && FProcess.canReadLine())
+		{
+			FAnswer = FProcess.readLine().trimmed();
+			if (FAnswer != "ok")
+				qWarning("player: \"%s\" gave \"%s\"", FSent.constData(), FAnswer.constData());
+		}
+		return FAnswer == "ok";
 	}
 	// Ends the process, so that the bus drops every name it owned.
 	bool quit()
@@ -52,6 +69,36 @@ public:
 	}
 private:
 	QProcess FProcess;
+	QByteArray FSent;
+	QByteArray FAnswer;
+};
+
+// Runs an action the first time the listener makes a child object after
+// the watch was set. The only children it makes are the watchers of its
+// calls to the bus, each made once its call is sent: the action runs while
+// that call is still unanswered, and the listener waits for it.
+class FirstCallWatch : public QObject
+{
+public:
+	FirstCallWatch(QObject *AListener, const std::function<bool()> &AAction) : FAction(AAction)
+	{
+		AListener->installEventFilter(this);
+	}
+	bool ran = false;
+	bool succeeded = false;
+protected:
+	bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+	{
+		Q_UNUSED(AWatched)
+		if (AEvent->type() == QEvent::ChildAdded && !ran)
+		{
+			ran = true;
+			succeeded = FAction();
+		}
+		return false;
+	}
+private:
+	std::function<bool()> FAction;
 };
 
 static TuneData tuneAt(const QSignalSpy &ASpy, int AIndex)
@@ -61,6 +108,7 @@ static TuneData tuneAt(const QSignalSpy &ASpy, int AIndex)
 
 static const QByteArray GoodTune1 = R"(props {"Metadata":{"xesam:title":"Good 1"},"PlaybackStatus":"Playing"})";
 static const QByteArray GoodTune2 = R"(props {"Metadata":{"xesam:title":"Good 2"},"PlaybackStatus":"Playing"})";
+static const QByteArray WrongTune = R"(props {"Metadata":{"xesam:title":"Wrong"},"PlaybackStatus":"Playing"})";
 
 class TestTuneListenerMpris : public QObject
 {
@@ -77,8 +125,14 @@ private slots:
 	void mpris1Transitions();
 	void misbehavingPlayers_data();
 	void misbehavingPlayers();
+	void floodOfChanges_data();
+	void floodOfChanges();
 	void playersAtStartUp();
 	void playersComingAndGoing();
+	void playerGoneWhileLookedUp_data();
+	void playerGoneWhileLookedUp();
+	void namesForAMoment_data();
+	void namesForAMoment();
 	void oneConnectionSeveralNames();
 	void nameTakenOver();
 	void destructionStops();
@@ -262,6 +316,14 @@ void TestTuneListenerMpris::mpris2Metadata_data()
 	QTest::newRow("track number that is not a number") << withTitle(R"("xesam:trackNumber":"B-side")") << makeTune("T", "", "", "0");
 	QTest::newRow("negative track number") << withTitle(R"("xesam:trackNumber":["i",-2])") << makeTune("T", "", "", "0");
 	QTest::newRow("title as a number") << QByteArray(R"({"Metadata":{"xesam:title":["i",42]}})") << makeTune("42", "", "", "0");
+	QTest::newRow("title as UTF-8 bytes") << QByteArray(R"({"Metadata":{"xesam:title":["ay","Żółw"]}})")
+		<< makeTune(QStringLiteral("Żółw"), "", "", "0");
+	QTest::newRow("title as an object path is not text")
+		<< QByteArray(R"({"Metadata":{"xesam:title":["o","/T"],"xesam:artist":"A"}})") << makeTune("", "A", "", "0");
+	QTest::newRow("artist as a map with number keys is not text") << withTitle(R"("xesam:artist":["a{iv}",{"1":"A"}])")
+		<< makeTune("T", "", "", "0");
+	QTest::newRow("length as a boolean") << withTitle(R"("mpris:length":["b",true])") << makeTune("T", "", "", "0", 0);
+	QTest::newRow("track number as an object path") << withTitle(R"("xesam:trackNumber":["o","/5"])") << makeTune("T", "", "", "0");
 	QTest::newRow("values in nested variants")
 		<< QByteArray(R"({"Metadata":{"xesam:title":["v",["v",["s","T"]]],"xesam:album":["v",["s","B"]],)"
 		              R"("mpris:length":["v",["v",["x",60000000]]]}})") << makeTune("T", "", "B", "0", 60);
@@ -342,8 +404,23 @@ void TestTuneListenerMpris::misbehavingPlayers_data()
 	QTest::newRow("Metadata as text") << v2 << QByteArray(R"(props {"Metadata":"Good 3"})") << false;
 	QTest::newRow("Metadata as a list") << v2 << QByteArray(R"(props {"Metadata":["as",["Good 3"]]})") << false;
 	QTest::newRow("Metadata as a number") << v2 << QByteArray(R"(props {"Metadata":["i",3]})") << false;
+	QTest::newRow("Metadata as a boolean") << v2 << QByteArray(R"(props {"Metadata":["b",true]})") << false;
+	QTest::newRow("Metadata as a double") << v2 << QByteArray(R"(props {"Metadata":["d",3.5]})") << false;
+	QTest::newRow("Metadata as an object path") << v2 << QByteArray(R"(props {"Metadata":["o","/org/mpris/Good3"]})") << false;
+	QTest::newRow("Metadata as a signature") << v2 << QByteArray(R"(props {"Metadata":["g","a{sv}"]})") << false;
+	QTest::newRow("Metadata as bytes") << v2 << QByteArray(R"(props {"Metadata":["ay","Good 3"]})") << false;
+	QTest::newRow("Metadata as a structure") << v2 << QByteArray(R"json(props {"Metadata":["(v)",[["s","xesam:title"],["s","Good 3"]]]})json") << false;
+	QTest::newRow("Metadata as a list of maps") << v2 << QByteArray(R"(props {"Metadata":["aa{sv}",[{"xesam:title":"Good 3"}]]})") << false;
+	QTest::newRow("Metadata as a list of variants") << v2 << QByteArray(R"(props {"Metadata":["av",[{"xesam:title":"Good 3"}]]})") << false;
+	QTest::newRow("Metadata as a map with number keys") << v2 << QByteArray(R"(props {"Metadata":["a{iv}",{"1":"Good 3"}]})") << false;
 	QTest::newRow("PlaybackStatus as a number") << v2 << QByteArray(R"(props {"PlaybackStatus":["i",1]})") << false;
 	QTest::newRow("PlaybackStatus as a list") << v2 << QByteArray(R"(props {"PlaybackStatus":["as",["Paused"]]})") << false;
+	QTest::newRow("PlaybackStatus as a boolean") << v2 << QByteArray(R"(props {"PlaybackStatus":["b",false]})") << false;
+	QTest::newRow("PlaybackStatus as bytes") << v2 << QByteArray(R"(props {"PlaybackStatus":["ay","Stopped"]})") << false;
+	QTest::newRow("PlaybackStatus as an object path") << v2 << QByteArray(R"(props {"PlaybackStatus":["o","/Stopped"]})") << false;
+	QTest::newRow("PlaybackStatus as a map") << v2 << QByteArray(R"(props {"PlaybackStatus":{"status":"Stopped"}})") << false;
+	QTest::newRow("changed properties as a map with number keys") << v2 << QByteArray("raw number-keys") << false;
+	QTest::newRow("changed properties as a list") << v2 << QByteArray("raw list-instead-of-map") << false;
 	QTest::newRow("first-generation signal from a second-generation player") << v2
 		<< QByteArray(R"(track {"title":"Other"})") << false;
 	QTest::newRow("StatusChange with one integer") << v1 << QByteArray("status-int 2") << false;
@@ -377,6 +454,70 @@ void TestTuneListenerMpris::misbehavingPlayers()
 	QCOMPARE(tuneAt(playing, 1), makeTune("Good 2", "", "", firstGeneration ? "" : "0"));
 	QCOMPARE(stopped.count(), 0);
 	QCOMPARE(players(), QStringList{ QString::fromLatin1(service) });
+}
+
+void TestTuneListenerMpris::floodOfChanges_data()
+{
+	QTest::addColumn<bool>("fromStranger");
+	QTest::newRow("from the player") << false;
+	QTest::newRow("from a peer that owns no player name") << true;
+}
+
+// Thousands of change signals in one burst: the player's are taken in the
+// order sent, each at most once, and the listener ends on the last state;
+// none from a stranger counts. A timer of the main thread keeps ticking
+// meanwhile: the burst never holds the thread for long.
+void TestTuneListenerMpris::floodOfChanges()
+{
+	QFETCH(bool, fromStranger);
+	const int count = 3000;
+	const TuneData last = makeTune(QStringLiteral("Flood %1").arg(count - 1), "", "", QString::number(count - 1));
+	Player player;
+	Player stranger;
+	QVERIFY(attach(player, "org.mpris.MediaPlayer2.flood"));
+	QSignalSpy playing(FRoot, SIGNAL(playing(TuneData)));
+	QSignalSpy stopped(FRoot, SIGNAL(stopped()));
+
+	QElapsedTimer clock;
+	clock.start();
+	qint64 lastTick = 0;
+	qint64 longestGap = 0;
+	QTimer ticker;
+	connect(&ticker, &QTimer::timeout, this, [&clock, &lastTick, &longestGap]() {
+		longestGap = qMax(longestGap, clock.elapsed() - lastTick);
+		lastTick = clock.elapsed();
+	});
+	ticker.start(10);
+	Player &sender = fromStranger ? stranger : player;
+	sender.send(QByteArrayLiteral("flood ") + QByteArray::number(count)
+	            + R"( {"Metadata":{"xesam:title":"Flood %n","xesam:trackNumber":["i",%n]},"PlaybackStatus":"Playing"})");
+	QTRY_VERIFY_WITH_TIMEOUT(sender.answered(), 10000);
+	if (fromStranger)
+	{
+		QVERIFY(player.run(GoodTune1));
+		QTRY_COMPARE(playing.count(), 1);
+		QCOMPARE(tuneAt(playing, 0), makeTune("Good 1", "", "", "0"));
+	}
+	else
+	{
+		QTRY_COMPARE_WITH_TIMEOUT(FListener->currentTune(), last, 10000);
+		ticker.stop();
+		int previous = -1;
+		for (int i = 0; i < playing.count(); ++i)
+		{
+			const int number = tuneAt(playing, i).track.toInt();
+			QVERIFY2(number > previous, qPrintable(QStringLiteral("tune %1 after tune %2").arg(number).arg(previous)));
+			QCOMPARE(tuneAt(playing, i).title, QStringLiteral("Flood %1").arg(number));
+			previous = number;
+		}
+		QCOMPARE(tuneAt(playing, playing.count() - 1), last);
+		QVERIFY(player.run(R"(props {"PlaybackStatus":"Paused"})"));
+		QTRY_COMPARE(stopped.count(), 1);
+		QCOMPARE(FListener->currentTune(), last);
+	}
+	ticker.stop();
+	QCOMPARE(stopped.count(), fromStranger ? 0 : 1);
+	QVERIFY2(longestGap < 1000, qPrintable(QStringLiteral("the main thread was held %1 ms").arg(longestGap)));
 }
 
 // Names that exist when the listener starts are found by asking the bus;
@@ -448,6 +589,128 @@ void TestTuneListenerMpris::playersComingAndGoing()
 	QTRY_COMPARE(playing.count(), 3);
 	QCOMPARE(stopped.count(), 2);
 	QCOMPARE(players(), QStringList{ "org.mpris.MediaPlayer2.after" });
+}
+
+void TestTuneListenerMpris::playerGoneWhileLookedUp_data()
+{
+	QTest::addColumn<bool>("duringLookup");
+	QTest::addColumn<QString>("change");
+	QTest::addColumn<int>("owner");                  // afterwards: 0 none, 1 the first player, 2 the second
+	for (const bool duringLookup : { false, true })
+	{
+		const char *when = duringLookup ? "while its owner is asked for" : "while the names are listed";
+		QTest::addRow("name given up %s", when) << duringLookup << "release" << 0;
+		QTest::addRow("player ended %s", when) << duringLookup << "quit" << 0;
+		QTest::addRow("name taken over %s", when) << duringLookup << "take" << 2;
+		QTest::addRow("name given up and taken again %s", when) << duringLookup << "again" << 1;
+	}
+}
+
+// A player found at start-up changes while the listener still asks the bus
+// about it: the listener ends up following the name's present owner, or
+// nothing, and only that owner's signals count.
+void TestTuneListenerMpris::playerGoneWhileLookedUp()
+{
+	QFETCH(bool, duringLookup);
+	QFETCH(QString, change);
+	QFETCH(int, owner);
+	const QByteArray name = "org.mpris.MediaPlayer2.fleeting";
+	cleanup();
+	Player first;
+	Player second;
+	QVERIFY(first.run("own-replaceable " + name));
+	const auto changeName = [&]() {
+		if (change == QLatin1String("release"))
+			return first.run("release " + name);
+		if (change == QLatin1String("quit"))
+			return first.quit();
+		if (change == QLatin1String("take"))
+			return second.run("take " + name);
+		return first.run("release " + name) && first.run("own-replaceable " + name);
+	};
+	createListener();
+	if (QTest::currentTestFailed())
+		return;
+	QSignalSpy playing(FRoot, SIGNAL(playing(TuneData)));
+	QSignalSpy stopped(FRoot, SIGNAL(stopped()));
+	FirstCallWatch watch(FRoot, changeName);
+	if (!duringLookup)
+	{
+		watch.ran = true;
+		watch.succeeded = changeName();
+	}
+	QTRY_VERIFY(watch.ran);
+	QVERIFY(watch.succeeded);
+
+	// The listener hears of a name's change before it hears of a player
+	// that comes later, unless the change is the end of a connection, which
+	// the bus tells when it notices it.
+	Player steady;
+	QVERIFY(attach(steady, "org.mpris.MediaPlayer2.steady"));
+	QStringList expected{ QStringLiteral("org.mpris.MediaPlayer2.steady") };
+	if (owner != 0)
+		expected.append(QString::fromLatin1(name));
+	expected.sort();
+	const auto sortedPlayers = [this]() {
+		QStringList found = players();
+		found.sort();
+		return found;
+	};
+	QTRY_COMPARE(sortedPlayers(), expected);
+	QTRY_VERIFY(FRoot->findChildren<QDBusPendingCallWatcher *>().isEmpty());
+
+	if (owner != 1 && change != QLatin1String("quit"))
+		QVERIFY(first.run(WrongTune));
+	if (owner != 2)
+		QVERIFY(second.run(WrongTune));
+	QVERIFY((owner == 1 ? first : owner == 2 ? second : steady).run(GoodTune1));
+	QTRY_COMPARE(playing.count(), 1);
+	QCOMPARE(tuneAt(playing, 0), makeTune("Good 1", "", "", "0"));
+	QCOMPARE(stopped.count(), 0);
+}
+
+void TestTuneListenerMpris::namesForAMoment_data()
+{
+	QTest::addColumn<bool>("whileStarting");
+	QTest::newRow("while the listener runs") << false;
+	QTest::newRow("while listeners start and close") << true;
+}
+
+// A name taken and given up again at once, hundreds of times over: the
+// listener never keeps following it, leaves no call behind, and the
+// connection that flickered counts for nothing afterwards. Listeners that
+// start meanwhile may find the name and ask for its owner just as it goes,
+// and may close with that call on its way.
+void TestTuneListenerMpris::namesForAMoment()
+{
+	QFETCH(bool, whileStarting);
+	Player flicker;
+	flicker.send("flicker 500 org.mpris.MediaPlayer2.moment");
+	if (whileStarting)
+	{
+		QElapsedTimer bound;
+		bound.start();
+		while (!flicker.answered() && bound.elapsed() < 10000)
+		{
+			createListener();
+			if (QTest::currentTestFailed())
+				return;
+			QTest::qWait(5);
+		}
+	}
+	QTRY_VERIFY_WITH_TIMEOUT(flicker.answered(), 10000);
+	QSignalSpy playing(FRoot, SIGNAL(playing(TuneData)));
+	QSignalSpy stopped(FRoot, SIGNAL(stopped()));
+
+	Player steady;
+	QVERIFY(attach(steady, "org.mpris.MediaPlayer2.steady"));
+	QCOMPARE(players(), QStringList{ "org.mpris.MediaPlayer2.steady" });
+	QTRY_VERIFY(FRoot->findChildren<QDBusPendingCallWatcher *>().isEmpty());
+	QVERIFY(flicker.run(WrongTune));
+	QVERIFY(steady.run(GoodTune1));
+	QTRY_COMPARE(playing.count(), 1);
+	QCOMPARE(tuneAt(playing, 0), makeTune("Good 1", "", "", "0"));
+	QCOMPARE(stopped.count(), 0);
 }
 
 // One connection with two player names sends every signal once; giving up
