@@ -17,8 +17,11 @@
 //
 // Every request must end with exactly one result; a result that is not null
 // is the whole body; a lone request for a clean reply (finished, status 2xx
-// or none, no Content-Encoding, within the size cap and the budget)
-// succeeds; when all have ended no byte is held.
+// or none, no Content-Encoding, within the size cap and the budget, and
+// the length it announces, if any, that of its body)
+// succeeds; when all have ended no byte is held. A reply whose body differs
+// from the length it announces is not clean: over HTTP, Qt stops at the
+// announced length, and a body short of it was cut off.
 #include <QCoreApplication>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -163,7 +166,7 @@ int fuzzHttpReply(const uint8_t *AData, size_t ASize)
 	const qint64 announced = announcing.header(QNetworkRequest::ContentLengthHeader).toLongLong(&lengthKnown);
 	const bool clean = requests == 1 && !smallCap && !smallBudget && script.ending == FuzzReplyScript::Finished
 		&& cleanStatus && !hasHeader(script, "Content-Encoding") && body.size() <= maxSize
-		&& !(lengthKnown && announced > maxSize);
+		&& !(lengthKnown && announced != body.size());
 	if (clean && counter.results.value(ids.first()).value(0).isNull())
 		fuzzFailure(QStringLiteral("httpreply: a clean reply of %1 bytes (status %2) failed").arg(body.size()).arg(script.status));
 	return 0;
