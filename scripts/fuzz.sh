@@ -57,7 +57,11 @@ if [ "$which" != all ]; then
   names=("$which")
 fi
 
-export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+# AddressSanitizer keeps freed memory aside (256 MB by default) to catch a
+# use after free; over a million inputs that quarantine and its overhead
+# alone reach the 512 MB limit. A smaller one keeps the limit for what the
+# target itself holds.
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:quarantine_size_mb=32
 export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p "$build/logs"
