@@ -90,7 +90,7 @@ QJsonObject TileServer::tileStats(const QUrl &AUrl) const
 bool TileServer::setFault(const Fault &AFault)
 {
 	int status = 0;
-	control(QStringLiteral("/fault?") + faultSpec(AFault), &status);
+	control(QStringLiteral("/fault?") + faultQuery(AFault), &status);
 	return status == 200;
 }
 
@@ -151,20 +151,20 @@ QByteArray TileServer::control(const QString &APathAndQuery, int *AStatus) const
 	return answer.mid(headEnd + 4);
 }
 
-QString TileServer::faultSpec(const Fault &AFault)
+QString TileServer::faultQuery(const Fault &AFault)
 {
 	static const char *const kinds[] = { "delay", "status", "not-image", "hang", "close" };
-	QByteArray spec = AFault.regex.isEmpty()
+	QByteArray query = AFault.regex.isEmpty()
 		? "pattern=" + QUrl::toPercentEncoding(AFault.pattern)
 		: "regex=" + QUrl::toPercentEncoding(AFault.regex);
-	spec += QByteArray("&kind=") + kinds[AFault.kind];
+	query += QByteArray("&kind=") + kinds[AFault.kind];
 	if (AFault.ms > 0)
-		spec += "&ms=" + QByteArray::number(AFault.ms);
+		query += "&ms=" + QByteArray::number(AFault.ms);
 	if (AFault.kind == Status)
-		spec += "&status=" + QByteArray::number(AFault.status);
+		query += "&status=" + QByteArray::number(AFault.status);
 	if (AFault.times > 0)
-		spec += "&times=" + QByteArray::number(AFault.times);
-	return QString::fromLatin1(spec);
+		query += "&times=" + QByteArray::number(AFault.times);
+	return QString::fromLatin1(query);
 }
 
 QRgb TileServer::colour(const QUrl &AUrl)

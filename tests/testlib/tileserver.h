@@ -33,7 +33,7 @@ public:
 		int times = 0;             // the next so many matching requests; 0: all
 	};
 
-	// Starts the server with AArguments (--max-age N, --decorate, --fault SPEC)
+	// Starts the server with AArguments (--max-age N, --decorate, --fault QUERY)
 	// and waits for its port.
 	explicit TileServer(const QStringList &AArguments = QStringList());
 	~TileServer();
@@ -62,7 +62,7 @@ public:
 	QByteArray control(const QString &APathAndQuery, int *AStatus = nullptr) const;
 
 	// The fault in the query form of --fault and /fault.
-	static QString faultSpec(const Fault &AFault);
+	static QString faultQuery(const Fault &AFault);
 	// The colour of the server's tile for AUrl, as the server computes it.
 	static QRgb colour(const QUrl &AUrl);
 	// The built program (SELTRA_TILE_SERVER).

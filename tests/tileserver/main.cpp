@@ -2,7 +2,7 @@
 // web map tile service, so that tests fetch tiles through the real network
 // path without reaching the internet.
 //
-//   tileserver [--port N] [--max-age N] [--decorate] [--fault SPEC]...
+//   tileserver [--port N] [--max-age N] [--decorate] [--fault QUERY]...
 //
 // It listens on 127.0.0.1 (port N, or any free one for 0, the default) and
 // prints "listening 127.0.0.1:PORT" as its first and only line on standard
@@ -19,7 +19,7 @@
 // draws a thin darker border and the request's path on each tile, for
 // screenshots; tests that read pixels leave it off.
 //
-// Faults: a fault SPEC is a query string,
+// Faults: a fault QUERY is a query string,
 //   pattern=TEXT | regex=RE      which URLs (substring, or regular expression)
 //   kind=delay                   answer normally after ms
 //   kind=status                  answer with the HTTP status given in status= (default 503)
@@ -42,7 +42,7 @@
 //                                "maxAge"}
 //   /reset                       forget counts and logs; back to the command line's
 //                                faults, max-age and an open proxy; answers /stats
-//   /fault?SPEC                  add a fault (400 with {"error"} when SPEC is wrong)
+//   /fault?QUERY                 add a fault (400 with {"error"} when QUERY is wrong)
 //   /clear-faults                remove every fault
 //   /proxy?mode=open|refuse|close  refuse: answer every tile request 407; close: close
 //                                the connection on every tile request; both count "refused"
@@ -85,7 +85,7 @@ int main(int argc, char *argv[])
 	                                      QStringLiteral("N"), QStringLiteral("3600"));
 	const QCommandLineOption decorateOption(QStringLiteral("decorate"), QStringLiteral("Draw a border and the path."));
 	const QCommandLineOption faultOption(QStringLiteral("fault"), QStringLiteral("A fault, as a query string."),
-	                                     QStringLiteral("SPEC"));
+	                                     QStringLiteral("QUERY"));
 	parser.addOptions({ portOption, maxAgeOption, decorateOption, faultOption });
 	parser.process(*app);
 
@@ -100,13 +100,13 @@ int main(int argc, char *argv[])
 		std::fprintf(stderr, "tileserver: --port and --max-age take numbers\n");
 		return 2;
 	}
-	for (const QString &spec : parser.values(faultOption))
+	for (const QString &query : parser.values(faultOption))
 	{
 		TileFault fault;
 		QString error;
-		if (!TileFault::fromQuery(QUrlQuery(spec), &fault, &error))
+		if (!TileFault::fromQuery(QUrlQuery(query), &fault, &error))
 		{
-			std::fprintf(stderr, "tileserver: --fault %s: %s\n", qPrintable(spec), qPrintable(error));
+			std::fprintf(stderr, "tileserver: --fault %s: %s\n", qPrintable(query), qPrintable(error));
 			return 2;
 		}
 		settings.faults.append(fault);

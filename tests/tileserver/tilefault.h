@@ -21,7 +21,7 @@ struct TileFault
 	int times = 0;                  // uses left; 0 is no limit
 
 	// Parses "pattern=TEXT|regex=RE&kind=K[&ms=N][&status=N][&times=N]";
-	// false with AError set when the spec is wrong.
+	// false with AError set when the query is wrong.
 	static bool fromQuery(const QUrlQuery &AQuery, TileFault *AFault, QString *AError);
 
 	bool matches(const QByteArray &AUrl) const;

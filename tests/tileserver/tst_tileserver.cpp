@@ -88,8 +88,8 @@ private slots:
 	void immediateFaults();
 	void faultAppliesTheGivenTimes();
 	void faultFromTheCommandLineSurvivesReset();
-	void badFaultSpec_data();
-	void badFaultSpec();
+	void badFaultQuery_data();
+	void badFaultQuery();
 	void conditionalRequest_data();
 	void conditionalRequest();
 	void cacheHeaders();
@@ -464,9 +464,9 @@ void tst_TileServer::faultFromTheCommandLineSurvivesReset()
 	verifyTile(fetch(manager, runtimeFaulty), runtimeFaulty);
 }
 
-void tst_TileServer::badFaultSpec_data()
+void tst_TileServer::badFaultQuery_data()
 {
-	QTest::addColumn<QString>("spec");
+	QTest::addColumn<QString>("query");
 	QTest::newRow("no kind") << QStringLiteral("pattern=/5/");
 	QTest::newRow("unknown kind") << QStringLiteral("pattern=/5/&kind=explode");
 	QTest::newRow("neither pattern nor regex") << QStringLiteral("kind=hang");
@@ -479,17 +479,17 @@ void tst_TileServer::badFaultSpec_data()
 	QTest::newRow("unknown parameter") << QStringLiteral("pattern=/5/&kind=close&often=yes");
 }
 
-void tst_TileServer::badFaultSpec()
+void tst_TileServer::badFaultQuery()
 {
-	QFETCH(QString, spec);
+	QFETCH(QString, query);
 	int status = 0;
-	const QJsonObject answer = QJsonDocument::fromJson(FServer->control(QStringLiteral("/fault?") + spec, &status)).object();
+	const QJsonObject answer = QJsonDocument::fromJson(FServer->control(QStringLiteral("/fault?") + query, &status)).object();
 	QCOMPARE(status, 400);
 	QVERIFY(!answer.value(QStringLiteral("error")).toString().isEmpty());
 	QCOMPARE(FServer->stats().value(QStringLiteral("faults")).toArray(), QJsonArray());
 
-	// The same spec on the command line stops the server from starting.
-	const TileServer refused({ QStringLiteral("--fault"), spec });
+	// The same query on the command line stops the server from starting.
+	const TileServer refused({ QStringLiteral("--fault"), query });
 	QVERIFY(!refused.isRunning());
 }
 
