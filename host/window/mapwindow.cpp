@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
-#include <QPainter>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
@@ -52,20 +51,7 @@ QIcon modeIcon(int AIcon)
 	static const QColor Colours[] = { QColor(0x3a, 0x6e, 0x3a), QColor(0x6a, 0x7e, 0x3a), QColor(0x80, 0x80, 0x80),
 		QColor(0x3a, 0x5e, 0x9e), QColor(0x8e, 0x5e, 0x3a), QColor(0x7e, 0x3a, 0x8e), QColor(0x3a, 0x8e, 0x8e) };
 	const QColor colour = AIcon >= 0 && AIcon < int(sizeof(Colours) / sizeof(Colours[0])) ? Colours[AIcon] : Qt::gray;
-	QPixmap pixmap(16, 16);
-	pixmap.fill(Qt::transparent);
-	QPainter painter(&pixmap);
-	painter.setRenderHint(QPainter::Antialiasing);
-	painter.setBrush(colour);
-	painter.setPen(Qt::NoPen);
-	painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
-	painter.setPen(Qt::white);
-	QFont font = painter.font();
-	font.setPixelSize(10);
-	font.setBold(true);
-	painter.setFont(font);
-	painter.drawText(pixmap.rect(), Qt::AlignCenter, QString::number(AIcon));
-	return QIcon(pixmap);
+	return WindowKit::badgeIcon(QString::number(AIcon), colour, WindowKit::BadgeShape::Square);
 }
 
 // A source's icon from the host's icons, or its initial on a disc.

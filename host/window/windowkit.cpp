@@ -6,7 +6,7 @@
 
 namespace WindowKit {
 
-QIcon initialIcon(const QString &AName, const QColor &AColour)
+QIcon badgeIcon(const QString &AText, const QColor &AColour, BadgeShape AShape)
 {
 	QPixmap pixmap(16, 16);
 	pixmap.fill(Qt::transparent);
@@ -14,14 +14,23 @@ QIcon initialIcon(const QString &AName, const QColor &AColour)
 	painter.setRenderHint(QPainter::Antialiasing);
 	painter.setBrush(AColour);
 	painter.setPen(Qt::NoPen);
-	painter.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+	const QRectF area(0.5, 0.5, 15, 15);
+	if (AShape == BadgeShape::Disc)
+		painter.drawEllipse(area);
+	else
+		painter.drawRoundedRect(area, 3, 3);
 	painter.setPen(Qt::white);
 	QFont font = painter.font();
 	font.setPixelSize(10);
 	font.setBold(true);
 	painter.setFont(font);
-	painter.drawText(pixmap.rect(), Qt::AlignCenter, AName.left(1).toUpper());
+	painter.drawText(pixmap.rect(), Qt::AlignCenter, AText);
 	return QIcon(pixmap);
+}
+
+QIcon initialIcon(const QString &AName, const QColor &AColour)
+{
+	return badgeIcon(AName.left(1).toUpper(), AColour, BadgeShape::Disc);
 }
 
 QString pointText(const MapProjection::LatLon &APoint)

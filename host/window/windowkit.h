@@ -9,6 +9,10 @@
 // The little the map window's parts share in what they show.
 namespace WindowKit {
 
+// A 16-pixel disc or rounded square of AColour with AText, white and bold.
+enum class BadgeShape { Disc, Square };
+QIcon badgeIcon(const QString &AText, const QColor &AColour, BadgeShape AShape);
+
 // A 16-pixel disc of AColour with the first letter of AName: the icon of a
 // plug-in whose own icon the host has no picture for.
 QIcon initialIcon(const QString &AName, const QColor &AColour);
