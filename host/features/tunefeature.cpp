@@ -449,14 +449,15 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 	const QDeadlineTimer deadline(seconds * 1000);
 	QTimer limit;
 	limit.setSingleShot(true);
-	QObject::connect(&limit, &QTimer::timeout, &loop, [&loop, &limit, &deadline]() {
+	const auto nextStep = [&limit, &deadline]() { limit.start(int(qMin(deadline.remainingTime(), LimitStep))); };
+	QObject::connect(&limit, &QTimer::timeout, &loop, [&loop, &deadline, nextStep]() {
 		if (deadline.hasExpired())
 			loop.quit();
 		else
-			limit.start(int(qMin(deadline.remainingTime(), LimitStep)));
+			nextStep();
 	});
 	if (seconds > 0)
-		limit.start(int(qMin(deadline.remainingTime(), LimitStep)));
+		nextStep();
 	loop.exec();
 	poll.stop();
 
