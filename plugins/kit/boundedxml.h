@@ -3,58 +3,223 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QString>
 #include <QXmlStreamReader>
 
 namespace PluginKit {
 
-// Whether an XML document from outside (a reply, a file) is fit for the DOM
-// builder. The builder and the destruction of its tree recurse over nesting
-// (some ten thousand levels crash the process), a node costs about a
-// kilobyte, and internal entities are expanded in full (a megabyte of
-// references to one entity takes seconds and gigabytes). So a document that
-// nests deeper than AMaxDepth, holds more than AMaxNodes nodes, declares or
-// references entities, or is not well-formed is refused. The reader is fed
-// through a device: given the bytes at once it would decode all of them to
-// UTF-16 before looking at the first tag. The bounds each reader passes
-// are named in readerlimits.h.
-inline bool isBoundedXml(const QByteArray &ABody, int AMaxDepth, int AMaxNodes)
+// Reads an XML document from outside token by token and gives up at the
+// first token that breaks its bounds: nesting deeper than AMaxDepth, more
+// than AMaxNodes nodes (elements, attributes, texts, comments, processing
+// instructions), a declared or referenced entity, or a syntax error. A
+// reader that builds a tree of the document would recurse per level and pay
+// about a kilobyte a node, and internal entities are expanded in full (a
+// megabyte of references to one entity takes seconds and gigabytes); a
+// reader of this class checks the same bounds as it goes, so a document
+// refused part way leaves it with what it read before and isRefused() true:
+// it keeps what it read only once readToEnd() has accepted the whole
+// document. The reader is fed through a device: given the bytes at once it
+// would decode all of them to UTF-16 before looking at the first tag. The
+// bounds each reader passes are named in readerlimits.h.
+class BoundedXmlReader
 {
-	QBuffer buffer;
-	buffer.setData(ABody);
-	buffer.open(QIODevice::ReadOnly);
-	QXmlStreamReader reader(&buffer);
-	int depth = 0;
-	int nodes = 0;
-	while (!reader.atEnd())
+public:
+	// How the text of an element is gathered. Both leave out a run of
+	// characters that holds nothing but blanks between two pieces of markup
+	// (a reply's indentation); KeepBlankCData still keeps such a run when it
+	// is a CDATA section.
+	enum BlankText { DropBlankRuns, KeepBlankCData };
+
+	BoundedXmlReader(const QByteArray &ABody, int AMaxDepth, int AMaxNodes)
+		: FMaxDepth(AMaxDepth), FMaxNodes(AMaxNodes)
 	{
-		switch (reader.readNext())
+		FBuffer.setData(ABody);
+		FBuffer.open(QIODevice::ReadOnly);
+		FReader.setDevice(&FBuffer);
+	}
+	BoundedXmlReader(const BoundedXmlReader &) = delete;
+	BoundedXmlReader &operator=(const BoundedXmlReader &) = delete;
+
+	// The next token; Invalid once the document is refused, EndDocument
+	// after its end.
+	QXmlStreamReader::TokenType readNext()
+	{
+		if (FRefused)
+			return QXmlStreamReader::Invalid;
+		const QXmlStreamReader::TokenType token = FReader.readNext();
+		switch (token)
 		{
 		case QXmlStreamReader::StartElement:
-			if (++depth > AMaxDepth)
-				return false;
-			nodes += 1 + reader.attributes().size();
+			if (++FDepth > FMaxDepth)
+				return refuse();
+			FNodes += 1 + FReader.attributes().size();
 			break;
 		case QXmlStreamReader::EndElement:
-			--depth;
+			--FDepth;
 			break;
 		case QXmlStreamReader::Characters:
 		case QXmlStreamReader::Comment:
 		case QXmlStreamReader::ProcessingInstruction:
-			++nodes;
+			++FNodes;
 			break;
 		case QXmlStreamReader::DTD:
-			if (!reader.entityDeclarations().isEmpty())
-				return false;
+			if (!FReader.entityDeclarations().isEmpty())
+				return refuse();
 			break;
 		case QXmlStreamReader::EntityReference:
-			return false;
+		case QXmlStreamReader::Invalid:
+			return refuse();
 		default:
 			break;
 		}
-		if (nodes > AMaxNodes)
-			return false;
+		if (FNodes > FMaxNodes)
+			return refuse();
+		return token;
 	}
-	return !reader.hasError();
+
+	// Moves to the next start of an element at any level; false at the end
+	// of the document or once it is refused.
+	bool readNextStartElement()
+	{
+		for (;;)
+		{
+			switch (readNext())
+			{
+			case QXmlStreamReader::StartElement:
+				return true;
+			case QXmlStreamReader::Invalid:
+			case QXmlStreamReader::EndDocument:
+				return false;
+			default:
+				break;
+			}
+		}
+	}
+
+	// Moves to the next child element of the element that was open at
+	// AParentDepth; false at that element's end or once the document is
+	// refused.
+	bool readNextChild(int AParentDepth)
+	{
+		for (;;)
+		{
+			switch (readNext())
+			{
+			case QXmlStreamReader::StartElement:
+				if (FDepth == AParentDepth + 1)
+					return true;
+				break;
+			case QXmlStreamReader::EndElement:
+				if (FDepth < AParentDepth)
+					return false;
+				break;
+			case QXmlStreamReader::Invalid:
+			case QXmlStreamReader::EndDocument:
+				return false;
+			default:
+				break;
+			}
+		}
+	}
+
+	// Reads from the start of an element to its end and returns the text of
+	// the element and all its descendants in document order: an empty, not
+	// a null, string for an element without text.
+	QString readElementText(BlankText ABlankText = DropBlankRuns)
+	{
+		QString text(QLatin1String(""));
+		const int depth = FDepth;
+		for (;;)
+		{
+			switch (readNext())
+			{
+			case QXmlStreamReader::Characters:
+				if ((ABlankText == KeepBlankCData && FReader.isCDATA()) || !isBlank(FReader.text()))
+					text += FReader.text();
+				break;
+			case QXmlStreamReader::EndElement:
+				if (FDepth < depth)
+					return text;
+				break;
+			case QXmlStreamReader::Invalid:
+			case QXmlStreamReader::EndDocument:
+				return text;
+			default:
+				break;
+			}
+		}
+	}
+
+	// Reads from the start of an element to its end, keeping nothing.
+	void skipElement()
+	{
+		const int depth = FDepth;
+		for (;;)
+		{
+			switch (readNext())
+			{
+			case QXmlStreamReader::EndElement:
+				if (FDepth < depth)
+					return;
+				break;
+			case QXmlStreamReader::Invalid:
+			case QXmlStreamReader::EndDocument:
+				return;
+			default:
+				break;
+			}
+		}
+	}
+
+	// Reads the rest of the document; true when the whole of it is
+	// well-formed and within the bounds.
+	bool readToEnd()
+	{
+		while (!FReader.atEnd() && readNext() != QXmlStreamReader::Invalid)
+		{
+		}
+		return !FRefused && !FReader.hasError();
+	}
+
+	bool isRefused() const { return FRefused; }
+
+	// The open elements, the one just started included.
+	int depth() const { return FDepth; }
+
+	// The current token as the reader sees it: its name, attributes, text.
+	const QXmlStreamReader &reader() const { return FReader; }
+
+private:
+	QXmlStreamReader::TokenType refuse()
+	{
+		FRefused = true;
+		return QXmlStreamReader::Invalid;
+	}
+
+	template <typename Text>
+	static bool isBlank(const Text &AText)
+	{
+		for (const QChar c : AText)
+			if (!c.isSpace())
+				return false;
+		return true;
+	}
+
+	QBuffer FBuffer;
+	QXmlStreamReader FReader;
+	const int FMaxDepth;
+	const int FMaxNodes;
+	int FDepth = 0;
+	int FNodes = 0;
+	bool FRefused = false;
+};
+
+// Whether an XML document from outside is well-formed and within the bounds
+// that BoundedXmlReader checks, before a tree is built of it.
+inline bool isBoundedXml(const QByteArray &ABody, int AMaxDepth, int AMaxNodes)
+{
+	BoundedXmlReader reader(ABody, AMaxDepth, AMaxNodes);
+	return reader.readToEnd();
 }
 
 }

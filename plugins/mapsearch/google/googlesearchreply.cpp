@@ -1,7 +1,8 @@
 #include "googlesearchreply.h"
 
-#include <QDomDocument>
+#include <QStringList>
 #include <mapsearchkit.h>
+#include <readerlimits.h>
 
 namespace GoogleSearchReply {
 
@@ -44,20 +45,52 @@ static const struct { const char *resultType; const char *poiType; } ResultTypes
 static const char *const NumberedAddressType = "misc:housenumber";
 static const char *const StreetAddressType = "highway:secondary";
 
-static QDomElement child(const QDomElement &AParent, const char *AName)
+// The position below a result's geometry.
+enum LocationRow { Location, Lat, Lng, LocationRows };
+static const MapSearchKit::ChildPath LocationPaths[LocationRows] = {
+	{ -1,       "location" },
+	{ Location, "lat" },
+	{ Location, "lng" },
+};
+
+static bool isNamed(const PluginKit::BoundedXmlReader &AReader, const char *AName)
 {
-	return AParent.firstChildElement(QLatin1String(AName));
+	return AReader.reader().qualifiedName() == QLatin1String(AName);
 }
 
-static void readComponent(const QDomElement &AComponent, GeolocElement &APoi)
+// An address component: the value of "long_name" goes to the field of its
+// first type found in ComponentTypes.
+static void readComponent(PluginKit::BoundedXmlReader &AReader, GeolocElement &APoi)
 {
-	const QDomElement longName = child(AComponent, "long_name");
-	const QString value = longName.isNull() ? QString() : longName.text();
-	for (QDomElement type = child(AComponent, "type"); !type.isNull(); type = type.nextSiblingElement(QStringLiteral("type")))
+	QString value;
+	bool hasLongName = false;
+	QString shortName;
+	bool hasShortName = false;
+	QStringList types;
+	const int depth = AReader.depth();
+	while (AReader.readNextChild(depth))
+	{
+		if (isNamed(AReader, "type"))
+		{
+			types.append(AReader.readElementText());
+		}
+		else if (!hasLongName && isNamed(AReader, "long_name"))
+		{
+			value = AReader.readElementText();
+			hasLongName = true;
+		}
+		else if (!hasShortName && isNamed(AReader, "short_name"))
+		{
+			shortName = AReader.readElementText();
+			hasShortName = true;
+		}
+	}
+
+	for (const QString &type : qAsConst(types))
 	{
 		for (const auto &row : ComponentTypes)
 		{
-			if (type.text() != QLatin1String(row.type))
+			if (type != QLatin1String(row.type))
 				continue;
 			switch (row.field)
 			{
@@ -67,13 +100,10 @@ static void readComponent(const QDomElement &AComponent, GeolocElement &APoi)
 			case Nothing: break;
 			case Region: APoi.setRegion(value); break;
 			case Country:
-			{
 				APoi.setCountry(value);
-				const QDomElement shortName = child(AComponent, "short_name");
-				if (!shortName.isNull())
-					APoi.setCountryCode(shortName.text());
+				if (hasShortName)
+					APoi.setCountryCode(shortName);
 				break;
-			}
 			case PostalCode: APoi.setPostalCode(value); break;
 			}
 			return;
@@ -101,11 +131,10 @@ static QString textOf(const GeolocElement &APoi)
 }
 
 // The POI type of the result's first deciding type; null when none decides.
-static QString typeOf(const QDomElement &AResult, const GeolocElement &APoi)
+static QString typeOf(const QStringList &ATypes, const GeolocElement &APoi)
 {
-	for (QDomElement type = child(AResult, "type"); !type.isNull(); type = type.nextSiblingElement(QStringLiteral("type")))
+	for (const QString &name : ATypes)
 	{
-		const QString name = type.text();
 		if (name == QLatin1String(StreetAddress))
 			return QLatin1String(APoi.hasProperty(GeolocElement::Building) ? NumberedAddressType : StreetAddressType);
 		for (const auto &row : ResultTypes)
@@ -115,48 +144,77 @@ static QString typeOf(const QDomElement &AResult, const GeolocElement &APoi)
 	return QString();
 }
 
-static GeolocElement parseResult(const QDomElement &AResult)
+// A result: the components fill the record in their order; its text and
+// type are decided once all of them have been read, whatever the order of
+// the result's elements.
+static GeolocElement readResult(PluginKit::BoundedXmlReader &AReader)
 {
 	GeolocElement poi{QDomElement()};
-	const QDomElement address = child(AResult, "formatted_address");
-	if (!address.isNull())
-		poi.setDescription(address.text());
-	for (QDomElement component = child(AResult, "address_component"); !component.isNull();
-	     component = component.nextSiblingElement(QStringLiteral("address_component")))
-		readComponent(component, poi);
+	QStringList types;
+	bool hasAddress = false;
+	bool hasGeometry = false;
+	MapSearchKit::ChildTexts<LocationRows> location;
+	const int depth = AReader.depth();
+	while (AReader.readNextChild(depth))
+	{
+		if (isNamed(AReader, "address_component"))
+		{
+			readComponent(AReader, poi);
+		}
+		else if (isNamed(AReader, "type"))
+		{
+			types.append(AReader.readElementText());
+		}
+		else if (!hasAddress && isNamed(AReader, "formatted_address"))
+		{
+			poi.setDescription(AReader.readElementText());
+			hasAddress = true;
+		}
+		else if (!hasGeometry && isNamed(AReader, "geometry"))
+		{
+			MapSearchKit::readChildTexts(AReader, LocationPaths, location);
+			hasGeometry = true;
+		}
+	}
 	poi.setText(textOf(poi));
-	const QString type = typeOf(AResult, poi);
+	const QString type = typeOf(types, poi);
 	if (!type.isNull())
 		poi.setType(type);
-	const QDomElement location = child(child(AResult, "geometry"), "location");
-	if (!location.isNull())
-	{
-		const QDomElement lat = child(location, "lat");
-		if (!lat.isNull())
-			poi.setLat(lat.text().toDouble());
-		const QDomElement lng = child(location, "lng");
-		if (!lng.isNull())
-			poi.setLon(lng.text().toDouble());
-	}
+	if (location.has(Lat))
+		poi.setLat(location.text(Lat).toDouble());
+	if (location.has(Lng))
+		poi.setLon(location.text(Lng).toDouble());
 	return poi;
 }
 
 /* The geocoding service's reply: a root element holding <status> ("OK",
  * "ZERO_RESULTS", "OVER_QUERY_LIMIT", ...) and one <result> per match, with
  * <formatted_address>, <address_component>s (long_name, short_name and
- * <type>s), the result's own <type>s and geometry/location/lat and lng. */
+ * <type>s), the result's own <type>s and geometry/location/lat and lng. Of
+ * each element but result, address_component and type the first of its
+ * name counts; the status may follow the results. */
 QList<GeolocElement> parse(const QByteArray &ABody)
 {
 	QList<GeolocElement> results;
-	QDomDocument document;
-	MapSearchKit::loadReply(ABody, document);
-	const QDomElement root = document.documentElement();
-	const QDomElement status = child(root, "status");
-	if (status.isNull() || status.text() != QLatin1String("OK"))
+	PluginKit::BoundedXmlReader reader(ABody, PluginKit::MaxXmlDepth, PluginKit::MaxReplyNodes);
+	if (!reader.readNextStartElement())
 		return results;
-	for (QDomElement result = child(root, "result"); !result.isNull();
-	     result = result.nextSiblingElement(QStringLiteral("result")))
-		results.append(parseResult(result));
+	bool hasStatus = false;
+	while (reader.readNextChild(1))
+	{
+		if (isNamed(reader, "result"))
+		{
+			results.append(readResult(reader));
+		}
+		else if (!hasStatus && isNamed(reader, "status"))
+		{
+			hasStatus = true;
+			if (reader.readElementText() != QLatin1String("OK"))
+				return QList<GeolocElement>();
+		}
+	}
+	if (!hasStatus || !reader.readToEnd())
+		return QList<GeolocElement>();
 	return results;
 }
 

@@ -1,12 +1,13 @@
 #include "yandexsearchreply.h"
 
-#include <QDomDocument>
+#include <QStringList>
 #include <mapsearchkit.h>
+#include <readerlimits.h>
 
 namespace YandexSearchReply {
 
 // The geocoder's "kind" of a match and the host's POI type for it. A house
-// is typed after its address has been read (see houseType()).
+// is typed after its address has been read.
 static const struct { const char *kind; const char *type; } KindTypes[] = {
 	{ "province", "place:administrative" },
 	{ "locality", "place:locality" },
@@ -20,59 +21,59 @@ static const char *const HouseKind = "house";
 static const char *const NumberedHouseType = "misc:housenumber";
 static const char *const HouseType = "place:house";
 
-static QDomElement child(const QDomElement &AParent, const char *AName)
-{
-	return AParent.firstChildElement(QLatin1String(AName));
-}
+// The elements a GeoObject is read from, each the first of its name below
+// its parent. Only a locality below a sub-area is read; the geocoder also
+// puts one straight under the area, which is left alone.
+enum GeoObjectRow { Name, Description, Point, Pos, MetaData, GeocoderMetaData, Kind, MetaText, AddressDetails,
+                    Country, CountryName, CountryNameCode, Area, AreaName, SubArea, Locality, LocalityName,
+                    Thoroughfare, ThoroughfareName, Premise, PremiseNumber, GeoObjectRows };
+static const MapSearchKit::ChildPath GeoObjectPaths[GeoObjectRows] = {
+	{ -1,               "name" },
+	{ -1,               "description" },
+	{ -1,               "Point" },
+	{ Point,            "pos" },
+	{ -1,               "metaDataProperty" },
+	{ MetaData,         "GeocoderMetaData" },
+	{ GeocoderMetaData, "kind" },
+	{ GeocoderMetaData, "text" },
+	{ GeocoderMetaData, "AddressDetails" },
+	{ AddressDetails,   "Country" },
+	{ Country,          "CountryName" },
+	{ Country,          "CountryNameCode" },
+	{ Country,          "AdministrativeArea" },
+	{ Area,             "AdministrativeAreaName" },
+	{ Area,             "SubAdministrativeArea" },
+	{ SubArea,          "Locality" },
+	{ Locality,         "LocalityName" },
+	{ Locality,         "Thoroughfare" },
+	{ Thoroughfare,     "ThoroughfareName" },
+	{ Thoroughfare,     "Premise" },
+	{ Premise,          "PremiseNumber" },
+};
 
-static void readAddress(const QDomElement &ACountry, GeolocElement &APoi)
-{
-	const QDomElement countryName = child(ACountry, "CountryName");
-	if (!countryName.isNull())
-		APoi.setCountry(countryName.text());
-	const QDomElement countryCode = child(ACountry, "CountryNameCode");
-	if (!countryCode.isNull())
-		APoi.setCountryCode(countryCode.text());
-	const QDomElement area = child(ACountry, "AdministrativeArea");
-	if (area.isNull())
-		return;
-	const QDomElement areaName = child(area, "AdministrativeAreaName");
-	if (!areaName.isNull())
-		APoi.setRegion(areaName.text());
-	// Only a locality below a sub-area is read; the geocoder also puts one
-	// straight under the area, which is left alone.
-	const QDomElement locality = child(child(area, "SubAdministrativeArea"), "Locality");
-	if (locality.isNull())
-		return;
-	const QDomElement localityName = child(locality, "LocalityName");
-	if (!localityName.isNull())
-		APoi.setLocality(localityName.text());
-	const QDomElement thoroughfare = child(locality, "Thoroughfare");
-	if (thoroughfare.isNull())
-		return;
-	const QDomElement thoroughfareName = child(thoroughfare, "ThoroughfareName");
-	if (!thoroughfareName.isNull())
-		APoi.setStreet(thoroughfareName.text());
-	const QDomElement premiseNumber = child(child(thoroughfare, "Premise"), "PremiseNumber");
-	if (!premiseNumber.isNull())
-		APoi.setBuilding(premiseNumber.text());
-}
+// The paging figures below the collection's metaDataProperty.
+enum ResponseRow { ResponseMetaData, Results, Found, ResponseRows };
+static const MapSearchKit::ChildPath ResponsePaths[ResponseRows] = {
+	{ -1,               "GeocoderResponseMetaData" },
+	{ ResponseMetaData, "results" },
+	{ ResponseMetaData, "found" },
+};
 
-static GeolocElement parseGeoObject(const QDomElement &AObject)
+static GeolocElement readGeoObject(PluginKit::BoundedXmlReader &AReader)
 {
+	MapSearchKit::ChildTexts<GeoObjectRows> object;
+	MapSearchKit::readChildTexts(AReader, GeoObjectPaths, object);
+
 	GeolocElement poi{QDomElement()};
-	const QDomElement name = child(AObject, "name");
-	if (!name.isNull())
-		poi.setText(name.text());
-	const QDomElement description = child(AObject, "description");
-	if (!description.isNull())
-		poi.setDescription(description.text());
+	if (object.has(Name))
+		poi.setText(object.text(Name));
+	if (object.has(Description))
+		poi.setDescription(object.text(Description));
 
 	// "pos" is "longitude latitude", one blank between.
-	const QDomElement pos = child(child(AObject, "Point"), "pos");
-	if (!pos.isNull())
+	if (object.has(Pos))
 	{
-		const QStringList parts = pos.text().split(QLatin1Char(' '));
+		const QStringList parts = object.text(Pos).split(QLatin1Char(' '));
 		if (parts.size() == 2)
 		{
 			poi.setLon(parts.at(0).toDouble());
@@ -80,62 +81,96 @@ static GeolocElement parseGeoObject(const QDomElement &AObject)
 		}
 	}
 
-	const QDomElement metaData = child(child(AObject, "metaDataProperty"), "GeocoderMetaData");
-	if (!metaData.isNull())
-	{
-		const QString kind = child(metaData, "kind").text();
-		const QDomElement text = child(metaData, "text");
-		if (!text.isNull())
-			poi.setDescription(text.text());
-		const QDomElement country = child(child(metaData, "AddressDetails"), "Country");
-		if (!country.isNull())
-			readAddress(country, poi);
+	if (!object.has(GeocoderMetaData))
+		return poi;
+	if (object.has(MetaText))
+		poi.setDescription(object.text(MetaText));
+	if (object.has(CountryName))
+		poi.setCountry(object.text(CountryName));
+	if (object.has(CountryNameCode))
+		poi.setCountryCode(object.text(CountryNameCode));
+	if (object.has(AreaName))
+		poi.setRegion(object.text(AreaName));
+	if (object.has(LocalityName))
+		poi.setLocality(object.text(LocalityName));
+	if (object.has(ThoroughfareName))
+		poi.setStreet(object.text(ThoroughfareName));
+	if (object.has(PremiseNumber))
+		poi.setBuilding(object.text(PremiseNumber));
 
-		QString type;
-		if (kind == QLatin1String(HouseKind))
-			type = QLatin1String(poi.hasProperty(GeolocElement::Building) ? NumberedHouseType : HouseType);
-		for (const auto &row : KindTypes)
-			if (kind == QLatin1String(row.kind))
-				type = QLatin1String(row.type);
-		if (!type.isEmpty())
-			poi.setType(type);
-	}
+	const QString &kind = object.text(Kind);
+	QString type;
+	if (kind == QLatin1String(HouseKind))
+		type = QLatin1String(poi.hasProperty(GeolocElement::Building) ? NumberedHouseType : HouseType);
+	for (const auto &row : KindTypes)
+		if (kind == QLatin1String(row.kind))
+			type = QLatin1String(row.type);
+	if (!type.isEmpty())
+		poi.setType(type);
 	return poi;
+}
+
+// The first GeoObject of a featureMember; false for a member without one.
+static bool readFeatureMember(PluginKit::BoundedXmlReader &AReader, GeolocElement &APoi)
+{
+	bool hasObject = false;
+	const int depth = AReader.depth();
+	while (AReader.readNextChild(depth))
+	{
+		if (!hasObject && AReader.reader().qualifiedName() == QLatin1String("GeoObject"))
+		{
+			APoi = readGeoObject(AReader);
+			hasObject = true;
+		}
+	}
+	return hasObject;
 }
 
 /* The geocoder's reply: a root element whose <GeoObjectCollection> holds
  * metaDataProperty/GeocoderResponseMetaData (with <results>, the page size,
- * and <found>, all matches) and one <featureMember><GeoObject> per match. */
+ * and <found>, all matches) and one <featureMember><GeoObject> per match.
+ * Of each element but featureMember the first of its name counts. */
 Page parse(const QByteArray &ABody)
 {
 	Page page;
-	QDomDocument document;
-	MapSearchKit::loadReply(ABody, document);
-	const QDomElement collection = child(document.documentElement(), "GeoObjectCollection");
-	if (collection.isNull())
-		return page;
+	PluginKit::BoundedXmlReader reader(ABody, PluginKit::MaxXmlDepth, PluginKit::MaxReplyNodes);
+	if (!reader.readNextStartElement())
+		return Page();
+	bool hasCollection = false;
+	while (!hasCollection && reader.readNextChild(1))
+		hasCollection = reader.reader().qualifiedName() == QLatin1String("GeoObjectCollection");
+	if (!hasCollection)
+		return Page();
 
-	const QDomElement response = child(child(collection, "metaDataProperty"), "GeocoderResponseMetaData");
-	const QDomElement results = child(response, "results");
-	if (!results.isNull())
+	bool hasMetaData = false;
+	while (reader.readNextChild(2))
 	{
-		page.hasResults = true;
-		page.results = results.text().toInt();
-		const QDomElement found = child(response, "found");
-		if (!found.isNull())
+		const auto name = reader.reader().qualifiedName();
+		if (name == QLatin1String("featureMember"))
 		{
-			page.hasFound = true;
-			page.found = found.text().toInt();
+			GeolocElement poi{QDomElement()};
+			if (readFeatureMember(reader, poi))
+				page.records.append(poi);
+		}
+		else if (!hasMetaData && name == QLatin1String("metaDataProperty"))
+		{
+			hasMetaData = true;
+			MapSearchKit::ChildTexts<ResponseRows> response;
+			MapSearchKit::readChildTexts(reader, ResponsePaths, response);
+			if (response.has(Results))
+			{
+				page.hasResults = true;
+				page.results = response.text(Results).toInt();
+				if (response.has(Found))
+				{
+					page.hasFound = true;
+					page.found = response.text(Found).toInt();
+				}
+			}
 		}
 	}
-
-	for (QDomElement member = child(collection, "featureMember"); !member.isNull();
-	     member = member.nextSiblingElement(QStringLiteral("featureMember")))
-	{
-		const QDomElement object = child(member, "GeoObject");
-		if (!object.isNull())
-			page.records.append(parseGeoObject(object));
-	}
+	if (!reader.readToEnd())
+		return Page();
 	return page;
 }
 

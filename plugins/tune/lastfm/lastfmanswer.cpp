@@ -1,6 +1,5 @@
 #include "lastfmanswer.h"
 
-#include <QDomDocument>
 #include <boundedxml.h>
 #include <readerlimits.h>
 
@@ -12,52 +11,96 @@ QStringList imageSizes()
 	         QStringLiteral("extralarge"), QStringLiteral("mega") };
 }
 
+// The elements an answer may be about, in the order they are preferred.
+static const char *const SubjectNames[] = { "track", "album", "artist" };
+static const int SubjectCount = 3;
+
+// What one subject of an answer gives.
+struct Subject
+{
+	bool exists = false;
+	QString image;
+	QString url;
+};
+
+// Reads a subject to its end. Images come in document order: the first
+// with text and of the size named is taken, else the last with text.
+static Subject readSubject(PluginKit::BoundedXmlReader &AReader, const QString &ASizeName)
+{
+	Subject subject;
+	subject.exists = true;
+	bool hasUrl = false;
+	bool hasImageOfSize = false;
+	const int depth = AReader.depth();
+	while (AReader.readNextChild(depth))
+	{
+		const auto name = AReader.reader().qualifiedName();
+		if (!hasImageOfSize && name == QLatin1String("image"))
+		{
+			const bool ofSize = !ASizeName.isEmpty()
+				&& AReader.reader().attributes().value(QLatin1String("size")) == ASizeName;
+			const QString text = AReader.readElementText(PluginKit::BoundedXmlReader::KeepBlankCData);
+			if (text.isEmpty())
+				continue;
+			subject.image = text;
+			hasImageOfSize = ofSize;
+		}
+		else if (!hasUrl && name == QLatin1String("url"))
+		{
+			subject.url = AReader.readElementText(PluginKit::BoundedXmlReader::KeepBlankCData);
+			hasUrl = true;
+		}
+	}
+	return subject;
+}
+
 /* The service answers
  *   <lfm status="ok"><track>... <url>page</url>
  *     <image size="small">url</image> ... <image size="mega">url</image>
  *   </track></lfm>
  * with "album" or "artist" in place of "track" for those methods, and a
- * status other than "ok" on errors. Images come from small to large.
+ * status other than "ok" on errors. Images come from small to large. The
+ * first track counts, else the first album, else the first artist, wherever
+ * they stand in the answer.
  */
 QHash<QString, QString> parse(const QByteArray &ABody, int AImageSize)
 {
-	QHash<QString, QString> tuneInfo;
-	QDomDocument document;
-	if (!PluginKit::isBoundedXml(ABody, PluginKit::MaxXmlDepth, PluginKit::MaxReplyNodes) || !document.setContent(ABody))
-		return tuneInfo;
-	const QDomElement lfm = document.firstChildElement(QStringLiteral("lfm"));
-	if (lfm.attribute(QStringLiteral("status")) != QLatin1String("ok"))
-		return tuneInfo;
-
-	QDomElement subject = lfm.firstChildElement(QStringLiteral("track"));
-	if (subject.isNull())
-		subject = lfm.firstChildElement(QStringLiteral("album"));
-	if (subject.isNull())
-		subject = lfm.firstChildElement(QStringLiteral("artist"));
-	if (subject.isNull())
-		return tuneInfo;
+	PluginKit::BoundedXmlReader reader(ABody, PluginKit::MaxXmlDepth, PluginKit::MaxReplyNodes);
+	if (!reader.readNextStartElement() || reader.reader().qualifiedName() != QLatin1String("lfm")
+	    || reader.reader().attributes().value(QLatin1String("status")) != QLatin1String("ok"))
+		return QHash<QString, QString>();
 
 	// An index outside the list names no size: the largest image is taken.
 	const QStringList sizes = imageSizes();
 	const QString sizeName = AImageSize >= 0 && AImageSize < sizes.size() ? sizes.at(AImageSize) : QString();
 
-	QString image;
-	for (QDomElement element = subject.firstChildElement(QStringLiteral("image")); !element.isNull();
-	     element = element.nextSiblingElement(QStringLiteral("image")))
+	Subject subjects[SubjectCount];
+	while (reader.readNextChild(1))
 	{
-		const QString text = element.text();
-		if (text.isEmpty())
-			continue;
-		image = text;
-		if (!sizeName.isEmpty() && element.attribute(QStringLiteral("size")) == sizeName)
-			break;
+		const auto name = reader.reader().qualifiedName();
+		for (int i = 0; i < SubjectCount; ++i)
+		{
+			if (!subjects[i].exists && name == QLatin1String(SubjectNames[i]))
+			{
+				subjects[i] = readSubject(reader, sizeName);
+				break;
+			}
+		}
 	}
-	if (!image.isEmpty())
-		tuneInfo.insert(QStringLiteral("image"), image);
+	if (!reader.readToEnd())
+		return QHash<QString, QString>();
 
-	const QString url = subject.firstChildElement(QStringLiteral("url")).text();
-	if (!url.isEmpty())
-		tuneInfo.insert(QStringLiteral("url"), url);
+	QHash<QString, QString> tuneInfo;
+	for (const Subject &subject : subjects)
+	{
+		if (!subject.exists)
+			continue;
+		if (!subject.image.isEmpty())
+			tuneInfo.insert(QStringLiteral("image"), subject.image);
+		if (!subject.url.isEmpty())
+			tuneInfo.insert(QStringLiteral("url"), subject.url);
+		break;
+	}
 	return tuneInfo;
 }
 
