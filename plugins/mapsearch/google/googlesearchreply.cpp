@@ -1,6 +1,5 @@
 #include "googlesearchreply.h"
 
-#include <QStringList>
 #include <mapsearchkit.h>
 #include <readerlimits.h>
 
@@ -58,21 +57,32 @@ static bool isNamed(const PluginKit::BoundedXmlReader &AReader, const char *ANam
 	return AReader.reader().qualifiedName() == QLatin1String(AName);
 }
 
+// The row of ComponentTypes that a component's type matches; -1 for none.
+static int componentRow(const QString &AType)
+{
+	for (int row = 0; row < int(sizeof(ComponentTypes) / sizeof(ComponentTypes[0])); ++row)
+		if (AType == QLatin1String(ComponentTypes[row].type))
+			return row;
+	return -1;
+}
+
 // An address component: the value of "long_name" goes to the field of its
-// first type found in ComponentTypes.
+// first type found in ComponentTypes, whichever comes first in the reply.
 static void readComponent(PluginKit::BoundedXmlReader &AReader, GeolocElement &APoi)
 {
 	QString value;
 	bool hasLongName = false;
 	QString shortName;
 	bool hasShortName = false;
-	QStringList types;
+	int row = -1;
 	const int depth = AReader.depth();
 	while (AReader.readNextChild(depth))
 	{
 		if (isNamed(AReader, "type"))
 		{
-			types.append(AReader.readElementText());
+			const QString type = AReader.readElementText();
+			if (row < 0)
+				row = componentRow(type);
 		}
 		else if (!hasLongName && isNamed(AReader, "long_name"))
 		{
@@ -85,29 +95,21 @@ static void readComponent(PluginKit::BoundedXmlReader &AReader, GeolocElement &A
 			hasShortName = true;
 		}
 	}
-
-	for (const QString &type : qAsConst(types))
+	if (row < 0)
+		return;
+	switch (ComponentTypes[row].field)
 	{
-		for (const auto &row : ComponentTypes)
-		{
-			if (type != QLatin1String(row.type))
-				continue;
-			switch (row.field)
-			{
-			case Building: APoi.setBuilding(value); break;
-			case Street: APoi.setStreet(value); break;
-			case Locality: APoi.setLocality(value); break;
-			case Nothing: break;
-			case Region: APoi.setRegion(value); break;
-			case Country:
-				APoi.setCountry(value);
-				if (hasShortName)
-					APoi.setCountryCode(shortName);
-				break;
-			case PostalCode: APoi.setPostalCode(value); break;
-			}
-			return;
-		}
+	case Building: APoi.setBuilding(value); break;
+	case Street: APoi.setStreet(value); break;
+	case Locality: APoi.setLocality(value); break;
+	case Nothing: break;
+	case Region: APoi.setRegion(value); break;
+	case Country:
+		APoi.setCountry(value);
+		if (hasShortName)
+			APoi.setCountryCode(shortName);
+		break;
+	case PostalCode: APoi.setPostalCode(value); break;
 	}
 }
 
@@ -130,27 +132,35 @@ static QString textOf(const GeolocElement &APoi)
 	return QString();
 }
 
-// The POI type of the result's first deciding type; null when none decides.
-static QString typeOf(const QStringList &ATypes, const GeolocElement &APoi)
+// Whether a result type decides the record's type: street_address, or a
+// row of ResultTypes that is not passed over. Its row goes to ARow, -1 for
+// street_address, which is decided once the components have been read.
+static bool isDecidingType(const QString &AType, int &ARow)
 {
-	for (const QString &name : ATypes)
+	if (AType == QLatin1String(StreetAddress))
 	{
-		if (name == QLatin1String(StreetAddress))
-			return QLatin1String(APoi.hasProperty(GeolocElement::Building) ? NumberedAddressType : StreetAddressType);
-		for (const auto &row : ResultTypes)
-			if (name == QLatin1String(row.resultType) && row.poiType != PassedOver)
-				return QLatin1String(row.poiType);
+		ARow = -1;
+		return true;
 	}
-	return QString();
+	for (int row = 0; row < int(sizeof(ResultTypes) / sizeof(ResultTypes[0])); ++row)
+	{
+		if (AType == QLatin1String(ResultTypes[row].resultType) && ResultTypes[row].poiType != PassedOver)
+		{
+			ARow = row;
+			return true;
+		}
+	}
+	return false;
 }
 
 // A result: the components fill the record in their order; its text and
 // type are decided once all of them have been read, whatever the order of
 // the result's elements.
-static GeolocElement readResult(PluginKit::BoundedXmlReader &AReader)
+static GeolocElement readResult(PluginKit::BoundedXmlReader &AReader, const GeolocElement &ABlank)
 {
-	GeolocElement poi{QDomElement()};
-	QStringList types;
+	GeolocElement poi = ABlank;
+	bool hasType = false;
+	int typeRow = -1;
 	bool hasAddress = false;
 	bool hasGeometry = false;
 	MapSearchKit::ChildTexts<LocationRows> location;
@@ -163,7 +173,9 @@ static GeolocElement readResult(PluginKit::BoundedXmlReader &AReader)
 		}
 		else if (isNamed(AReader, "type"))
 		{
-			types.append(AReader.readElementText());
+			const QString type = AReader.readElementText();
+			if (!hasType)
+				hasType = isDecidingType(type, typeRow);
 		}
 		else if (!hasAddress && isNamed(AReader, "formatted_address"))
 		{
@@ -177,9 +189,10 @@ static GeolocElement readResult(PluginKit::BoundedXmlReader &AReader)
 		}
 	}
 	poi.setText(textOf(poi));
-	const QString type = typeOf(types, poi);
-	if (!type.isNull())
-		poi.setType(type);
+	if (hasType && typeRow >= 0)
+		poi.setType(QLatin1String(ResultTypes[typeRow].poiType));
+	else if (hasType)
+		poi.setType(QLatin1String(poi.hasProperty(GeolocElement::Building) ? NumberedAddressType : StreetAddressType));
 	if (location.has(Lat))
 		poi.setLat(location.text(Lat).toDouble());
 	if (location.has(Lng))
@@ -196,6 +209,9 @@ static GeolocElement readResult(PluginKit::BoundedXmlReader &AReader)
 QList<GeolocElement> parse(const QByteArray &ABody)
 {
 	QList<GeolocElement> results;
+	// Every record is a copy of one blank record: the record's constructor
+	// registers its meta-type each time it runs.
+	const GeolocElement blank{QDomElement()};
 	PluginKit::BoundedXmlReader reader(ABody, PluginKit::MaxXmlDepth, PluginKit::MaxReplyNodes);
 	if (!reader.readNextStartElement())
 		return results;
@@ -204,7 +220,7 @@ QList<GeolocElement> parse(const QByteArray &ABody)
 	{
 		if (isNamed(reader, "result"))
 		{
-			results.append(readResult(reader));
+			results.append(readResult(reader, blank));
 		}
 		else if (!hasStatus && isNamed(reader, "status"))
 		{

@@ -18,17 +18,17 @@ static const struct { const char *from; const char *to; } TypeAliases[] = {
 // can name the locality, most specific first.
 enum AddressPart { Country, CountryCode, Postcode, State, City, Town, Village, Hamlet, IsolatedDwelling, Locality,
                    Road, HouseNumber, AddressPartCount };
-static const char *const AddressParts[AddressPartCount] = {
-	"country", "country_code", "postcode", "state", "city", "town", "village", "hamlet", "isolated_dwelling",
-	"locality", "road", "house_number"
+static const QLatin1String AddressParts[AddressPartCount] = {
+	QLatin1String("country"), QLatin1String("country_code"), QLatin1String("postcode"), QLatin1String("state"),
+	QLatin1String("city"), QLatin1String("town"), QLatin1String("village"), QLatin1String("hamlet"),
+	QLatin1String("isolated_dwelling"), QLatin1String("locality"), QLatin1String("road"), QLatin1String("house_number")
 };
 
-// A place as read, before its type is translated: the host's POI service is
+// The type of a place as read, to be translated: the host's POI service is
 // asked only about the places of a reply that was read whole.
-struct Place
+struct PlaceType
 {
-	GeolocElement poi{QDomElement()};
-	bool hasType = false;
+	bool exists = false;
 	QString type;
 	QString typeClass;
 };
@@ -38,20 +38,24 @@ struct Place
  * address in child elements named by the part (<road>, <city>, ...). The
  * place's own name is the child element named like its type. Of each part
  * the first element counts. */
-static Place readPlace(PluginKit::BoundedXmlReader &AReader)
+static GeolocElement readPlace(PluginKit::BoundedXmlReader &AReader, const GeolocElement &ABlank, PlaceType &AType)
 {
-	Place place;
-	const QXmlStreamAttributes attributes = AReader.reader().attributes();
-	place.hasType = attributes.hasAttribute(QLatin1String("type"));
-	place.type = attributes.value(QLatin1String("type")).toString();
-	place.typeClass = attributes.value(QLatin1String("class")).toString();
-	const QString displayName = attributes.value(QLatin1String("display_name")).toString();
-	GeolocElement &poi = place.poi;
-	poi.setLat(attributes.value(QLatin1String("lat")).toString().toDouble());
-	poi.setLon(attributes.value(QLatin1String("lon")).toString().toDouble());
+	GeolocElement poi = ABlank;
+	QString displayName;
+	{
+		// Held while the children are read, the attributes would be copied
+		// at the first child's start.
+		const QXmlStreamAttributes attributes = AReader.reader().attributes();
+		AType.exists = attributes.hasAttribute(QLatin1String("type"));
+		AType.type = attributes.value(QLatin1String("type")).toString();
+		AType.typeClass = attributes.value(QLatin1String("class")).toString();
+		displayName = attributes.value(QLatin1String("display_name")).toString();
+		poi.setLat(attributes.value(QLatin1String("lat")).toDouble());
+		poi.setLon(attributes.value(QLatin1String("lon")).toDouble());
+	}
 
 	// An empty type names no element: the name is then built from the address.
-	bool wantName = !place.type.isEmpty();
+	bool wantName = !AType.type.isEmpty();
 	QString name;
 	QString parts[AddressPartCount];
 	bool found[AddressPartCount] = {};
@@ -59,9 +63,10 @@ static Place readPlace(PluginKit::BoundedXmlReader &AReader)
 	while (AReader.readNextChild(depth))
 	{
 		const auto tag = AReader.reader().qualifiedName();
-		const bool isName = wantName && tag == place.type;
+		const bool isName = wantName && tag == AType.type;
 		int part = 0;
-		while (part < AddressPartCount && (found[part] || tag != QLatin1String(AddressParts[part])))
+		while (part < AddressPartCount
+		       && (found[part] || tag.size() != AddressParts[part].size() || tag != AddressParts[part]))
 			++part;
 		if (!isName && part == AddressPartCount)
 			continue;
@@ -80,9 +85,9 @@ static Place readPlace(PluginKit::BoundedXmlReader &AReader)
 
 	for (const auto &alias : TypeAliases)
 	{
-		if (place.type == QLatin1String(alias.from))
+		if (AType.type == QLatin1String(alias.from))
 		{
-			place.type = QLatin1String(alias.to);
+			AType.type = QLatin1String(alias.to);
 			break;
 		}
 	}
@@ -128,7 +133,7 @@ static Place readPlace(PluginKit::BoundedXmlReader &AReader)
 
 	poi.setDescription(displayName);
 	poi.setText(name.isEmpty() ? displayName : name);
-	return place;
+	return poi;
 }
 
 QList<GeolocElement> parse(const QByteArray &ABody, const TypeTranslator &ATranslate)
@@ -136,28 +141,36 @@ QList<GeolocElement> parse(const QByteArray &ABody, const TypeTranslator &ATrans
 	PluginKit::BoundedXmlReader reader(ABody, PluginKit::MaxXmlDepth, PluginKit::MaxReplyNodes);
 	if (!reader.readNextStartElement() || reader.reader().qualifiedName() != QLatin1String("searchresults"))
 		return QList<GeolocElement>();
-	QVector<Place> places;
+	// Every record is a copy of one blank record: the record's constructor
+	// registers its meta-type each time it runs.
+	const GeolocElement blank{QDomElement()};
+	QList<GeolocElement> records;
+	QVector<PlaceType> types;
 	while (reader.readNextChild(1))
+	{
 		if (reader.reader().qualifiedName() == QLatin1String("place"))
-			places.append(readPlace(reader));
+		{
+			PlaceType type;
+			records.append(readPlace(reader, blank, type));
+			types.append(type);
+		}
+	}
 	if (!reader.readToEnd())
 		return QList<GeolocElement>();
 
-	QList<GeolocElement> records;
-	records.reserve(places.size());
-	for (Place &place : places)
+	for (int i = 0; i < records.size(); ++i)
 	{
-		if (place.hasType)
+		const PlaceType &type = types.at(i);
+		if (type.exists)
 		{
-			const QString translated = ATranslate ? ATranslate(place.type, place.typeClass) : QString();
+			const QString translated = ATranslate ? ATranslate(type.type, type.typeClass) : QString();
 			if (!translated.isNull())
-				place.poi.setType(translated);
+				records[i].setType(translated);
 		}
 		else
 		{
 			Logger::writeLog(4, QStringLiteral("MapSearchProviderOsm"), QStringLiteral("No \"Type\" attribute found!"));
 		}
-		records.append(place.poi);
 	}
 	return records;
 }

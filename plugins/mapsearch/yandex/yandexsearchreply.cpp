@@ -59,12 +59,12 @@ static const MapSearchKit::ChildPath ResponsePaths[ResponseRows] = {
 	{ ResponseMetaData, "found" },
 };
 
-static GeolocElement readGeoObject(PluginKit::BoundedXmlReader &AReader)
+static GeolocElement readGeoObject(PluginKit::BoundedXmlReader &AReader, const GeolocElement &ABlank)
 {
 	MapSearchKit::ChildTexts<GeoObjectRows> object;
 	MapSearchKit::readChildTexts(AReader, GeoObjectPaths, object);
 
-	GeolocElement poi{QDomElement()};
+	GeolocElement poi = ABlank;
 	if (object.has(Name))
 		poi.setText(object.text(Name));
 	if (object.has(Description))
@@ -110,8 +110,10 @@ static GeolocElement readGeoObject(PluginKit::BoundedXmlReader &AReader)
 	return poi;
 }
 
-// The first GeoObject of a featureMember; false for a member without one.
-static bool readFeatureMember(PluginKit::BoundedXmlReader &AReader, GeolocElement &APoi)
+// The record of a featureMember's first GeoObject; a member without one
+// gives none.
+static void readFeatureMember(PluginKit::BoundedXmlReader &AReader, const GeolocElement &ABlank,
+                              QList<GeolocElement> &ARecords)
 {
 	bool hasObject = false;
 	const int depth = AReader.depth();
@@ -119,11 +121,10 @@ static bool readFeatureMember(PluginKit::BoundedXmlReader &AReader, GeolocElemen
 	{
 		if (!hasObject && AReader.reader().qualifiedName() == QLatin1String("GeoObject"))
 		{
-			APoi = readGeoObject(AReader);
+			ARecords.append(readGeoObject(AReader, ABlank));
 			hasObject = true;
 		}
 	}
-	return hasObject;
 }
 
 /* The geocoder's reply: a root element whose <GeoObjectCollection> holds
@@ -142,16 +143,15 @@ Page parse(const QByteArray &ABody)
 	if (!hasCollection)
 		return Page();
 
+	// Every record is a copy of one blank record: the record's constructor
+	// registers its meta-type each time it runs.
+	const GeolocElement blank{QDomElement()};
 	bool hasMetaData = false;
 	while (reader.readNextChild(2))
 	{
 		const auto name = reader.reader().qualifiedName();
 		if (name == QLatin1String("featureMember"))
-		{
-			GeolocElement poi{QDomElement()};
-			if (readFeatureMember(reader, poi))
-				page.records.append(poi);
-		}
+			readFeatureMember(reader, blank, page.records);
 		else if (!hasMetaData && name == QLatin1String("metaDataProperty"))
 		{
 			hasMetaData = true;
