@@ -11,6 +11,8 @@ class TestGoogleSearchReply : public QObject
 private slots:
 	void status_data();
 	void status();
+	void resultReading_data();
+	void resultReading();
 	void bounds_data();
 	void bounds();
 };
@@ -54,6 +56,48 @@ void TestGoogleSearchReply::status()
 	QFETCH(QByteArray, body);
 	QFETCH(QStringList, texts);
 	QCOMPARE(textsOf(GoogleSearchReply::parse(body)), texts);
+}
+
+// How a result's elements are read, whatever their order: its own and its
+// components' types, the first of any other name, the text of all an
+// element holds.
+void TestGoogleSearchReply::resultReading_data()
+{
+	QTest::addColumn<QByteArray>("result");
+	QTest::addColumn<QString>("record");
+	QTest::newRow("result types before the components")
+		<< QByteArray("<type>street_address</type><address_component><long_name>7</long_name><type>street_number</type>"
+		              "</address_component>")
+		<< "text=7|type=misc:housenumber|building=7";
+	QTest::newRow("a component's types before its names")
+		<< QByteArray("<address_component><type>country</type><short_name>RU</short_name><long_name>Russia</long_name>"
+		              "</address_component>")
+		<< "text=Russia|country=Russia|countrycode=RU";
+	QTest::newRow("the first long_name, formatted_address and geometry count")
+		<< QByteArray("<geometry><location><lng>3</lng><lat>4</lat></location></geometry><geometry><location>"
+		              "<lat>9</lat></location></geometry><formatted_address>F1</formatted_address>"
+		              "<formatted_address>F2</formatted_address><address_component><long_name>R1</long_name>"
+		              "<long_name>R2</long_name><type>route</type></address_component>")
+		<< "text=R1|description=F1|lat=4|lon=3|street=R1";
+	QTest::newRow("a component without long_name: a null value")
+		<< QByteArray("<address_component><type>locality</type></address_component>") << "text=(null)|locality=(null)";
+	QTest::newRow("CDATA, references and nested elements in a value")
+		<< QByteArray("<address_component><long_name><![CDATA[A&B]]> &amp; <b>C</b></long_name><type>route</type>"
+		              "</address_component>")
+		<< "text=A&B & C|street=A&B & C";
+	QTest::newRow("prefixed types are other elements")
+		<< QByteArray("<g:type xmlns:g=\"urn:g\">route</g:type><type>park</type>") << "text=(null)|type=leisure:park";
+}
+
+void TestGoogleSearchReply::resultReading()
+{
+	QFETCH(QByteArray, result);
+	QFETCH(QString, record);
+	const QList<GeolocElement> records = GoogleSearchReply::parse(
+		"<GeocodeResponse><result>" + result + "</result><x><result><type>route</type></result></x>"
+		"<status>OK</status><status>ZERO_RESULTS</status></GeocodeResponse>");
+	QCOMPARE(records.size(), 1);
+	QCOMPARE(describe(records.first()), record);
 }
 
 // The reply bounds at their edges: the root, its status and one result,

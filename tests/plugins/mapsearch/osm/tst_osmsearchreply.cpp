@@ -12,6 +12,8 @@ private slots:
 	void recordsInDocumentOrder();
 	void translation_data();
 	void translation();
+	void placeReading_data();
+	void placeReading();
 	void refusedReply_data();
 	void refusedReply();
 	void bounds_data();
@@ -78,6 +80,47 @@ void TestOsmSearchReply::translation()
 	QCOMPARE(records.first().hasProperty(GeolocElement::Type), typed);
 	if (typed)
 		QCOMPARE(records.first().type(), answer);
+}
+
+// How a place's elements are read: the first of a name, wherever it stands
+// among the place's children, and the text of all it holds.
+void TestOsmSearchReply::placeReading_data()
+{
+	QTest::addColumn<QByteArray>("children");
+	QTest::addColumn<QString>("record");
+	const QString rest = QStringLiteral("|description=D|lat=1|lon=2");
+	QTest::newRow("the first of a repeated part counts")
+		<< QByteArray("<road>R1</road><road>R2</road><city>C1</city><city>C2</city>")
+		<< "text=R1" + rest + "|locality=C1|street=R1";
+	QTest::newRow("the name element after the address")
+		<< QByteArray("<house_number>7</house_number><cafe>Pushkin</cafe>") << "text=Pushkin" + rest + "|building=7";
+	QTest::newRow("nested elements give their text")
+		<< QByteArray("<road>Tver<b>skaya</b> Street</road>") << "text=Tverskaya Street" + rest + "|street=Tverskaya Street";
+	QTest::newRow("CDATA and references")
+		<< QByteArray("<road><![CDATA[A&B]]> &amp; &#x41;</road>") << "text=A&B & A" + rest + "|street=A&B & A";
+	QTest::newRow("blanks between markup are left out, blanks in text kept")
+		<< QByteArray("<road>\n <b>Old</b> \n <b>Arbat</b> street </road>")
+		<< "text=OldArbat street " + rest + "|street=OldArbat street ";
+	QTest::newRow("a part in another element is not read")
+		<< QByteArray("<x><road>R</road></x><state>S</state>") << "text=S" + rest + "|region=S";
+	QTest::newRow("a prefixed part is another name")
+		<< QByteArray("<a:road xmlns:a=\"urn:a\">P</a:road><town>T</town>") << "text=T" + rest + "|locality=T";
+	QTest::newRow("an empty name element: the house number follows a comma")
+		<< QByteArray("<cafe/><house_number>7</house_number>") << "text=, 7" + rest + "|building=7";
+	QTest::newRow("an empty road: the house number follows a comma")
+		<< QByteArray("<road/><house_number>7</house_number>") << "text=, 7" + rest + "|street=|building=7";
+}
+
+void TestOsmSearchReply::placeReading()
+{
+	QFETCH(QByteArray, children);
+	QFETCH(QString, record);
+	const QList<GeolocElement> records = OsmSearchReply::parse(
+		"<searchresults><place type=\"cafe\" lat=\"1\" lon=\"2\" display_name=\"D\">" + children
+		+ "</place><other><place type=\"city\" display_name=\"nested\"/></other></searchresults>",
+		OsmSearchReply::TypeTranslator());
+	QCOMPARE(records.size(), 1);
+	QCOMPARE(describe(records.first()), record);
 }
 
 // A reply is read whole or not at all: the translator is never asked about

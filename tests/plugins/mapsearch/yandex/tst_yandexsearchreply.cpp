@@ -12,6 +12,9 @@ private slots:
 	void paging_data();
 	void paging();
 	void recordsInDocumentOrder();
+	void objectReading_data();
+	void objectReading();
+	void collectionReading();
 	void refusedReply_data();
 	void refusedReply();
 	void bounds_data();
@@ -75,6 +78,67 @@ void TestYandexSearchReply::recordsInDocumentOrder()
 	for (const GeolocElement &record : page.records)
 		texts.append(record.text());
 	QCOMPARE(texts, QStringList({ "Тверская улица, 7", "Дом", "Зеленоград", "Без метаданных", "Тверская улица" }));
+}
+
+// How a GeoObject's elements are read: the first of a name below the first
+// of its parent's name, wherever it stands, and the text of all it holds.
+void TestYandexSearchReply::objectReading_data()
+{
+	QTest::addColumn<QByteArray>("object");
+	QTest::addColumn<QString>("record");
+	const QByteArray metaOpen = "<metaDataProperty><GeocoderMetaData>";
+	const QByteArray metaClose = "</GeocoderMetaData></metaDataProperty>";
+	QTest::newRow("the first name and the first Point count")
+		<< QByteArray("<name>A</name><name>B</name><Point><pos>1 2</pos></Point><Point><pos>3 4</pos></Point>")
+		<< "text=A|lat=2|lon=1";
+	QTest::newRow("metadata before the description still replaces it")
+		<< metaOpen + "<text>T</text>" + metaClose + "<description>D</description>" << "description=T";
+	QTest::newRow("a second metaDataProperty is not read")
+		<< "<metaDataProperty/>" + metaOpen + "<kind>street</kind>" + metaClose << "";
+	QTest::newRow("address details before the kind: a numbered house")
+		<< metaOpen + "<AddressDetails><Country><AdministrativeArea><SubAdministrativeArea><Locality><Thoroughfare>"
+		   "<Premise><PremiseNumber>5</PremiseNumber></Premise></Thoroughfare></Locality></SubAdministrativeArea>"
+		   "</AdministrativeArea></Country></AddressDetails><kind>house</kind>" + metaClose
+		<< "type=misc:housenumber|building=5";
+	QTest::newRow("the first sub-area only")
+		<< metaOpen + "<AddressDetails><Country><AdministrativeArea><SubAdministrativeArea/><SubAdministrativeArea>"
+		   "<Locality><LocalityName>L</LocalityName></Locality></SubAdministrativeArea></AdministrativeArea>"
+		   "</Country></AddressDetails>" + metaClose
+		<< "";
+	QTest::newRow("CDATA, references and nested elements in the name")
+		<< QByteArray("<name><![CDATA[A&B]]> &lt;<i>C</i>&gt;</name>") << "text=A&B <C>";
+	QTest::newRow("a prefixed name is another element")
+		<< QByteArray("<gml:name xmlns:gml=\"urn:gml\">G</gml:name><description>D</description>") << "description=D";
+}
+
+void TestYandexSearchReply::objectReading()
+{
+	QFETCH(QByteArray, object);
+	QFETCH(QString, record);
+	const YandexSearchReply::Page page = YandexSearchReply::parse(
+		CollectionOpen + "<featureMember><GeoObject>" + object + "</GeoObject></featureMember>" + CollectionClose);
+	QCOMPARE(page.records.size(), 1);
+	QCOMPARE(describe(page.records.first()), record);
+}
+
+// The paging figures after the members, the first collection and the first
+// GeoObject of a member only.
+void TestYandexSearchReply::collectionReading()
+{
+	const YandexSearchReply::Page page = YandexSearchReply::parse(
+		"<ymaps><GeoObjectCollection>"
+		"<featureMember><GeoObject><name>A</name></GeoObject><GeoObject><name>B</name></GeoObject></featureMember>"
+		"<metaDataProperty><GeocoderResponseMetaData><found>25</found><results>10</results></GeocoderResponseMetaData>"
+		"</metaDataProperty><metaDataProperty><GeocoderResponseMetaData><results>3</results></GeocoderResponseMetaData>"
+		"</metaDataProperty><x><featureMember><GeoObject><name>C</name></GeoObject></featureMember></x>"
+		"</GeoObjectCollection><GeoObjectCollection><featureMember><GeoObject><name>D</name></GeoObject></featureMember>"
+		"</GeoObjectCollection></ymaps>");
+	QStringList texts;
+	for (const GeolocElement &record : page.records)
+		texts.append(record.text());
+	QCOMPARE(texts, QStringList{ "A" });
+	QCOMPARE(page.results, 10);
+	QCOMPARE(page.found, 25);
 }
 
 void TestYandexSearchReply::refusedReply_data()

@@ -33,6 +33,8 @@ class TestLastFmAnswer : public QObject
 private slots:
 	void answer_data();
 	void answer();
+	void reading_data();
+	void reading();
 	void bounds_data();
 	void bounds();
 };
@@ -83,6 +85,42 @@ void TestLastFmAnswer::answer()
 	QFETCH(int, imageSize);
 	QFETCH(TuneInfo, info);
 	QCOMPARE(LastFmAnswer::parse(readFixture(fixture), imageSize), info);
+}
+
+// How the subject's elements are read: the first subject of a name, the
+// first url, the images in order, the text of all an element holds.
+void TestLastFmAnswer::reading_data()
+{
+	QTest::addColumn<QByteArray>("subjects");
+	QTest::addColumn<TuneInfo>("info");
+	QTest::newRow("a second track is not read")
+		<< QByteArray("<track><url>A</url></track><track><url>B</url><image>I</image></track>")
+		<< TuneInfo{ { "url", "A" } };
+	QTest::newRow("the first url counts, even empty")
+		<< QByteArray("<album><url></url><url>B</url><image size=\"medium\">M</image></album>")
+		<< TuneInfo{ { "image", "M" } };
+	QTest::newRow("an image of the size after the url, then more images")
+		<< QByteArray("<artist><image size=\"small\">S</image><url>U</url><image size=\"medium\">M</image>"
+		              "<image size=\"medium\">M2</image><image>L</image></artist>")
+		<< TuneInfo{ { "image", "M" }, { "url", "U" } };
+	QTest::newRow("CDATA, references and nested elements in the url")
+		<< QByteArray("<track><url><![CDATA[a&b]]>&amp;<b>c</b>&#x64;</url></track>") << TuneInfo{ { "url", "a&b&cd" } };
+	QTest::newRow("blanks between markup are left out")
+		<< QByteArray("<track><url>\n  <b>u</b>\n</url></track>") << TuneInfo{ { "url", "u" } };
+	QTest::newRow("a blank CDATA section is text")
+		<< QByteArray("<track><image size=\"medium\"><![CDATA[ ]]></image><image>L</image></track>")
+		<< TuneInfo{ { "image", " " } };
+	QTest::newRow("prefixed elements and attributes are other names")
+		<< QByteArray("<x:track xmlns:x=\"urn:x\"><url>no</url></x:track><album xmlns:x=\"urn:x\">"
+		              "<x:url>no</x:url><image x:size=\"medium\">A</image><image size=\"large\">B</image></album>")
+		<< TuneInfo{ { "image", "B" } };
+}
+
+void TestLastFmAnswer::reading()
+{
+	QFETCH(QByteArray, subjects);
+	QFETCH(TuneInfo, info);
+	QCOMPARE(LastFmAnswer::parse("<lfm status=\"ok\">" + subjects + "</lfm>", 1), info);
 }
 
 // The reply bounds at their edges: the "lfm" element with its status, the
