@@ -11,16 +11,15 @@ namespace PluginKit {
 // Reads an XML document from outside token by token and gives up at the
 // first token that breaks its bounds: nesting deeper than AMaxDepth, more
 // than AMaxNodes nodes (elements, attributes, texts, comments, processing
-// instructions), a declared or referenced entity, or a syntax error. A
-// reader that builds a tree of the document would recurse per level and pay
-// about a kilobyte a node, and internal entities are expanded in full (a
-// megabyte of references to one entity takes seconds and gigabytes); a
-// reader of this class checks the same bounds as it goes, so a document
-// refused part way leaves it with what it read before and isRefused() true:
-// it keeps what it read only once readToEnd() has accepted the whole
-// document. The reader is fed through a device: given the bytes at once it
-// would decode all of them to UTF-16 before looking at the first tag. The
-// bounds each reader passes are named in readerlimits.h.
+// instructions), a declared or referenced entity, or a syntax error. A tree
+// of the document would cost recursion per level and about a kilobyte a
+// node, and internal entities are expanded in full (a megabyte of
+// references to one entity takes seconds and gigabytes); this reader checks
+// the bounds as it goes and builds nothing. A reader of it keeps what it
+// read only once readToEnd() has accepted the whole document. The reader is
+// fed through a device: given the bytes at once it would decode all of them
+// to UTF-16 before looking at the first tag. The bounds each reader passes
+// are named in readerlimits.h.
 class BoundedXmlReader
 {
 public:
@@ -180,8 +179,6 @@ public:
 		}
 		return !FRefused && !FReader.hasError();
 	}
-
-	bool isRefused() const { return FRefused; }
 
 	// The open elements, the one just started included.
 	int depth() const { return FDepth; }

@@ -24,7 +24,9 @@ struct Subject
 };
 
 // Reads a subject to its end. Images come in document order: the first
-// with text and of the size named is taken, else the last with text.
+// with text and of the size named is taken, else the last with text. Unlike
+// the search replies' readers, this one takes a CDATA section of blanks as
+// text, as it always has.
 static Subject readSubject(PluginKit::BoundedXmlReader &AReader, const QString &ASizeName)
 {
 	Subject subject;
