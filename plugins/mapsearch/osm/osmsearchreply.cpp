@@ -1,6 +1,6 @@
 #include "osmsearchreply.h"
 
-#include <QVector>
+#include <vector>
 #include <QXmlStreamAttributes>
 #include <boundedxml.h>
 #include <logger.h>
@@ -24,13 +24,20 @@ static const QLatin1String AddressParts[AddressPartCount] = {
 	QLatin1String("isolated_dwelling"), QLatin1String("locality"), QLatin1String("road"), QLatin1String("house_number")
 };
 
-// The type of a place as read, to be translated: the host's POI service is
-// asked only about the places of a reply that was read whole.
-struct PlaceType
+// A place as read. Its record is built, and the host's POI service asked
+// about its type, only once the whole reply has been read: a reply that
+// breaks a bound after a hundred thousand empty places costs no record.
+struct Place
 {
-	bool exists = false;
+	bool hasType = false;
 	QString type;
 	QString typeClass;
+	QString displayName;
+	double lat = 0;
+	double lon = 0;
+	QString name;
+	QString parts[AddressPartCount];
+	bool found[AddressPartCount] = {};
 };
 
 /* A Nominatim reply: <searchresults> holds one <place> per match. The match
@@ -38,60 +45,75 @@ struct PlaceType
  * address in child elements named by the part (<road>, <city>, ...). The
  * place's own name is the child element named like its type. Of each part
  * the first element counts. */
-static GeolocElement readPlace(PluginKit::BoundedXmlReader &AReader, const GeolocElement &ABlank, PlaceType &AType)
+static void readPlace(PluginKit::BoundedXmlReader &AReader, Place &APlace)
 {
-	GeolocElement poi = ABlank;
-	QString displayName;
 	{
 		// Held while the children are read, the attributes would be copied
 		// at the first child's start.
 		const QXmlStreamAttributes attributes = AReader.reader().attributes();
-		AType.exists = attributes.hasAttribute(QLatin1String("type"));
-		AType.type = attributes.value(QLatin1String("type")).toString();
-		AType.typeClass = attributes.value(QLatin1String("class")).toString();
-		displayName = attributes.value(QLatin1String("display_name")).toString();
-		poi.setLat(attributes.value(QLatin1String("lat")).toDouble());
-		poi.setLon(attributes.value(QLatin1String("lon")).toDouble());
+		APlace.hasType = attributes.hasAttribute(QLatin1String("type"));
+		APlace.type = attributes.value(QLatin1String("type")).toString();
+		APlace.typeClass = attributes.value(QLatin1String("class")).toString();
+		APlace.displayName = attributes.value(QLatin1String("display_name")).toString();
+		APlace.lat = attributes.value(QLatin1String("lat")).toDouble();
+		APlace.lon = attributes.value(QLatin1String("lon")).toDouble();
 	}
 
 	// An empty type names no element: the name is then built from the address.
-	bool wantName = !AType.type.isEmpty();
-	QString name;
-	QString parts[AddressPartCount];
-	bool found[AddressPartCount] = {};
+	bool wantName = !APlace.type.isEmpty();
 	const int depth = AReader.depth();
 	while (AReader.readNextChild(depth))
 	{
 		const auto tag = AReader.reader().qualifiedName();
-		const bool isName = wantName && tag == AType.type;
+		const bool isName = wantName && tag == APlace.type;
 		int part = 0;
 		while (part < AddressPartCount
-		       && (found[part] || tag.size() != AddressParts[part].size() || tag != AddressParts[part]))
+		       && (APlace.found[part] || tag.size() != AddressParts[part].size() || tag != AddressParts[part]))
 			++part;
 		if (!isName && part == AddressPartCount)
 			continue;
 		const QString text = AReader.readElementText();
 		if (isName)
 		{
-			name = text;
+			APlace.name = text;
 			wantName = false;
 		}
 		if (part < AddressPartCount)
 		{
-			parts[part] = text;
-			found[part] = true;
+			APlace.parts[part] = text;
+			APlace.found[part] = true;
 		}
 	}
+}
 
-	for (const auto &alias : TypeAliases)
+static GeolocElement recordOf(const Place &APlace, const GeolocElement &ABlank, const TypeTranslator &ATranslate)
+{
+	GeolocElement poi = ABlank;
+	if (APlace.hasType)
 	{
-		if (AType.type == QLatin1String(alias.from))
+		QString type = APlace.type;
+		for (const auto &alias : TypeAliases)
 		{
-			AType.type = QLatin1String(alias.to);
-			break;
+			if (type == QLatin1String(alias.from))
+			{
+				type = QLatin1String(alias.to);
+				break;
+			}
 		}
+		const QString translated = ATranslate ? ATranslate(type, APlace.typeClass) : QString();
+		if (!translated.isNull())
+			poi.setType(translated);
+	}
+	else
+	{
+		Logger::writeLog(4, QStringLiteral("MapSearchProviderOsm"), QStringLiteral("No \"Type\" attribute found!"));
 	}
 
+	poi.setLat(APlace.lat);
+	poi.setLon(APlace.lon);
+
+	const QString *const parts = APlace.parts;
+	const bool *const found = APlace.found;
 	if (found[Country])
 		poi.setCountry(parts[Country]);
 	if (found[CountryCode])
@@ -110,6 +132,7 @@ static GeolocElement readPlace(PluginKit::BoundedXmlReader &AReader, const Geolo
 	if (found[HouseNumber])
 		poi.setBuilding(parts[HouseNumber]);
 
+	QString name = APlace.name;
 	if (name.isEmpty())
 	{
 		if (found[Road])
@@ -131,8 +154,8 @@ static GeolocElement readPlace(PluginKit::BoundedXmlReader &AReader, const Geolo
 		}
 	}
 
-	poi.setDescription(displayName);
-	poi.setText(name.isEmpty() ? displayName : name);
+	poi.setDescription(APlace.displayName);
+	poi.setText(name.isEmpty() ? APlace.displayName : name);
 	return poi;
 }
 
@@ -141,37 +164,25 @@ QList<GeolocElement> parse(const QByteArray &ABody, const TypeTranslator &ATrans
 	PluginKit::BoundedXmlReader reader(ABody, PluginKit::MaxXmlDepth, PluginKit::MaxReplyNodes);
 	if (!reader.readNextStartElement() || reader.reader().qualifiedName() != QLatin1String("searchresults"))
 		return QList<GeolocElement>();
-	// Every record is a copy of one blank record: the record's constructor
-	// registers its meta-type each time it runs.
-	const GeolocElement blank{QDomElement()};
-	QList<GeolocElement> records;
-	QVector<PlaceType> types;
+	std::vector<Place> places;
 	while (reader.readNextChild(1))
 	{
 		if (reader.reader().qualifiedName() == QLatin1String("place"))
 		{
-			PlaceType type;
-			records.append(readPlace(reader, blank, type));
-			types.append(type);
+			places.emplace_back();
+			readPlace(reader, places.back());
 		}
 	}
 	if (!reader.readToEnd())
 		return QList<GeolocElement>();
 
-	for (int i = 0; i < records.size(); ++i)
-	{
-		const PlaceType &type = types.at(i);
-		if (type.exists)
-		{
-			const QString translated = ATranslate ? ATranslate(type.type, type.typeClass) : QString();
-			if (!translated.isNull())
-				records[i].setType(translated);
-		}
-		else
-		{
-			Logger::writeLog(4, QStringLiteral("MapSearchProviderOsm"), QStringLiteral("No \"Type\" attribute found!"));
-		}
-	}
+	// Every record is a copy of one blank record: the record's constructor
+	// registers its meta-type each time it runs.
+	const GeolocElement blank{QDomElement()};
+	QList<GeolocElement> records;
+	records.reserve(int(places.size()));
+	for (const Place &place : places)
+		records.append(recordOf(place, blank, ATranslate));
 	return records;
 }
 
