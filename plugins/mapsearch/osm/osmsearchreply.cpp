@@ -1,6 +1,6 @@
 #include "osmsearchreply.h"
 
-#include <vector>
+#include <deque>
 #include <QXmlStreamAttributes>
 #include <boundedxml.h>
 #include <logger.h>
@@ -164,7 +164,7 @@ QList<GeolocElement> parse(const QByteArray &ABody, const TypeTranslator &ATrans
 	PluginKit::BoundedXmlReader reader(ABody, PluginKit::MaxXmlDepth, PluginKit::MaxReplyNodes);
 	if (!reader.readNextStartElement() || reader.reader().qualifiedName() != QLatin1String("searchresults"))
 		return QList<GeolocElement>();
-	std::vector<Place> places;
+	std::deque<Place> places;
 	while (reader.readNextChild(1))
 	{
 		if (reader.reader().qualifiedName() == QLatin1String("place"))
