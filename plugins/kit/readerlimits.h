@@ -15,8 +15,9 @@ namespace PluginKit {
 constexpr int MaxXmlDepth = 64;
 
 // Nodes (elements, attributes, texts) of a web service's reply: the search
-// replies and the Last.fm answers. A real one holds a few thousand; a node
-// costs the DOM about a kilobyte.
+// replies and the Last.fm answers. A real one holds a few thousand; the
+// bound keeps what one reply costs the main thread, in time and in the
+// places read before the end, to some tens of milliseconds.
 constexpr int MaxReplyNodes = 100000;
 
 // A tune file is read again at every poll, and its path may name a huge log
