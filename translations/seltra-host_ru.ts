@@ -254,7 +254,7 @@
     </message>
     <message>
         <source>Track:</source>
-        <translation>Номер:</translation>
+        <translation>Трек:</translation>
     </message>
     <message>
         <source>Length:</source>

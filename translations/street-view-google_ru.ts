@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>Allows to use Google as a Street View provider</source>
-        <translation>Позволяет смотреть улицы через Google</translation>
+        <translation>Позволяет использовать Google для просмотра улиц</translation>
     </message>
     <message>
         <source>Google</source>
