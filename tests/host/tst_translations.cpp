@@ -53,6 +53,8 @@ private slots:
 	void fileDialog();
 	void switchWhileOpen_data();
 	void switchWhileOpen();
+	void localeEvent_data();
+	void localeEvent();
 	void localeCommandErrors_data();
 	void localeCommandErrors();
 private:
@@ -407,6 +409,34 @@ void TestTranslations::switchWhileOpen()
 		seen.append(widget.isEmpty() ? texts.value(QLatin1String("title")).toString()
 		                             : texts.value(QLatin1String("texts")).toObject().value(widget).toString());
 	QCOMPARE(seen, QStringList({ english, russian, english }));
+}
+
+void TestTranslations::localeEvent_data()
+{
+	QTest::addColumn<QString>("name");
+	QTest::addColumn<QString>("locale");
+	QTest::addColumn<bool>("translated");
+	QTest::newRow("ru_RU") << "ru_RU" << "ru_RU" << true;
+	QTest::newRow("language only") << "ru" << "ru_RU" << true;
+	QTest::newRow("en_US") << "en_US" << "en_US" << false;
+	QTest::newRow("C") << "C" << "C" << false;
+}
+
+// The locale event names the locale taken and how many translations it
+// installed: one per plug-in, the host's and Qt's for Russian, none for
+// English.
+void TestTranslations::localeEvent()
+{
+	QFETCH(QString, name);
+	QFETCH(QString, locale);
+	QFETCH(bool, translated);
+	const QList<QJsonObject> events = runScript(QStringLiteral("en_US"),
+		QStringLiteral("{\"cmd\":\"locale\",\"name\":\"%1\"}\n").arg(name).toUtf8(), QStringLiteral("locale"));
+	QCOMPARE(events.size(), 1);
+	QCOMPARE(events.first().value(QLatin1String("name")).toString(), locale);
+	QVERIFY(!events.first().contains(QLatin1String("problems")));
+	QCOMPARE(events.first().value(QLatin1String("translations")).toInt(),
+	         translated ? TestLib::plugins().size() + 2 : 0);
 }
 
 void TestTranslations::localeCommandErrors_data()
