@@ -57,6 +57,12 @@ bool Host::start(const Settings &ASettings)
 			fprintf(stderr, "seltra-host: --locale %s: unknown locale, using C\n", qPrintable(ASettings.locale));
 		QLocale::setDefault(locale);
 	}
+	// The plug-ins' texts are read from the translators as they are first
+	// asked for, so these are installed before any plug-in loads.
+	FTranslations.install(QLocale(), ASettings.translationDir.isEmpty() ? Translations::defaultDirectory()
+	                                                                    : ASettings.translationDir);
+	for (const QString &problem : FTranslations.problems())
+		fprintf(stderr, "seltra-host: %s; its texts stay in English\n", qPrintable(problem));
 
 	QString damagedAs;
 	switch (Options::openFile(ASettings.optionsFile, &damagedAs))

@@ -12,6 +12,7 @@
 #include "commandregistry.h"
 #include "eventwriter.h"
 #include "jsonline.h"
+#include "translations.h"
 
 class HttpRequester;
 class IMapSource;
@@ -33,6 +34,7 @@ public:
 		QString pluginDir;
 		QString optionsFile;
 		QString locale;
+		QString translationDir; // empty: Translations::defaultDirectory()
 		QStringList options;    // KEY=VALUE
 	};
 
@@ -57,6 +59,10 @@ public:
 	// The active plug-ins that implement T, in load order.
 	template<class T> QList<T *> pluginsOf() const;
 	IMapSource *mapSource(const QString &ASourceName) const;
+
+	// The translators of the host, the plug-ins and Qt, installed by
+	// start() for the default locale.
+	Translations &translations() { return FTranslations; }
 
 	const CommandRegistry &commands() const { return FCommands; }
 	// For the features outside the host's own code (the map window) to
@@ -111,6 +117,8 @@ private:
 	EventWriter FEvents;
 	CommandRegistry FCommands;
 	int FCurrentLine = 0;
+	// A member, not a child: the translators go before the plug-ins unload.
+	Translations FTranslations;
 };
 
 #include "pluginmanager.h"

@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   qtbase5-dev qtbase5-dev-tools libqt5xml5 libqt5dbus5 libqt5network5 libqt5test5
+  qttools5-dev qttools5-dev-tools qttranslations5-l10n
   dbus dbus-bin libbenchmark-dev
   "$@"
 )

@@ -3,9 +3,10 @@
 // | Feature                | File                           | Commands                                                |
 // |------------------------|--------------------------------|---------------------------------------------------------|
 // | the host itself        | corefeature.cpp                | plugins (script and command line), wait                 |
+// | language               | localefeature.cpp              | locale                                                  |
 // | options tree           | optionsfeature.cpp             | option-set, option-get, option-remove                   |
 // | options pages          | pagesfeature.cpp               | page-open, page-show, page-edit, page-click,            |
-// |                        |                                | page-apply, page-reset, page-close                      |
+// |                        |                                | page-apply, page-reset, page-close, page-texts          |
 // | map sources            | mapsourcesfeature.cpp          | tile, sources (script and command line), zoom           |
 // | place and street views | imageryfeature.cpp             | place-about, place-photo, place-image, street-view      |
 // | map location selector  | maplocationselectorfeature.cpp | select-location, finish-select, selected-location,      |
@@ -21,6 +22,7 @@
 #include "host.h"
 
 void registerCoreFeature(Host &AHost, CommandRegistry &ARegistry);
+void registerLocaleFeature(Host &AHost, CommandRegistry &ARegistry);
 void registerOptionsFeature(Host &AHost, CommandRegistry &ARegistry);
 void registerPagesFeature(Host &AHost, CommandRegistry &ARegistry);
 void registerMapSourcesFeature(Host &AHost, CommandRegistry &ARegistry);
@@ -32,6 +34,7 @@ void registerTuneFeature(Host &AHost, CommandRegistry &ARegistry);
 void registerHostFeatures(Host &AHost, CommandRegistry &ARegistry)
 {
 	registerCoreFeature(AHost, ARegistry);
+	registerLocaleFeature(AHost, ARegistry);
 	registerOptionsFeature(AHost, ARegistry);
 	registerPagesFeature(AHost, ARegistry);
 	registerMapSourcesFeature(AHost, ARegistry);

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPointer>
@@ -146,6 +148,43 @@ void showPages(Host &AHost, const PageState &APages)
 	}
 }
 
+// What a user reads on the open pages: the window title, and the texts of
+// the labels, buttons and group boxes and the items of the combo boxes, by
+// object name.
+void showTexts(Host &AHost, const PageState &APages)
+{
+	for (const OpenPage &open : APages.pages)
+	{
+		if (!open.widget)
+			continue;
+		JsonLine texts;
+		const QList<QWidget *> children = open.widget->findChildren<QWidget *>();
+		for (QWidget *child : children)
+		{
+			const QString name = child->objectName();
+			if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+				continue;
+			if (auto *label = qobject_cast<QLabel *>(child))
+				texts.add(name, label->text());
+			else if (auto *button = qobject_cast<QAbstractButton *>(child))
+				texts.add(name, button->text());
+			else if (auto *group = qobject_cast<QGroupBox *>(child))
+				texts.add(name, group->title());
+			else if (auto *combo = qobject_cast<QComboBox *>(child))
+			{
+				QJsonArray items;
+				for (int i = 0; i < combo->count(); ++i)
+					items.append(combo->itemText(i));
+				texts.add(name, items);
+			}
+		}
+		AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("page-texts"))
+		                      .add(QStringLiteral("class"), QLatin1String(open.widget->metaObject()->className()))
+		                      .add(QStringLiteral("title"), open.widget->windowTitle())
+		                      .add(QStringLiteral("texts"), texts));
+	}
+}
+
 QWidget *findWidget(Host &AHost, const PageState &APages, const QJsonObject &ACommand)
 {
 	QString name;
@@ -259,6 +298,10 @@ void registerPagesFeature(Host &AHost, CommandRegistry &ARegistry)
 	ARegistry.addScript(QStringLiteral("page-show"), [state](Host &AHost, const QJsonObject &) {
 		if (requirePage(AHost, *state))
 			showPages(AHost, *state);
+	});
+	ARegistry.addScript(QStringLiteral("page-texts"), [state](Host &AHost, const QJsonObject &) {
+		if (requirePage(AHost, *state))
+			showTexts(AHost, *state);
 	});
 	ARegistry.addScript(QStringLiteral("page-edit"), [state](Host &AHost, const QJsonObject &ACommand) {
 		if (!ACommand.contains(QLatin1String("value")))

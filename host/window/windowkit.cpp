@@ -37,8 +37,10 @@ QString pointText(const MapProjection::LatLon &APoint)
 {
 	const auto hemisphere = [](const char *AText) { return QCoreApplication::translate("MapWindow", AText); };
 	return QStringLiteral("%1°%2 %3°%4")
-		.arg(qAbs(APoint.lat), 0, 'f', 5).arg(APoint.lat < 0 ? hemisphere("S") : hemisphere("N"))
-		.arg(qAbs(APoint.lon), 0, 'f', 5).arg(APoint.lon < 0 ? hemisphere("W") : hemisphere("E"));
+		.arg(qAbs(APoint.lat), 0, 'f', 5).arg(APoint.lat < 0 ? hemisphere(QT_TRANSLATE_NOOP("MapWindow", "S"))
+		                                                 : hemisphere(QT_TRANSLATE_NOOP("MapWindow", "N")))
+		.arg(qAbs(APoint.lon), 0, 'f', 5).arg(APoint.lon < 0 ? hemisphere(QT_TRANSLATE_NOOP("MapWindow", "W"))
+		                                                 : hemisphere(QT_TRANSLATE_NOOP("MapWindow", "E")));
 }
 
 }

@@ -45,7 +45,9 @@ void TestMapSourcesHost::listsEverySource()
 	QVERIFY(file.open(QIODevice::ReadOnly));
 	QStringList expected = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 	QCOMPARE(expected.size(), TestLib::plugins().size());
-	QStringList listed = host({ "sources" });
+	// The golden lines hold the names as the sources write them: the C
+	// locale, which has no translation, overrides the host's ru_RU.
+	QStringList listed = host({ "--locale", "C", "sources" });
 	expected.sort();
 	listed.sort();
 	QCOMPARE(listed, expected);
