@@ -33,7 +33,7 @@ public:
 		QString pluginDir;
 		QString optionsFile;
 		QString locale;
-		QStringList options;    // KEY=VALUE
+		QStringList options;    // KEY=VALUE, for this run only
 	};
 
 	explicit Host(QObject *AParent = nullptr);
@@ -74,6 +74,8 @@ public:
 	void setEventDevice(QIODevice *ADevice) { FEvents.setDevice(ADevice); }
 	// An error event for the script line being run.
 	void error(const QString &AMessage) { FEvents.error(FCurrentLine, AMessage); }
+	// How many error events were written.
+	int errorCount() const { return FEvents.errorCount(); }
 	// Calls AOnRequest once, for the next request that reaches the network
 	// layer; disconnecting the returned connection ends the watch early.
 	// A command that answers its request from a reply file queues the answer
