@@ -195,6 +195,14 @@ int demoCommand(Host &AHost, const QStringList &AArgs)
 	return ExitSuccess;
 }
 
+// Whether the command only reads: it then leaves the options file and its
+// folder as they are, whatever its plug-ins change for the time of it.
+bool isReadOnly(const QString &ACommand)
+{
+	return ACommand == QLatin1String("plugins") || ACommand == QLatin1String("sources") || ACommand == QLatin1String("tile")
+		|| ACommand == QLatin1String("demo");
+}
+
 void registerMainCommands(CommandRegistry &ARegistry)
 {
 	ARegistry.addCli(QStringLiteral("run"), CommandHelp{ QStringLiteral("run [FILE|-]"),
@@ -358,6 +366,7 @@ int main(int argc, char *argv[])
 		}
 	}
 
+	Options::setReadOnly(isReadOnly(command));
 	host.start(settings);
 	const QLoggingCategory &log = Logger::category(QStringLiteral("Host"));
 	qCInfo(log, "options file %s", qPrintable(QDir::toNativeSeparators(settings.optionsFile)));

@@ -145,7 +145,7 @@ public:
 	void saveChanges()
 	{
 		QString error;
-		unsaved = opened && !Options::save(&error);
+		unsaved = opened && !readOnly && !Options::save(&error);
 		if (unsaved)
 			qWarning("Options: cannot write %s: %s", qPrintable(fileName), qPrintable(error));
 	}
@@ -163,6 +163,7 @@ public:
 	QSet<QString> runTexts;
 	// A change that could not be written yet; closeFile() tries again.
 	bool unsaved = false;
+	bool readOnly = false;
 	QString fileName;
 	bool opened = false;
 	// A damaged file that could not be moved aside is never written over.
@@ -334,6 +335,16 @@ void Options::setRunValue(const QString &APath, const QString &AText)
 	tree->runValues.insert(APath, AText);
 	tree->runTexts.insert(APath);
 	emit instance()->optionsChanged(OptionsNode(tree, APath));
+}
+
+void Options::setReadOnly(bool AReadOnly)
+{
+	OptionsTree::tree()->readOnly = AReadOnly;
+}
+
+bool Options::isReadOnly()
+{
+	return OptionsTree::tree()->readOnly;
 }
 
 QVariant Options::runValue(const QString &APath)

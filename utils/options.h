@@ -92,6 +92,11 @@ public:
 	// what it would without it. A setValue() on the key changes the run
 	// value, again for this run only; closeFile() forgets it.
 	static void setRunValue(const QString &APath, const QString &AText);
+	// While read-only, changes are kept in memory and nothing is written to
+	// the file, for the file and its folder to stay as they are. It holds
+	// over openFile() until it is turned off.
+	static void setReadOnly(bool AReadOnly);
+	static bool isReadOnly();
 	// The key's run value read as the type of its default (a text while it
 	// has none); invalid when the key has no run value or its text does not
 	// read as that type.

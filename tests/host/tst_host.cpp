@@ -1234,6 +1234,8 @@ void TestHost::readOnlyCommandsLeaveNoOptions()
 	HostFolder folder;
 	folder.addPlugin(QStringLiteral("map-source-osm"));
 	folder.addPlugin(QStringLiteral("map-source-google"));
+	// The demo sets the file listener's options for the time of its sample.
+	folder.addPlugin(QStringLiteral("tune-listener-file"));
 	const QString config = QDir(folder.path()).filePath(QStringLiteral("config"));
 	const QString given = QDir(folder.path()).filePath(QStringLiteral("given/options.xml"));
 

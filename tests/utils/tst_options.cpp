@@ -747,7 +747,7 @@ void tst_Options::runValueIsNeverWritten()
 }
 
 // Every change is on disk when it is made: closing a tree nothing changed
-// makes neither the file nor its folder.
+// makes neither the file nor its folder, and nor does a read-only tree.
 void tst_Options::unchangedTreeLeavesNoFile()
 {
 	const QString folder = FDir->filePath(QStringLiteral("config/seltra"));
@@ -757,6 +757,15 @@ void tst_Options::unchangedTreeLeavesNoFile()
 	QCOMPARE(Options::node(QStringLiteral("run.unchanged")).value(), QVariant(QStringLiteral("1")));
 	Options::closeFile();
 	QVERIFY(!QFileInfo::exists(FDir->filePath(QStringLiteral("config"))));
+
+	// Read-only, a change stays in memory.
+	Options::setReadOnly(true);
+	QCOMPARE(Options::openFile(fileName), Options::Missing);
+	Options::node(QStringLiteral("run.changed")).setValue(1);
+	QCOMPARE(Options::node(QStringLiteral("run.changed")).value(), QVariant(1));
+	Options::closeFile();
+	QVERIFY(!QFileInfo::exists(FDir->filePath(QStringLiteral("config"))));
+	Options::setReadOnly(false);
 
 	QCOMPARE(Options::openFile(fileName), Options::Missing);
 	Options::node(QStringLiteral("run.changed")).setValue(2);
