@@ -318,6 +318,8 @@ int main(int argc, char *argv[])
 	}
 	const QString command = rest.takeFirst();
 	const CommandRegistry::CliCommand *cli = registry.cli(command);
+	if ((rest.value(0) == QLatin1String("--help") || rest.value(0) == QLatin1String("-h")) && printCommandHelp(registry, command))
+		return ExitSuccess;
 	if (!cli)
 	{
 		if (registry.script(command))
@@ -326,11 +328,6 @@ int main(int argc, char *argv[])
 		else
 			unknownCommand(command);
 		return ExitUsage;
-	}
-	if (rest.value(0) == QLatin1String("--help") || rest.value(0) == QLatin1String("-h"))
-	{
-		printCommandHelp(registry, command);
-		return ExitSuccess;
 	}
 
 	if (parser.isSet(pluginsOption))

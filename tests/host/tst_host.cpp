@@ -1110,6 +1110,10 @@ void TestHost::exitCodes_data()
 	QTest::newRow("search: a reply file that cannot be read")
 		<< QStringList{ "search", "osm", "Tverskaya", "--area", "55,37,56,38", "--reply", "/nonexistent/reply.xml" } << QByteArray() << 1 << 0
 		<< QStringList{ "seltra-host search: cannot read the reply file /nonexistent/reply.xml" };
+	QFile reply(TestLib::dataPath(QStringLiteral("mapsearch/nominatim-no-type.xml")));
+	QVERIFY(reply.open(QIODevice::ReadOnly));
+	QTest::newRow("search: the reply from standard input")
+		<< QStringList{ "search", "osm", "Tverskaya", "--area", "55,37,56,38", "--reply", "-" } << reply.readAll() << 0 << 3 << QStringList();
 	QTest::newRow("search: --reply without its value") << QStringList{ "search", "osm", "Tverskaya", "--area", "55,37,56,38", "--reply" }
 		<< QByteArray() << 2 << 0 << QStringList{ "seltra-host search: --reply needs a value" };
 	QTest::newRow("an option without its value") << QStringList{ "--options" } << QByteArray() << 2 << 0
@@ -1175,6 +1179,8 @@ void TestHost::help_data()
 	QTest::newRow("help") << QStringList{ "help" } << 0 << whole << QStringList();
 	QTest::newRow("help tile") << QStringList{ "help", "tile" } << 0 << tile << QStringList{ "--verbose" };
 	QTest::newRow("tile --help") << QStringList{ "tile", "--help" } << 0 << tile << QStringList{ "--verbose" };
+	QTest::newRow("zoom --help") << QStringList{ "zoom", "--help" } << 0
+		<< QStringList{ R"(  {"cmd":"zoom","source","mode"})" } << QStringList{ "Usage:" };
 	QTest::newRow("help of a script command") << QStringList{ "help", "zoom" } << 0
 		<< QStringList{ R"(  {"cmd":"zoom","source","mode"})", R"(Answers {"event":"zoom","min","max","mercator"}.)" } << QStringList{ "Usage:" };
 	QTest::newRow("help run") << QStringList{ "help", "run" } << 0
