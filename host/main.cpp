@@ -307,8 +307,12 @@ int main(int argc, char *argv[])
 				unknownCommand(name);
 				return ExitUsage;
 			}
-		for (const QString &name : rest.mid(1))
-			printCommandHelp(registry, name);
+		for (int i = 1; i < rest.size(); ++i)
+		{
+			if (i > 1)
+				print(stdout, QStringLiteral("\n"));
+			printCommandHelp(registry, rest.at(i));
+		}
 		return ExitSuccess;
 	}
 	if (rest.isEmpty())

@@ -248,20 +248,27 @@ void demoTiles(Host &AHost, QTextStream &AOut)
 void registerMapSourcesFeature(Host &, CommandRegistry &ARegistry)
 {
 	ARegistry.addCli(QStringLiteral("sources"), CommandHelp{ QStringLiteral(R"(sources)"),
-		QT_TRANSLATE_NOOP("seltra-host", "Prints one JSON line per map source: its name, friendly name, icon, shift and modes with their zoom ranges.") },
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Prints one JSON line per map source: its name, friendly name, icon, shift and modes with "
+			"their zoom ranges.") },
 		[](Host &AHost, const QStringList &) {
 			for (IMapSource *source : AHost.pluginsOf<IMapSource>())
 				AHost.event(sourceLine(source));
 			return 0;
 		});
 	ARegistry.addCli(QStringLiteral("tile"), CommandHelp{ QStringLiteral(R"(tile SOURCE MODE ZOOM X Y [--count N])"),
-		QT_TRANSLATE_NOOP("seltra-host", "Prints the URL of tile X, Y at ZOOM in mode MODE of map source SOURCE as a JSON string, N times (default 1), so that the servers' rotation shows. A mode the source lacks or a zoom outside the mode's range is refused.") }, tileCli);
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Prints the URL of tile X, Y at ZOOM in mode MODE of map source SOURCE as a JSON string, N "
+			"times (default 1), so that the servers' rotation shows. A mode the source lacks or a zoom "
+			"outside the mode's range is refused.") }, tileCli);
 	ARegistry.addScript(QStringLiteral("tile"), CommandHelp{ QStringLiteral(R"({"cmd":"tile","source","mode","zoom","x","y"} (optional "mercatorX","mercatorY"))"),
-		QT_TRANSLATE_NOOP("seltra-host", "Answers {\"event\":\"url\",\"value\":string|null}: the source's own answer, null included.") }, tileScript);
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers {\"event\":\"url\",\"value\":string|null}: the source's own answer, null included.") }, tileScript);
 	ARegistry.addScript(QStringLiteral("zoom"), CommandHelp{ QStringLiteral(R"({"cmd":"zoom","source","mode"})"),
 		QT_TRANSLATE_NOOP("seltra-host", "Answers {\"event\":\"zoom\",\"min\",\"max\",\"mercator\"}.") }, zoomScript);
 	ARegistry.addScript(QStringLiteral("sources"), CommandHelp{ QStringLiteral(R"({"cmd":"sources"})"),
-		QT_TRANSLATE_NOOP("seltra-host", "Answers {\"event\":\"source\",\"source\":{...}} per map source.") }, [](Host &AHost, const QJsonObject &) {
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers {\"event\":\"source\",\"source\":{...}} per map source.") }, [](Host &AHost, const QJsonObject &) {
 		for (IMapSource *source : AHost.pluginsOf<IMapSource>())
 			AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("source")).add(QStringLiteral("source"), sourceLine(source)));
 	});

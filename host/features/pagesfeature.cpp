@@ -227,7 +227,10 @@ void registerPagesFeature(Host &AHost, CommandRegistry &ARegistry)
 {
 	PageState *state = new PageState(AHost.features());
 	ARegistry.addScript(QStringLiteral("page-open"), CommandHelp{ QStringLiteral(R"({"cmd":"page-open","node","class"?})"),
-		QT_TRANSLATE_NOOP("seltra-host", "Opens the options page of the node (of the class given, when several); answers {\"event\":\"page\",\"node\",\"order\",\"class\",\"widgets\":{name: value},\"enabled\":{name: bool}}.") }, [state](Host &AHost, const QJsonObject &ACommand) {
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Opens the options page of the node (of the class given, when several); answers "
+			"{\"event\":\"page\",\"node\",\"order\",\"class\",\"widgets\":{name: "
+			"value},\"enabled\":{name: bool}}.") }, [state](Host &AHost, const QJsonObject &ACommand) {
 		QString node;
 		if (!commandString(AHost, ACommand, QStringLiteral("node"), node))
 			return;
@@ -258,19 +261,24 @@ void registerPagesFeature(Host &AHost, CommandRegistry &ARegistry)
 		showPages(AHost, *state);
 	});
 	ARegistry.addScript(QStringLiteral("page-show"), CommandHelp{ QStringLiteral(R"({"cmd":"page-show"})"),
-		QT_TRANSLATE_NOOP("seltra-host", "Answers {\"event\":\"page\",...} for the open page, as page-open does.") }, [state](Host &AHost, const QJsonObject &) {
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers {\"event\":\"page\",...} for the open page, as page-open does.") }, [state](Host &AHost, const QJsonObject &) {
 		if (requirePage(AHost, *state))
 			showPages(AHost, *state);
 	});
 	ARegistry.addScript(QStringLiteral("page-edit"), CommandHelp{ QStringLiteral(R"({"cmd":"page-edit","widget","value"})"),
-		QT_TRANSLATE_NOOP("seltra-host", "Edits the widget as a user would; answers with the page's signals: {\"event\":\"modified\"}, {\"event\":\"childApply\"}, {\"event\":\"childReset\"}.") }, [state](Host &AHost, const QJsonObject &ACommand) {
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Edits the widget as a user would; answers with the page's signals: "
+			"{\"event\":\"modified\"}, {\"event\":\"childApply\"}, {\"event\":\"childReset\"}.") }, [state](Host &AHost, const QJsonObject &ACommand) {
 		if (!ACommand.contains(QLatin1String("value")))
 			return AHost.error(QStringLiteral("\"value\" is missing"));
 		if (QWidget *widget = findWidget(AHost, *state, ACommand))
 			editWidget(AHost, widget, ACommand.value(QLatin1String("value")));
 	});
 	ARegistry.addScript(QStringLiteral("page-click"), CommandHelp{ QStringLiteral(R"({"cmd":"page-click","widget"})"),
-		QT_TRANSLATE_NOOP("seltra-host", "Clicks the widget; answers with the page's signals: {\"event\":\"modified\"}, {\"event\":\"childApply\"}, {\"event\":\"childReset\"}.") }, [state](Host &AHost, const QJsonObject &ACommand) {
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Clicks the widget; answers with the page's signals: {\"event\":\"modified\"}, "
+			"{\"event\":\"childApply\"}, {\"event\":\"childReset\"}.") }, [state](Host &AHost, const QJsonObject &ACommand) {
 		QWidget *widget = findWidget(AHost, *state, ACommand);
 		if (!widget)
 			return;
@@ -285,14 +293,18 @@ void registerPagesFeature(Host &AHost, CommandRegistry &ARegistry)
 		}
 	});
 	ARegistry.addScript(QStringLiteral("page-apply"), CommandHelp{ QStringLiteral(R"({"cmd":"page-apply"})"),
-		QT_TRANSLATE_NOOP("seltra-host", "Applies the open page; answers with the page's signals: {\"event\":\"modified\"}, {\"event\":\"childApply\"}, {\"event\":\"childReset\"}.") }, [state](Host &AHost, const QJsonObject &) {
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Applies the open page; answers with the page's signals: {\"event\":\"modified\"}, "
+			"{\"event\":\"childApply\"}, {\"event\":\"childReset\"}.") }, [state](Host &AHost, const QJsonObject &) {
 		if (requirePage(AHost, *state))
 			for (const OpenPage &open : state->pages)
 				if (open.widget)
 					open.page->apply();
 	});
 	ARegistry.addScript(QStringLiteral("page-reset"), CommandHelp{ QStringLiteral(R"({"cmd":"page-reset"})"),
-		QT_TRANSLATE_NOOP("seltra-host", "Resets the open page; answers with the page's signals: {\"event\":\"modified\"}, {\"event\":\"childApply\"}, {\"event\":\"childReset\"}.") }, [state](Host &AHost, const QJsonObject &) {
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Resets the open page; answers with the page's signals: {\"event\":\"modified\"}, "
+			"{\"event\":\"childApply\"}, {\"event\":\"childReset\"}.") }, [state](Host &AHost, const QJsonObject &) {
 		if (requirePage(AHost, *state))
 			for (const OpenPage &open : state->pages)
 				if (open.widget)

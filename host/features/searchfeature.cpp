@@ -310,12 +310,20 @@ void registerSearchFeature(Host &, CommandRegistry &ARegistry)
 			provider->setHttpRequester(AHost.httpRequester());
 	});
 	ARegistry.addScript(QStringLiteral("provider"), CommandHelp{ QStringLiteral(R"({"cmd":"provider","provider"})"),
-		QT_TRANSLATE_NOOP("seltra-host", "Answers {\"event\":\"provider\",\"name\",\"icon\",\"features\",\"pageValues\":[min,max,default]}.") }, providerScript);
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers "
+			"{\"event\":\"provider\",\"name\",\"icon\",\"features\",\"pageValues\":[min,max,default]}.") }, providerScript);
 	ARegistry.addScript(QStringLiteral("search"), CommandHelp{ QStringLiteral(R"({"cmd":"search","provider","text","area":[south,west,north,east],"bounded","limit","nextPage","reply":FILE|null})"),
-		QT_TRANSLATE_NOOP("seltra-host", "Answers {\"event\":\"request\",\"url\"}, one {\"event\":\"poi\",...} per result, then {\"event\":\"finished\",\"more\"}.") }, searchScript);
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers {\"event\":\"request\",\"url\"}, one {\"event\":\"poi\",...} per result, then "
+			"{\"event\":\"finished\",\"more\"}.") }, searchScript);
 	ARegistry.addCli(QStringLiteral("search"),
 		CommandHelp{ QStringLiteral(R"(search PROVIDER TEXT --area S,W,N,E [--bounded] [--limit N] [--next-page] [--reply FILE|-])"),
-		QT_TRANSLATE_NOOP("seltra-host", "Searches TEXT with the provider within the area (south, west, north, east); prints {\"event\":\"request\",\"url\"}, one {\"event\":\"poi\",...} line per result and {\"event\":\"finished\",\"more\"}. --reply answers the request with the bytes of FILE (- for standard input) instead of the network.") }, searchCli);
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Searches TEXT with the provider within the area (south, west, north, east); prints "
+			"{\"event\":\"request\",\"url\"}, one {\"event\":\"poi\",...} line per result and "
+			"{\"event\":\"finished\",\"more\"}. --reply answers the request with the bytes of FILE (- "
+			"for standard input) instead of the network.") }, searchCli);
 	ARegistry.addDemo(20, demoSearch);
 }
 

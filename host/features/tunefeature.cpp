@@ -573,13 +573,23 @@ void registerTuneFeature(Host &AHost, CommandRegistry &ARegistry)
 	TuneState *tune = new TuneState(AHost.features());
 	ARegistry.addStarted([tune](Host &AStarted) { followListeners(AStarted, *tune); });
 	ARegistry.addScript(QStringLiteral("tune-check"), CommandHelp{ QStringLiteral(R"({"cmd":"tune-check"})"),
-		QT_TRANSLATE_NOOP("seltra-host", "Asks the listeners; their signals answer: {\"event\":\"playing\",\"listener\",\"tune\":{...}}, {\"event\":\"stopped\",\"listener\"}.") }, tuneCheckScript);
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Asks the listeners; their signals answer: "
+			"{\"event\":\"playing\",\"listener\",\"tune\":{...}}, {\"event\":\"stopped\",\"listener\"}.") }, tuneCheckScript);
 	ARegistry.addScript(QStringLiteral("current-tune"), CommandHelp{ QStringLiteral(R"({"cmd":"current-tune","listener"})"),
 		QT_TRANSLATE_NOOP("seltra-host", "Answers {\"event\":\"tune\",\"listener\",\"tune\":{...}}.") }, currentTuneScript);
 	ARegistry.addScript(QStringLiteral("tune-info"), CommandHelp{ QStringLiteral(R"({"cmd":"tune-info","artist","album","track","reply":FILE|null})"),
-		QT_TRANSLATE_NOOP("seltra-host", "Answers {\"event\":\"request\",\"url\"} or {\"event\":\"result\",\"value\":false}, then {\"event\":\"tuneInfo\",\"artist\",\"album\",\"track\",\"info\"}.") }, tuneInfoScript);
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers {\"event\":\"request\",\"url\"} or {\"event\":\"result\",\"value\":false}, then "
+			"{\"event\":\"tuneInfo\",\"artist\",\"album\",\"track\",\"info\"}.") }, tuneInfoScript);
 	ARegistry.addCli(QStringLiteral("tune"), CommandHelp{ QStringLiteral(R"(tune [--file PATH --format plain|xml] [--mpris] [--seconds N] [--info [--reply FILE|-]])"),
-		QT_TRANSLATE_NOOP("seltra-host", "Runs the tune listeners (all that are loaded, or those named) for N seconds (0, the default: until interrupted) and prints {\"event\":\"playing\",\"listener\",\"tune\":{...}} and {\"event\":\"stopped\",\"listener\"} as they signal; with --info also {\"event\":\"tuneInfo\",...} for each tune, answered from FILE (- for standard input) when --reply is given. Which listeners run, a file that does not exist yet and a missing session bus are told on standard error.") }, [tune](Host &ACalled, const QStringList &AArgs) {
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Runs the tune listeners (all that are loaded, or those named) for N seconds (0, the "
+			"default: until interrupted) and prints {\"event\":\"playing\",\"listener\",\"tune\":{...}} "
+			"and {\"event\":\"stopped\",\"listener\"} as they signal; with --info also "
+			"{\"event\":\"tuneInfo\",...} for each tune, answered from FILE (- for standard input) when "
+			"--reply is given. Which listeners run, a file that does not exist yet and a missing "
+			"session bus are told on standard error.") }, [tune](Host &ACalled, const QStringList &AArgs) {
 		return tuneCli(ACalled, *tune, AArgs);
 	});
 	ARegistry.addDemo(40, demoTune);
