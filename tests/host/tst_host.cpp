@@ -1198,9 +1198,11 @@ void TestHost::help()
 	QFETCH(int, exitCode);
 	QFETCH(QStringList, shown);
 	QFETCH(QStringList, absent);
+	QTemporaryDir dir;
 	int code = -1;
 	QString errors;
-	const QStringList lines = TestLib::runHost(QStringList{ "--plugins", "/nonexistent/plugins" } + arguments, QByteArray(), &code, &errors);
+	const QStringList lines = TestLib::runHost(QStringList{ "--plugins", "/nonexistent/plugins", "--options",
+		dir.filePath(QStringLiteral("options.xml")) } + arguments, QByteArray(), &code, &errors);
 	QCOMPARE(code, exitCode);
 	// Help is wrapped to the terminal's width: texts are compared with
 	// their white space simplified.
