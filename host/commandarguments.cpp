@@ -60,13 +60,13 @@ bool commandOptionalString(Host &AHost, const QJsonObject &ACommand, const QStri
 	return commandString(AHost, ACommand, AKey, AValue);
 }
 
-void commandLineError(const QString &AMessage)
+void commandLineMessage(const QString &AMessage)
 {
 	fprintf(stderr, "seltra-host: %s\n", AMessage.toLocal8Bit().constData());
 	fflush(stderr);
 }
 
-void commandLineError(const QString &ACommand, const QString &AMessage)
+void commandLineMessage(const QString &ACommand, const QString &AMessage)
 {
 	fprintf(stderr, "seltra-host %s: %s\n", ACommand.toLocal8Bit().constData(), AMessage.toLocal8Bit().constData());
 	fflush(stderr);

@@ -18,11 +18,11 @@ bool commandBool(Host &AHost, const QJsonObject &ACommand, const QString &AKey, 
 // member that is there must be a string.
 bool commandOptionalString(Host &AHost, const QJsonObject &ACommand, const QString &AKey, QString &AValue);
 
-// The command line's own messages on standard error, for a person to act
-// on: "seltra-host: AMessage", or "seltra-host ACOMMAND: AMessage" for a
-// message of a command.
-void commandLineError(const QString &AMessage);
-void commandLineError(const QString &ACommand, const QString &AMessage);
+// The command line's own messages on standard error, errors with what to
+// change and what a command is doing: "seltra-host: AMessage", or
+// "seltra-host ACOMMAND: AMessage" for a message of a command.
+void commandLineMessage(const QString &AMessage);
+void commandLineMessage(const QString &ACommand, const QString &AMessage);
 // The answer of a command line's "--reply FILE": the bytes of the file, or
 // of standard input for "-".
 ReplyAnswer replyFromArgument(const QString &AFileName);

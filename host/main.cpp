@@ -135,14 +135,14 @@ QString typeWords(const QVariant &ADefault)
 
 void unknownCommand(const QString &AName)
 {
-	commandLineError(translated("unknown command \"%1\"; \"seltra-host --help\" lists the commands").arg(AName));
+	commandLineMessage(translated("unknown command \"%1\"; \"seltra-host --help\" lists the commands").arg(AName));
 }
 
 int runCommand(Host &AHost, const QStringList &AArgs)
 {
 	if (AArgs.size() > 1)
 	{
-		commandLineError(QStringLiteral("run"), translated("takes one script file at most, or - for standard input"));
+		commandLineMessage(QStringLiteral("run"), translated("takes one script file at most, or - for standard input"));
 		return ExitUsage;
 	}
 	const QString name = AArgs.value(0, QStringLiteral("-"));
@@ -153,7 +153,7 @@ int runCommand(Host &AHost, const QStringList &AArgs)
 		opened = input.open(stdin, QIODevice::ReadOnly);
 	else if (QFileInfo(name).isDir())
 	{
-		commandLineError(QStringLiteral("run"), translated("cannot read %1: it is a folder").arg(name));
+		commandLineMessage(QStringLiteral("run"), translated("cannot read %1: it is a folder").arg(name));
 		return ExitFailure;
 	}
 	else
@@ -163,14 +163,14 @@ int runCommand(Host &AHost, const QStringList &AArgs)
 	}
 	if (!opened)
 	{
-		commandLineError(QStringLiteral("run"), translated("cannot read %1: %2")
+		commandLineMessage(QStringLiteral("run"), translated("cannot read %1: %2")
 		                 .arg(standardInput ? translated("standard input") : name, input.errorString()));
 		return ExitFailure;
 	}
 	AHost.runScript(&input);
 	if (AHost.errorCount() > 0)
 	{
-		commandLineError(QStringLiteral("run"),
+		commandLineMessage(QStringLiteral("run"),
 		                 QCoreApplication::translate("seltra-host", "%n command(s) failed; the error events on standard output tell which and why",
 		                                             nullptr, AHost.errorCount()));
 		return ExitFailure;
@@ -182,7 +182,7 @@ int demoCommand(Host &AHost, const QStringList &AArgs)
 {
 	if (!AArgs.isEmpty())
 	{
-		commandLineError(QStringLiteral("demo"), translated("takes no arguments"));
+		commandLineMessage(QStringLiteral("demo"), translated("takes no arguments"));
 		return ExitUsage;
 	}
 	QTextStream out(stdout);
@@ -285,7 +285,7 @@ int main(int argc, char *argv[])
 
 	if (!parser.parse(app.arguments()))
 	{
-		commandLineError(parser.errorText() + QLatin1Char(' ') + translated("\"seltra-host --help\" lists the options."));
+		commandLineMessage(parser.errorText() + QLatin1Char(' ') + translated("\"seltra-host --help\" lists the options."));
 		return ExitUsage;
 	}
 	if (parser.isSet(versionOption))
@@ -317,7 +317,7 @@ int main(int argc, char *argv[])
 	}
 	if (rest.isEmpty())
 	{
-		commandLineError(translated("no command given; \"seltra-host --help\" lists the commands"));
+		commandLineMessage(translated("no command given; \"seltra-host --help\" lists the commands"));
 		return ExitUsage;
 	}
 	const QString command = rest.takeFirst();
@@ -327,7 +327,7 @@ int main(int argc, char *argv[])
 	if (!cli)
 	{
 		if (registry.script(command))
-			commandLineError(translated("\"%1\" is a command of scripts: give it to \"seltra-host run\" as "
+			commandLineMessage(translated("\"%1\" is a command of scripts: give it to \"seltra-host run\" as "
 			                            "{\"cmd\":\"%1\",...}; \"seltra-host help %1\" tells its members").arg(command));
 		else
 			unknownCommand(command);
@@ -343,7 +343,7 @@ int main(int argc, char *argv[])
 	{
 		if (option.indexOf(QLatin1Char('=')) <= 0)
 		{
-			commandLineError(translated("--option %1: expected KEY=VALUE, for example --option map.source.google.version.map=170")
+			commandLineMessage(translated("--option %1: expected KEY=VALUE, for example --option map.source.google.version.map=170")
 			                 .arg(option));
 			return ExitUsage;
 		}
@@ -362,7 +362,7 @@ int main(int argc, char *argv[])
 		QString reason;
 		if (!ProxySetting::parse(parser.value(proxyOption), applicationProxy, &reason))
 		{
-			commandLineError(QStringLiteral("--proxy: %1").arg(reason));
+			commandLineMessage(QStringLiteral("--proxy: %1").arg(reason));
 			return ExitUsage;
 		}
 	}
@@ -375,7 +375,7 @@ int main(int argc, char *argv[])
 	       host.pluginManager()->plugins().size());
 	if (host.pluginManager()->plugins().isEmpty())
 	{
-		commandLineError(translated("no plug-ins found in %1; give the folder of the plug-in libraries with --plugins DIR")
+		commandLineMessage(translated("no plug-ins found in %1; give the folder of the plug-in libraries with --plugins DIR")
 		                 .arg(QDir::toNativeSeparators(settings.pluginDir)));
 		return ExitUsage;
 	}
@@ -384,7 +384,7 @@ int main(int argc, char *argv[])
 		const QString key = option.left(option.indexOf(QLatin1Char('=')));
 		if (!Options::runValue(key).isValid())
 		{
-			commandLineError(translated("--option %1: %2 takes %3, like its default %4")
+			commandLineMessage(translated("--option %1: %2 takes %3, like its default %4")
 			                 .arg(option, key, typeWords(Options::defaultValue(key)), Options::defaultValue(key).toString()));
 			return ExitUsage;
 		}
@@ -402,7 +402,7 @@ int main(int argc, char *argv[])
 		{
 			useProxy = ProxySetting::parse(stored, applicationProxy, &reason);
 			if (!useProxy)
-				commandLineError(translated("the proxy of the options is not used: %1").arg(reason));
+				commandLineMessage(translated("the proxy of the options is not used: %1").arg(reason));
 		}
 	}
 	if (useProxy)

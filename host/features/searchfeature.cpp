@@ -217,7 +217,7 @@ int searchCli(Host &AHost, const QStringList &AArgs)
 		const bool hasValue = i + 1 < AArgs.size();
 		if (!hasValue && (arg == QLatin1String("--limit") || arg == QLatin1String("--reply") || arg == QLatin1String("--area")))
 		{
-			commandLineError(QStringLiteral("search"), QCoreApplication::translate("seltra-host", "%1 needs a value").arg(arg));
+			commandLineMessage(QStringLiteral("search"), QCoreApplication::translate("seltra-host", "%1 needs a value").arg(arg));
 			return 2;
 		}
 		if (arg == QLatin1String("--bounded"))
@@ -256,7 +256,7 @@ int searchCli(Host &AHost, const QStringList &AArgs)
 	}
 	if (positional.size() != 2 || !hasArea)
 	{
-		commandLineError(QStringLiteral("search"), QCoreApplication::translate("seltra-host",
+		commandLineMessage(QStringLiteral("search"), QCoreApplication::translate("seltra-host",
 			"expected PROVIDER TEXT --area S,W,N,E [--bounded] [--limit N] [--next-page] [--reply FILE|-]; "
 			"\"seltra-host help search\" tells more"));
 		return 2;

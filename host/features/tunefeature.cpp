@@ -360,7 +360,7 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 		if (!hasValue && (arg == QLatin1String("--file") || arg == QLatin1String("--format") || arg == QLatin1String("--seconds")
 		                  || arg == QLatin1String("--reply")))
 		{
-			commandLineError(command, translated("%1 needs a value").arg(arg));
+			commandLineMessage(command, translated("%1 needs a value").arg(arg));
 			return 2;
 		}
 		if (arg == QLatin1String("--file") && hasValue)
@@ -374,7 +374,7 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 			format = name == QLatin1String("plain") ? 0 : name == QLatin1String("xml") ? 1 : -2;
 			if (format == -2)
 			{
-				commandLineError(command, translated("--format is plain or xml"));
+				commandLineMessage(command, translated("--format is plain or xml"));
 				return 2;
 			}
 		}
@@ -384,7 +384,7 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 			seconds = AArgs.at(++i).toLongLong(&ok);
 			if (!ok || seconds < 0 || seconds > MaxSeconds)
 			{
-				commandLineError(command, translated("--seconds needs a number from 0 to %1").arg(MaxSeconds));
+				commandLineMessage(command, translated("--seconds needs a number from 0 to %1").arg(MaxSeconds));
 				return 2;
 			}
 		}
@@ -399,14 +399,14 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 			info = true;
 		else
 		{
-			commandLineError(command, translated("unknown argument \"%1\"; expected %2").arg(arg, QLatin1String(TuneUsage)));
+			commandLineMessage(command, translated("unknown argument \"%1\"; expected %2").arg(arg, QLatin1String(TuneUsage)));
 			return 2;
 		}
 	}
 	QString failure;
 	if (!answer.load(&failure))
 	{
-		commandLineError(command, failure);
+		commandLineMessage(command, failure);
 		return 1;
 	}
 
@@ -423,24 +423,24 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 		if (findListener(AHost, name))
 			running.append(name);
 		else
-			commandLineError(command, translated("no tune listener \"%1\" is loaded").arg(name));
+			commandLineMessage(command, translated("no tune listener \"%1\" is loaded").arg(name));
 	if (running.isEmpty())
 	{
-		commandLineError(command, translated("no tune listener to run; the plug-ins folder holds none"));
+		commandLineMessage(command, translated("no tune listener to run: the plug-ins folder holds none of those asked for"));
 		return 1;
 	}
 	running.sort();
-	commandLineError(command, translated("listening with %1").arg(running.join(QStringLiteral(", "))));
+	commandLineMessage(command, translated("listening with %1").arg(running.join(QStringLiteral(", "))));
 	if (running.contains(QStringLiteral("file")))
 	{
 		const QString listened = file ? fileName : Options::node(QLatin1String(OptionFileName)).value().toString();
 		if (listened.isEmpty())
-			commandLineError(command, translated("the file listener has no file to read; give one with --file PATH"));
+			commandLineMessage(command, translated("the file listener has no file to read; give one with --file PATH"));
 		else if (!QFileInfo::exists(listened))
-			commandLineError(command, translated("%1 does not exist (yet); the file listener reads it once it does").arg(listened));
+			commandLineMessage(command, translated("%1 does not exist (yet); the file listener reads it once it does").arg(listened));
 	}
 	if (running.contains(QStringLiteral("mpris")) && !QDBusConnection::sessionBus().isConnected())
-		commandLineError(command, translated("no session bus (%1); the mpris listener hears no player")
+		commandLineMessage(command, translated("no session bus (%1); the mpris listener hears no player")
 		                 .arg(QDBusConnection::sessionBus().lastError().message()));
 
 	TuneFileOverride restoreOptions;

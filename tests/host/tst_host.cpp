@@ -195,8 +195,8 @@ private slots:
 	void sourcesCommand();
 	void tileCommand_data();
 	void tileCommand();
-	void commandLineErrors_data();
-	void commandLineErrors();
+	void commandLineMessages_data();
+	void commandLineMessages();
 	void script_data();
 	void script();
 	void googlePage();
@@ -379,7 +379,7 @@ void TestHost::tileCommand()
 	QCOMPARE(run.errors.size(), warning.isEmpty() ? 0 : 1);
 }
 
-void TestHost::commandLineErrors_data()
+void TestHost::commandLineMessages_data()
 {
 	QTest::addColumn<QStringList>("arguments");
 	QTest::addColumn<int>("exitCode");
@@ -398,7 +398,7 @@ void TestHost::commandLineErrors_data()
 	QTest::newRow("script file missing") << QStringList{ "run", "/nonexistent/script.jsonl" } << 1 << "/nonexistent/script.jsonl";
 }
 
-void TestHost::commandLineErrors()
+void TestHost::commandLineMessages()
 {
 	QFETCH(QStringList, arguments);
 	QFETCH(int, exitCode);
@@ -1320,10 +1320,10 @@ void TestHost::tuneMessages_data()
 	QTest::addColumn<QStringList>("errors");
 	const QStringList both{ "tune-listener-file", "tune-listener-mpris" };
 	QTest::newRow("no listener loaded") << QStringList{ "map-source-osm" } << QStringList{ "tune", "--seconds", "30" } << 1
-		<< QStringList{ "seltra-host tune: no tune listener to run; the plug-ins folder holds none" };
+		<< QStringList{ "seltra-host tune: no tune listener to run: the plug-ins folder holds none of those asked for" };
 	QTest::newRow("a listener named that is not loaded") << QStringList{ "tune-listener-file" } << QStringList{ "tune", "--mpris", "--seconds", "30" }
 		<< 1 << QStringList{ R"(seltra-host tune: no tune listener "mpris" is loaded)",
-		                     "seltra-host tune: no tune listener to run; the plug-ins folder holds none" };
+		                     "seltra-host tune: no tune listener to run: the plug-ins folder holds none of those asked for" };
 	QTest::newRow("a file that does not exist yet") << both
 		<< QStringList{ "tune", "--file", "/nonexistent/now-playing.txt", "--format", "plain", "--seconds", "1" } << 0
 		<< QStringList{ "seltra-host tune: listening with file",
