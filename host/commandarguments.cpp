@@ -1,6 +1,9 @@
 #include "commandarguments.h"
 
+#include <QFile>
 #include <QJsonValue>
+#include <replaynetworkaccessmanager.h>
+#include <cstdio>
 #include "host.h"
 
 static bool mistyped(Host &AHost, const QString &AKey, const char *AType)
@@ -55,4 +58,29 @@ bool commandOptionalString(Host &AHost, const QJsonObject &ACommand, const QStri
 		return true;
 	}
 	return commandString(AHost, ACommand, AKey, AValue);
+}
+
+void commandLineMessage(const QString &AMessage)
+{
+	fprintf(stderr, "seltra-host: %s\n", AMessage.toLocal8Bit().constData());
+	fflush(stderr);
+}
+
+void commandLineMessage(const QString &ACommand, const QString &AMessage)
+{
+	fprintf(stderr, "seltra-host %s: %s\n", ACommand.toLocal8Bit().constData(), AMessage.toLocal8Bit().constData());
+	fflush(stderr);
+}
+
+ReplyAnswer replyFromArgument(const QString &AFileName)
+{
+	if (AFileName != QLatin1String("-"))
+		return ReplyAnswer::file(AFileName);
+	// Read as far as the network layer serves a recorded reply, as a file
+	// is.
+	QFile input;
+	QByteArray body;
+	if (input.open(stdin, QIODevice::ReadOnly))
+		body = input.read(ReplayNetworkAccessManager::MaxRecordedReplySize + 1);
+	return ReplyAnswer::recorded(body.isNull() ? QByteArray("") : body);
 }

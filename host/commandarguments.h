@@ -3,6 +3,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include "replyanswer.h"
 
 class Host;
 
@@ -16,5 +17,14 @@ bool commandBool(Host &AHost, const QJsonObject &ACommand, const QString &AKey, 
 // A string member that may be left out, AValue is then a null string; a
 // member that is there must be a string.
 bool commandOptionalString(Host &AHost, const QJsonObject &ACommand, const QString &AKey, QString &AValue);
+
+// The command line's own messages on standard error, errors with what to
+// change and what a command is doing: "seltra-host: AMessage", or
+// "seltra-host ACOMMAND: AMessage" for a message of a command.
+void commandLineMessage(const QString &AMessage);
+void commandLineMessage(const QString &ACommand, const QString &AMessage);
+// The answer of a command line's "--reply FILE": the bytes of the file, or
+// of standard input for "-".
+ReplyAnswer replyFromArgument(const QString &AFileName);
 
 #endif // COMMANDARGUMENTS_H

@@ -1,14 +1,15 @@
 #include "commandregistry.h"
 
-void CommandRegistry::addScript(const QString &AName, const ScriptCommand &ACommand)
+void CommandRegistry::addScript(const QString &AName, const CommandHelp &AHelp, const ScriptCommand &ACommand)
 {
 	FScript.insert(AName, ACommand);
+	FScriptHelp.insert(AName, AHelp);
 }
 
-void CommandRegistry::addCli(const QString &AName, const QString &AUsage, const CliCommand &ACommand)
+void CommandRegistry::addCli(const QString &AName, const CommandHelp &AHelp, const CliCommand &ACommand)
 {
 	FCli.insert(AName, ACommand);
-	FUsage.insert(AName, AUsage);
+	FCliHelp.insert(AName, AHelp);
 }
 
 void CommandRegistry::addSetup(const Hook &AHook)
@@ -36,9 +37,4 @@ const CommandRegistry::CliCommand *CommandRegistry::cli(const QString &AName) co
 {
 	auto it = FCli.constFind(AName);
 	return it != FCli.constEnd() ? &it.value() : nullptr;
-}
-
-QStringList CommandRegistry::cliUsage() const
-{
-	return FUsage.values();
 }

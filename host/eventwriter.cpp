@@ -32,6 +32,7 @@ void EventWriter::event(const JsonLine &AEvent)
 
 void EventWriter::error(int ALine, const QString &AMessage)
 {
+	++FErrorCount;
 	event(eventLine(QStringLiteral("error")).add(QStringLiteral("line"), ALine).add(QStringLiteral("message"), AMessage));
 }
 

@@ -18,6 +18,8 @@ public:
 	void event(const JsonLine &AEvent);
 	// An error event for script line ALine.
 	void error(int ALine, const QString &AMessage);
+	// How many error events were written (or dropped while disabled).
+	int errorCount() const { return FErrorCount; }
 	// While disabled, lines are dropped.
 	void setEnabled(bool AEnabled) { FEnabled = AEnabled; }
 	bool isEnabled() const { return FEnabled; }
@@ -28,6 +30,7 @@ private:
 	QFile FStdout;
 	QTextStream FOut;
 	bool FEnabled = true;
+	int FErrorCount = 0;
 };
 
 // The start of an event line: {"event":AName

@@ -82,15 +82,12 @@ bool Host::start(const Settings &ASettings)
 	case Options::Missing:
 		break;
 	}
+	// Options of the command line hold for this run only.
 	for (const QString &option : ASettings.options)
 	{
 		const int eq = option.indexOf(QLatin1Char('='));
-		if (eq <= 0)
-		{
-			fprintf(stderr, "seltra-host: --option %s: expected KEY=VALUE\n", qPrintable(option));
-			continue;
-		}
-		Options::node(option.left(eq)).setValue(option.mid(eq + 1));
+		if (eq > 0)
+			Options::setRunValue(option.left(eq), option.mid(eq + 1));
 	}
 
 	FMapService = new MapService(this);

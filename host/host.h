@@ -35,7 +35,7 @@ public:
 		QString optionsFile;
 		QString locale;
 		QString translationDir; // empty: Translations::defaultDirectory()
-		QStringList options;    // KEY=VALUE
+		QStringList options;    // KEY=VALUE, for this run only
 	};
 
 	explicit Host(QObject *AParent = nullptr);
@@ -80,6 +80,8 @@ public:
 	void setEventDevice(QIODevice *ADevice) { FEvents.setDevice(ADevice); }
 	// An error event for the script line being run.
 	void error(const QString &AMessage) { FEvents.error(FCurrentLine, AMessage); }
+	// How many error events were written.
+	int errorCount() const { return FEvents.errorCount(); }
 	// Calls AOnRequest once, for the next request that reaches the network
 	// layer; disconnecting the returned connection ends the watch early.
 	// A command that answers its request from a reply file queues the answer

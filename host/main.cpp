@@ -1,14 +1,18 @@
 // seltra-host: loads the plug-ins, runs their lifecycle and plays the host's
 // features from the command line and from scripts of JSON commands.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
 #include <unistd.h>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
+#include <logger.h>
 #include <options.h>
 #include "host.h"
 #include "pluginmanager.h"
@@ -16,17 +20,202 @@
 #include "windowfeature.h"
 #include "windowoptions.h"
 
-static void usage(const CommandRegistry &ACommands, FILE *AOut)
+namespace {
+
+// The exit codes of the command line.
+enum ExitCode { ExitSuccess = 0, ExitFailure = 1, ExitUsage = 2 };
+
+// Help is wrapped to this width.
+const int HelpWidth = 79;
+
+QString translated(const char *AText)
 {
-	QStringList commands = ACommands.cliUsage();
-	commands.append(QStringLiteral("run [FILE]                   JSON commands, one a line, from FILE or stdin"));
-	commands.append(QStringLiteral("demo                         identities and sample results of every plug-in"));
-	commands.sort();
-	fprintf(AOut,
-	        "usage: seltra-host [--plugins DIR] [--options FILE] [--locale NAME] [--option KEY=VALUE]... [--proxy URL] COMMAND\n"
-	        "commands:\n");
-	for (const QString &command : commands)
-		fprintf(AOut, "  %s\n", qPrintable(command));
+	return QCoreApplication::translate("seltra-host", AText);
+}
+
+// AText broken into lines of at most HelpWidth characters, each indented
+// by AIndent spaces.
+QString wrapped(const QString &AText, int AIndent)
+{
+	const QString indent(AIndent, QLatin1Char(' '));
+	QString result;
+	QString line;
+	for (const QString &word : AText.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+	{
+		if (!line.isEmpty() && AIndent + line.size() + 1 + word.size() > HelpWidth)
+		{
+			result += indent + line + QLatin1Char('\n');
+			line.clear();
+		}
+		line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+	}
+	if (!line.isEmpty())
+		result += indent + line + QLatin1Char('\n');
+	return result;
+}
+
+QString commandHelpText(const CommandHelp &AHelp)
+{
+	return QStringLiteral("  ") + AHelp.synopsis + QLatin1Char('\n') + wrapped(translated(AHelp.text), 6);
+}
+
+void print(FILE *AOut, const QString &AText)
+{
+	fputs(AText.toLocal8Bit().constData(), AOut);
+	fflush(AOut);
+}
+
+QString exitCodesText()
+{
+	const struct { int code; const char *text; } Codes[] = {
+		{ ExitSuccess, QT_TRANSLATE_NOOP("seltra-host", "the command did what it was asked.") },
+		{ ExitFailure, QT_TRANSLATE_NOOP("seltra-host", "the command ran but something failed: an error event in \"run\", a "
+		                                 "tile the source has no URL for, a request that failed, a file that cannot be read.") },
+		{ ExitUsage, QT_TRANSLATE_NOOP("seltra-host", "usage error: an unknown command or option, a missing or malformed "
+		                               "value, no plug-ins found.") },
+	};
+	QString text = translated("Exit codes:") + QLatin1Char('\n');
+	for (const auto &code : Codes)
+		text += QStringLiteral("  %1  ").arg(code.code) + wrapped(translated(code.text), 5).mid(5);
+	return text;
+}
+
+void printHelp(const QCommandLineParser &AParser, const CommandRegistry &ARegistry)
+{
+	QString text = AParser.helpText();
+	text += QLatin1Char('\n') + translated("Commands:") + QLatin1Char('\n');
+	for (const QString &name : ARegistry.cliNames())
+		text += commandHelpText(ARegistry.cliHelp(name));
+	text += QLatin1Char('\n') + translated("Script commands, one JSON object a line of \"run\"; each answers with event "
+	                                       "lines, and a command that cannot be played answers {\"event\":\"error\",\"line\",\"message\"}:")
+		+ QLatin1Char('\n');
+	for (const QString &name : ARegistry.scriptNames())
+		text += commandHelpText(ARegistry.scriptHelp(name));
+	text += QLatin1Char('\n') + exitCodesText() + QLatin1Char('\n')
+		+ wrapped(translated("\"seltra-host help COMMAND\" or \"seltra-host COMMAND --help\" tells about one command."), 0);
+	print(stdout, text);
+}
+
+// Help on one command of the command line or of scripts; false when there
+// is no such command.
+bool printCommandHelp(const CommandRegistry &ARegistry, const QString &AName)
+{
+	QString text;
+	if (ARegistry.cli(AName))
+		text += translated("Usage: seltra-host [options] ") + ARegistry.cliHelp(AName).synopsis + QLatin1Char('\n')
+			+ wrapped(translated(ARegistry.cliHelp(AName).text), 2);
+	if (ARegistry.script(AName))
+		text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + translated("In a script of \"run\":") + QLatin1Char('\n')
+			+ commandHelpText(ARegistry.scriptHelp(AName));
+	if (text.isEmpty())
+		return false;
+	print(stdout, text);
+	return true;
+}
+
+// What an option of the type of ADefault takes, in words.
+QString typeWords(const QVariant &ADefault)
+{
+	switch (ADefault.userType())
+	{
+	case QMetaType::Bool:
+		return translated("true or false");
+	case QMetaType::Int:
+	case QMetaType::LongLong:
+		return translated("a whole number");
+	case QMetaType::UInt:
+	case QMetaType::ULongLong:
+		return translated("a whole number of 0 or more");
+	case QMetaType::Double:
+		return translated("a number");
+	default:
+		return translated("a value of type %1, which the command line cannot give").arg(QLatin1String(ADefault.typeName()));
+	}
+}
+
+void unknownCommand(const QString &AName)
+{
+	commandLineMessage(translated("unknown command \"%1\"; \"seltra-host --help\" lists the commands").arg(AName));
+}
+
+int runCommand(Host &AHost, const QStringList &AArgs)
+{
+	if (AArgs.size() > 1)
+	{
+		commandLineMessage(QStringLiteral("run"), translated("takes one script file at most, or - for standard input"));
+		return ExitUsage;
+	}
+	const QString name = AArgs.value(0, QStringLiteral("-"));
+	const bool standardInput = name == QLatin1String("-");
+	QFile input;
+	bool opened;
+	if (standardInput)
+		opened = input.open(stdin, QIODevice::ReadOnly);
+	else if (QFileInfo(name).isDir())
+	{
+		commandLineMessage(QStringLiteral("run"), translated("cannot read %1: it is a folder").arg(name));
+		return ExitFailure;
+	}
+	else
+	{
+		input.setFileName(name);
+		opened = input.open(QIODevice::ReadOnly);
+	}
+	if (!opened)
+	{
+		commandLineMessage(QStringLiteral("run"), translated("cannot read %1: %2")
+		                 .arg(standardInput ? translated("standard input") : name, input.errorString()));
+		return ExitFailure;
+	}
+	AHost.runScript(&input);
+	if (AHost.errorCount() > 0)
+	{
+		commandLineMessage(QStringLiteral("run"),
+		                 QCoreApplication::translate("seltra-host", "%n command(s) failed; the error events on standard output tell which and why",
+		                                             nullptr, AHost.errorCount()));
+		return ExitFailure;
+	}
+	return ExitSuccess;
+}
+
+int demoCommand(Host &AHost, const QStringList &AArgs)
+{
+	if (!AArgs.isEmpty())
+	{
+		commandLineMessage(QStringLiteral("demo"), translated("takes no arguments"));
+		return ExitUsage;
+	}
+	QTextStream out(stdout);
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+	out.setCodec("UTF-8");
+#endif
+	for (const CommandRegistry::DemoSection &section : AHost.commands().demoSections())
+		section(AHost, out);
+	out.flush();
+	return ExitSuccess;
+}
+
+// Whether the command only reads: it then leaves the options file and its
+// folder as they are, whatever its plug-ins change for the time of it.
+bool isReadOnly(const QString &ACommand)
+{
+	return ACommand == QLatin1String("plugins") || ACommand == QLatin1String("sources") || ACommand == QLatin1String("tile")
+		|| ACommand == QLatin1String("demo");
+}
+
+void registerMainCommands(CommandRegistry &ARegistry)
+{
+	ARegistry.addCli(QStringLiteral("run"), CommandHelp{ QStringLiteral("run [FILE|-]"),
+		QT_TRANSLATE_NOOP("seltra-host", "Plays the JSON commands of FILE, or of standard input when FILE is - or left out, one "
+		                  "a line, and prints their event lines in the order things happen. A malformed line or a command "
+		                  "that cannot be played gets an error event and the run goes on; the exit code is then 1.") },
+		runCommand);
+	ARegistry.addCli(QStringLiteral("demo"), CommandHelp{ QStringLiteral("demo"),
+		QT_TRANSLATE_NOOP("seltra-host", "Prints a readable table of every plug-in's identity, then sample results of every "
+		                  "feature, answered from recorded replies.") },
+		demoCommand);
+}
+
 }
 
 int main(int argc, char *argv[])
@@ -50,71 +239,157 @@ int main(int argc, char *argv[])
 	QApplication app(argc, argv);
 	app.setApplicationName(QStringLiteral("seltra-host"));
 	app.setOrganizationName(QStringLiteral("seltra"));
+	app.setApplicationVersion(QStringLiteral(SELTRA_VERSION));
 
 	Host host;
 	registerWindowFeature(host, host.commandRegistry());
+	registerMainCommands(host.commandRegistry());
 	const CommandRegistry &registry = host.commands();
 
 	Host::Settings settings;
 	settings.pluginDir = PluginManager::defaultPluginDir();
 	settings.optionsFile = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
 	                           .filePath(QStringLiteral("options.xml"));
-	QStringList rest;
-	QString proxy;
-	const QStringList args = app.arguments().mid(1);
-	for (int i = 0; i < args.size(); ++i)
+
+	QCommandLineParser parser;
+	parser.setApplicationDescription(translated("Loads the Seltra plug-ins, runs their lifecycle and plays the host's "
+	                                            "features: one-shot commands print JSON lines on standard output, \"run\" "
+	                                            "plays a script of JSON commands."));
+	// What follows the command is the command's own.
+	parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+	const QCommandLineOption pluginsOption(QStringLiteral("plugins"),
+		translated("The folder of the plug-in libraries (default: %1).").arg(QDir::toNativeSeparators(settings.pluginDir)),
+		QStringLiteral("DIR"));
+	const QCommandLineOption optionsOption(QStringLiteral("options"),
+		translated("The options file (default: %1). It is written after every change a command makes; commands that "
+		           "only read leave none behind.").arg(QDir::toNativeSeparators(settings.optionsFile)),
+		QStringLiteral("FILE"));
+	const QCommandLineOption localeOption(QStringLiteral("locale"),
+		translated("The default locale, set before the plug-ins load (ru_RU, de_DE, C, ...)."), QStringLiteral("NAME"));
+	const QCommandLineOption optionOption(QStringLiteral("option"),
+		translated("Sets an option for this run only, never written to the options file; the value is read as the "
+		           "type of the option's default (a number stays a number). Repeatable."), QStringLiteral("KEY=VALUE"));
+	const QCommandLineOption proxyOption(QStringLiteral("proxy"),
+		translated("The proxy of every request: host:port, http://host:port or socks5://host:port (default: the one "
+		           "of the options, else the system's)."), QStringLiteral("URL"));
+	const QCommandLineOption verboseOption(QStringLiteral("verbose"),
+		translated("Shows the log of the host and the plug-ins (the seltra.* logging categories) on standard error."));
+	const QCommandLineOption helpOption(QStringList{ QStringLiteral("h"), QStringLiteral("help") },
+		translated("Shows this help; \"help COMMAND\" or \"COMMAND --help\" shows one command's."));
+	const QCommandLineOption versionOption(QStringLiteral("version"), translated("Shows the version."));
+	for (const QCommandLineOption &option : { pluginsOption, optionsOption, localeOption, optionOption, proxyOption,
+	                                          verboseOption, helpOption, versionOption })
+		parser.addOption(option);
+	parser.addPositionalArgument(QStringLiteral("COMMAND"), translated("One of the commands below."));
+	parser.addPositionalArgument(QStringLiteral("ARGUMENTS"), translated("The command's own."), QStringLiteral("[ARGUMENTS...]"));
+
+	if (!parser.parse(app.arguments()))
 	{
-		const QString &arg = args.at(i);
-		const bool hasValue = i + 1 < args.size();
-		if (arg == QLatin1String("--plugins") && hasValue)
-			settings.pluginDir = args.at(++i);
-		else if (arg == QLatin1String("--options") && hasValue)
-			settings.optionsFile = args.at(++i);
-		else if (arg == QLatin1String("--locale") && hasValue)
-			settings.locale = args.at(++i);
-		else if (arg == QLatin1String("--option") && hasValue)
-			settings.options.append(args.at(++i));
-		else if (arg == QLatin1String("--proxy") && hasValue)
-			proxy = args.at(++i);
-		else if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
+		commandLineMessage(parser.errorText() + QLatin1Char(' ') + translated("\"seltra-host --help\" lists the options."));
+		return ExitUsage;
+	}
+	if (parser.isSet(versionOption))
+	{
+		print(stdout, QStringLiteral("seltra-host %1\n").arg(app.applicationVersion()));
+		return ExitSuccess;
+	}
+	QStringList rest = parser.positionalArguments();
+	if (parser.isSet(helpOption) || rest.value(0) == QLatin1String("help"))
+	{
+		if (rest.size() < 2)
 		{
-			usage(registry, stdout);
-			return 0;
+			printHelp(parser, registry);
+			return ExitSuccess;
 		}
-		else
-			rest.append(arg);
+		for (const QString &name : rest.mid(1))
+			if (!registry.cli(name) && !registry.script(name))
+			{
+				unknownCommand(name);
+				return ExitUsage;
+			}
+		for (int i = 1; i < rest.size(); ++i)
+		{
+			if (i > 1)
+				print(stdout, QStringLiteral("\n"));
+			printCommandHelp(registry, rest.at(i));
+		}
+		return ExitSuccess;
 	}
 	if (rest.isEmpty())
 	{
-		usage(registry, stderr);
-		return 2;
+		commandLineMessage(translated("no command given; \"seltra-host --help\" lists the commands"));
+		return ExitUsage;
 	}
 	const QString command = rest.takeFirst();
 	const CommandRegistry::CliCommand *cli = registry.cli(command);
-	if (!cli && command != QLatin1String("run") && command != QLatin1String("demo"))
+	if ((rest.value(0) == QLatin1String("--help") || rest.value(0) == QLatin1String("-h")) && printCommandHelp(registry, command))
+		return ExitSuccess;
+	if (!cli)
 	{
-		fprintf(stderr, "seltra-host: unknown command \"%s\"\n", qPrintable(command));
-		usage(registry, stderr);
-		return 2;
+		if (registry.script(command))
+			commandLineMessage(translated("\"%1\" is a command of scripts: give it to \"seltra-host run\" as "
+			                            "{\"cmd\":\"%1\",...}; \"seltra-host help %1\" tells its members").arg(command));
+		else
+			unknownCommand(command);
+		return ExitUsage;
 	}
+
+	if (parser.isSet(pluginsOption))
+		settings.pluginDir = parser.value(pluginsOption);
+	if (parser.isSet(optionsOption))
+		settings.optionsFile = parser.value(optionsOption);
+	settings.locale = parser.value(localeOption);
+	for (const QString &option : parser.values(optionOption))
+	{
+		if (option.indexOf(QLatin1Char('=')) <= 0)
+		{
+			commandLineMessage(translated("--option %1: expected KEY=VALUE, for example --option map.source.google.version.map=170")
+			                 .arg(option));
+			return ExitUsage;
+		}
+		settings.options.append(option);
+	}
+	if (parser.isSet(verboseOption))
+		QLoggingCategory::setFilterRules(QStringLiteral("seltra.*=true"));
 
 	// Every request the host makes goes through the proxy given, or else
 	// the one the window's options keep, or else the system's (http_proxy
 	// and the like).
 	QNetworkProxy applicationProxy;
-	bool useProxy = !proxy.isEmpty();
+	bool useProxy = parser.isSet(proxyOption);
 	if (useProxy)
 	{
 		QString reason;
-		if (!ProxySetting::parse(proxy, applicationProxy, &reason))
+		if (!ProxySetting::parse(parser.value(proxyOption), applicationProxy, &reason))
 		{
-			fprintf(stderr, "seltra-host: --proxy: %s\n", qPrintable(reason));
-			return 2;
+			commandLineMessage(QStringLiteral("--proxy: %1").arg(reason));
+			return ExitUsage;
 		}
 	}
 
-	QDir().mkpath(QFileInfo(settings.optionsFile).absolutePath());
+	Options::setReadOnly(isReadOnly(command));
 	host.start(settings);
+	const QLoggingCategory &log = Logger::category(QStringLiteral("Host"));
+	qCInfo(log, "options file %s", qPrintable(QDir::toNativeSeparators(settings.optionsFile)));
+	qCInfo(log, "plug-ins folder %s: %d plug-ins loaded", qPrintable(QDir::toNativeSeparators(settings.pluginDir)),
+	       host.pluginManager()->plugins().size());
+	if (host.pluginManager()->plugins().isEmpty())
+	{
+		commandLineMessage(translated("no plug-ins found in %1; give the folder of the plug-in libraries with --plugins DIR")
+		                 .arg(QDir::toNativeSeparators(settings.pluginDir)));
+		return ExitUsage;
+	}
+	for (const QString &option : qAsConst(settings.options))
+	{
+		const QString key = option.left(option.indexOf(QLatin1Char('=')));
+		if (!Options::runValue(key).isValid())
+		{
+			commandLineMessage(translated("--option %1: %2 takes %3, like its default %4")
+			                 .arg(option, key, typeWords(Options::defaultValue(key)), Options::defaultValue(key).toString()));
+			return ExitUsage;
+		}
+		qCInfo(log, "option %s for this run: %s", qPrintable(key), qPrintable(Options::runValue(key).toString()));
+	}
 
 	if (!useProxy)
 	{
@@ -127,7 +402,7 @@ int main(int argc, char *argv[])
 		{
 			useProxy = ProxySetting::parse(stored, applicationProxy, &reason);
 			if (!useProxy)
-				fprintf(stderr, "seltra-host: the proxy of the options is not used: %s\n", qPrintable(reason));
+				commandLineMessage(translated("the proxy of the options is not used: %1").arg(reason));
 		}
 	}
 	if (useProxy)
@@ -135,30 +410,5 @@ int main(int argc, char *argv[])
 	else
 		QNetworkProxyFactory::setUseSystemConfiguration(true);
 
-	if (command == QLatin1String("run"))
-	{
-		QFile input;
-		bool opened = rest.isEmpty() ? input.open(stdin, QIODevice::ReadOnly)
-		                             : (input.setFileName(rest.first()), input.open(QIODevice::ReadOnly));
-		if (!opened)
-		{
-			fprintf(stderr, "seltra-host: cannot read %s: %s\n",
-			        rest.isEmpty() ? "standard input" : qPrintable(rest.first()), qPrintable(input.errorString()));
-			return 1;
-		}
-		host.runScript(&input);
-		return 0;
-	}
-	if (command == QLatin1String("demo"))
-	{
-		QTextStream out(stdout);
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-		out.setCodec("UTF-8");
-#endif
-		for (const CommandRegistry::DemoSection &section : registry.demoSections())
-			section(host, out);
-		out.flush();
-		return 0;
-	}
 	return (*cli)(host, rest);
 }

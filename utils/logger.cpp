@@ -2,6 +2,13 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <memory>
+
+// The prefix of every category of the log.
+static const char CategoryPrefix[] = "seltra.";
 
 static QString &logFileName()
 {
@@ -19,6 +26,33 @@ static QString oneLine(const QString &AText)
 	line.replace(QLatin1Char('\r'), QLatin1String("\\r"));
 	line.replace(QLatin1Char('\t'), QLatin1String("\\t"));
 	return line;
+}
+
+QString Logger::categoryName(const QString &AClass)
+{
+	return QLatin1String(CategoryPrefix) + AClass.toLower();
+}
+
+const QLoggingCategory &Logger::category(const QString &AClass)
+{
+	// A category keeps the pointer to its name: names and categories are
+	// kept for the life of the process, one per class.
+	struct Entry
+	{
+		QByteArray name;
+		std::unique_ptr<QLoggingCategory> category;
+	};
+	static QMutex mutex;
+	static QHash<QString, Entry *> categories;
+	QMutexLocker locker(&mutex);
+	Entry *&entry = categories[AClass];
+	if (!entry)
+	{
+		entry = new Entry;
+		entry->name = categoryName(AClass).toUtf8();
+		entry->category.reset(new QLoggingCategory(entry->name.constData(), QtWarningMsg));
+	}
+	return *entry->category;
 }
 
 Logger *Logger::instance()
@@ -44,6 +78,24 @@ void Logger::writeLog(int AType, const QString &AClass, const QString &AMessage)
 				.arg(AType).arg(oneLine(AClass), oneLine(AMessage));
 			file.write(line.toUtf8());
 		}
+	}
+	const QLoggingCategory &logCategory = category(AClass);
+	const QByteArray message = AMessage.toUtf8();
+	switch (AType)
+	{
+	case Fatal:
+	case Error:
+		qCCritical(logCategory, "%s", message.constData());
+		break;
+	case Warning:
+		qCWarning(logCategory, "%s", message.constData());
+		break;
+	case Info:
+		qCInfo(logCategory, "%s", message.constData());
+		break;
+	default:
+		qCDebug(logCategory, "%s", message.constData());
+		break;
 	}
 	emit instance()->lineWritten(AType, AClass, AMessage);
 }

@@ -5,9 +5,15 @@
 #include <QString>
 #include "utilsexport.h"
 
+class QLoggingCategory;
+
 // The host's log. Each line carries a type (plug-ins write type 4, their
 // informational messages), the writing class and the message. Lines go to
-// the log file when one is set, and are announced by lineWritten().
+// the log file when one is set, are announced by lineWritten() and are
+// written through the logging category of the class, "seltra." and the
+// class name in lower case: shown on standard error when the category is
+// enabled (QT_LOGGING_RULES, or the host's --verbose). Only warnings and
+// worse are enabled by default.
 class UTILS_EXPORT Logger : public QObject
 {
 	Q_OBJECT
@@ -16,6 +22,9 @@ public:
 	static Logger *instance();
 	static void writeLog(int AType, const QString &AClass, const QString &AMessage);
 	static void setLogFile(const QString &AFileName);
+	// The logging category of AClass; it lives as long as the process.
+	static const QLoggingCategory &category(const QString &AClass);
+	static QString categoryName(const QString &AClass);
 signals:
 	void lineWritten(int AType, const QString &AClass, const QString &AMessage);
 private:

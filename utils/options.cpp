@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
+#include <QStringList>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <cerrno>
@@ -83,14 +85,68 @@ public:
 
 	QVariant value(const QString &AKey) const
 	{
+		const QVariant run = runValue(AKey);
+		if (run.isValid())
+			return run;
 		auto it = values.constFind(AKey);
 		return it != values.constEnd() ? it.value() : defaults.value(AKey);
+	}
+
+	QVariant runValue(const QString &AKey) const
+	{
+		auto it = runValues.constFind(AKey);
+		if (it == runValues.constEnd())
+			return QVariant();
+		return runTexts.contains(AKey) ? readAsDefault(it.value().toString(), defaults.value(AKey)) : it.value();
+	}
+
+	// A text of the command line read as the type of ADefault; invalid when
+	// it does not read as that type.
+	static QVariant readAsDefault(const QString &AText, const QVariant &ADefault)
+	{
+		bool ok = true;
+		QVariant value;
+		switch (ADefault.userType())
+		{
+		case QMetaType::UnknownType:
+		case QMetaType::QString:
+			return AText;
+		case QMetaType::Bool:
+			if (AText == QLatin1String("true") || AText == QLatin1String("1"))
+				return true;
+			if (AText == QLatin1String("false") || AText == QLatin1String("0"))
+				return false;
+			return QVariant();
+		case QMetaType::Int:
+			value = AText.toInt(&ok);
+			break;
+		case QMetaType::UInt:
+			value = AText.toUInt(&ok);
+			break;
+		case QMetaType::LongLong:
+			value = AText.toLongLong(&ok);
+			break;
+		case QMetaType::ULongLong:
+			value = AText.toULongLong(&ok);
+			break;
+		case QMetaType::Double:
+			value = AText.toDouble(&ok);
+			break;
+		case QMetaType::QByteArray:
+			return AText.toUtf8();
+		case QMetaType::QStringList:
+			return AText.isEmpty() ? QStringList() : AText.split(QLatin1Char(','));
+		default:
+			return QVariant();
+		}
+		return ok ? value : QVariant();
 	}
 
 	void saveChanges()
 	{
 		QString error;
-		if (opened && !Options::save(&error))
+		unsaved = opened && !readOnly && !Options::save(&error);
+		if (unsaved)
 			qWarning("Options: cannot write %s: %s", qPrintable(fileName), qPrintable(error));
 	}
 
@@ -102,6 +158,12 @@ public:
 
 	QMap<QString, QVariant> values;
 	QMap<QString, QVariant> defaults;
+	// Values for this run only; those in runTexts are still the text given.
+	QMap<QString, QVariant> runValues;
+	QSet<QString> runTexts;
+	// A change that could not be written yet; closeFile() tries again.
+	bool unsaved = false;
+	bool readOnly = false;
 	QString fileName;
 	bool opened = false;
 	// A damaged file that could not be moved aside is never written over.
@@ -155,6 +217,14 @@ void OptionsNode::setValue(const QVariant &AValue, const QString &APath, const Q
 		qWarning("Options: a value of type %s cannot be stored at %s", AValue.typeName(), qPrintable(key));
 		return;
 	}
+	auto run = FTree->runValues.find(key);
+	if (run != FTree->runValues.end())
+	{
+		FTree->runTexts.remove(key);
+		run.value() = AValue;
+		emit Options::instance()->optionsChanged(OptionsNode(FTree, key));
+		return;
+	}
 	auto it = FTree->values.find(key);
 	if (it != FTree->values.end() && it.value().userType() == AValue.userType() && it.value() == AValue)
 		return;
@@ -174,6 +244,20 @@ void OptionsNode::removeNode(const QString &APath, const QString &ANSpace)
 		{
 			removed.append(it.key());
 			it = FTree->values.erase(it);
+		}
+		else
+		{
+			++it;
+		}
+	}
+	for (auto it = FTree->runValues.begin(); it != FTree->runValues.end();)
+	{
+		if (OptionsTree::isBelow(it.key(), key))
+		{
+			if (!removed.contains(it.key()))
+				removed.append(it.key());
+			FTree->runTexts.remove(it.key());
+			it = FTree->runValues.erase(it);
 		}
 		else
 		{
@@ -243,6 +327,29 @@ QString Options::loadError()
 QMap<QString, QVariant> Options::storedValues()
 {
 	return OptionsTree::tree()->values;
+}
+
+void Options::setRunValue(const QString &APath, const QString &AText)
+{
+	OptionsTree *tree = OptionsTree::tree();
+	tree->runValues.insert(APath, AText);
+	tree->runTexts.insert(APath);
+	emit instance()->optionsChanged(OptionsNode(tree, APath));
+}
+
+void Options::setReadOnly(bool AReadOnly)
+{
+	OptionsTree::tree()->readOnly = AReadOnly;
+}
+
+bool Options::isReadOnly()
+{
+	return OptionsTree::tree()->readOnly;
+}
+
+QVariant Options::runValue(const QString &APath)
+{
+	return OptionsTree::tree()->runValue(APath);
 }
 
 /* The options file:
@@ -787,6 +894,7 @@ Options::LoadResult Options::openFile(const QString &AFileName, QString *ADamage
 	tree->values.clear();
 	tree->fileName = AFileName;
 	tree->keepFile = false;
+	tree->unsaved = false;
 	tree->file = FileIdentity();
 	lastLoadError.clear();
 	if (ADamagedAs)
@@ -845,9 +953,15 @@ void Options::closeFile()
 	if (!tree->opened)
 		return;
 	emit instance()->optionsClosed();
-	tree->saveChanges();
+	// Every change was written when it was made; only one that could not
+	// be is tried again. A run that changed nothing leaves no file behind.
+	if (tree->unsaved)
+		tree->saveChanges();
 	tree->opened = false;
+	tree->unsaved = false;
 	tree->values.clear();
+	tree->runValues.clear();
+	tree->runTexts.clear();
 	tree->fileName.clear();
 }
 

@@ -85,6 +85,22 @@ public:
 	static bool save(QString *AError = nullptr);
 	// Every stored key and its value, in key order.
 	static QMap<QString, QVariant> storedValues();
+	// A value for this run only, given as text: value() reports it before
+	// the stored value and the default, and it is never written to the
+	// file. The text is read as the type of the key's default, registered
+	// before or after; while it does not read as that type, the key reports
+	// what it would without it. A setValue() on the key changes the run
+	// value, again for this run only; closeFile() forgets it.
+	static void setRunValue(const QString &APath, const QString &AText);
+	// While read-only, changes are kept in memory and nothing is written to
+	// the file, for the file and its folder to stay as they are. It holds
+	// over openFile() until it is turned off.
+	static void setReadOnly(bool AReadOnly);
+	static bool isReadOnly();
+	// The key's run value read as the type of its default (a text while it
+	// has none); invalid when the key has no run value or its text does not
+	// read as that type.
+	static QVariant runValue(const QString &APath);
 signals:
 	void optionsOpened();
 	void optionsClosed();

@@ -36,7 +36,7 @@ void boundCommands(Host &AHost, const QString &AReplies)
 	if (const CommandRegistry::ScriptCommand *found = registry.script(QStringLiteral("wait")))
 	{
 		const CommandRegistry::ScriptCommand wait = *found;
-		registry.addScript(QStringLiteral("wait"), [wait](Host &ACalled, const QJsonObject &ACommand) {
+		registry.addScript(QStringLiteral("wait"), registry.scriptHelp(QStringLiteral("wait")), [wait](Host &ACalled, const QJsonObject &ACommand) {
 			QJsonObject bounded = ACommand;
 			const QJsonValue ms = ACommand.value(QLatin1String("ms"));
 			if (ms.isDouble() && ms.toDouble() > MaxWait && ms.toDouble() <= MaxScriptWait)
@@ -50,7 +50,7 @@ void boundCommands(Host &AHost, const QString &AReplies)
 		if (!found)
 			continue;
 		const CommandRegistry::ScriptCommand command = *found;
-		registry.addScript(QLatin1String(name), [command, AReplies](Host &ACalled, const QJsonObject &ACommand) {
+		registry.addScript(QLatin1String(name), registry.scriptHelp(QLatin1String(name)), [command, AReplies](Host &ACalled, const QJsonObject &ACommand) {
 			QJsonObject bounded = ACommand;
 			const QJsonValue reply = ACommand.value(QLatin1String("reply"));
 			if (reply.isString())

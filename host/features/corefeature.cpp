@@ -61,16 +61,24 @@ static void waitScript(Host &AHost, const QJsonObject &ACommand)
 
 void registerCoreFeature(Host &, CommandRegistry &ARegistry)
 {
-	ARegistry.addCli(QStringLiteral("plugins"), QStringLiteral("plugins                      one JSON line per plug-in"),
+	ARegistry.addCli(QStringLiteral("plugins"), CommandHelp{ QStringLiteral(R"(plugins)"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Prints one JSON line per plug-in loaded: its file, identity, interfaces and whether it "
+			"started.") },
 		[](Host &AHost, const QStringList &) {
 			for (const PluginEntry &entry : AHost.pluginManager()->plugins())
 				AHost.event(pluginLine(entry));
 			return 0;
 		});
-	ARegistry.addScript(QStringLiteral("plugins"), [](Host &AHost, const QJsonObject &) {
+	ARegistry.addScript(QStringLiteral("plugins"), CommandHelp{ QStringLiteral(R"({"cmd":"plugins"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers {\"event\":\"plugin\",\"plugin\":{...}} per plug-in loaded.") }, [](Host &AHost, const QJsonObject &) {
 		for (const PluginEntry &entry : AHost.pluginManager()->plugins())
 			AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("plugin")).add(QStringLiteral("plugin"), pluginLine(entry)));
 	});
-	ARegistry.addScript(QStringLiteral("wait"), waitScript);
+	ARegistry.addScript(QStringLiteral("wait"), CommandHelp{ QStringLiteral(R"({"cmd":"wait","ms"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Runs the event loop \"ms\" milliseconds (up to an hour); what plug-ins and bus peers "
+			"signal meanwhile shows.") }, waitScript);
 	ARegistry.addDemo(0, demoIdentities);
 }

@@ -251,10 +251,22 @@ void registerImageryFeature(Host &AHost, CommandRegistry &ARegistry)
 {
 	ImageryFeature *feature = new ImageryFeature(AHost);
 	ARegistry.addStarted([feature](Host &) { feature->start(); });
-	ARegistry.addScript(QStringLiteral("place-about"), [feature](Host &, const QJsonObject &ACommand) { feature->placeAbout(ACommand); });
-	ARegistry.addScript(QStringLiteral("place-photo"), [feature](Host &, const QJsonObject &ACommand) { feature->placePhoto(ACommand); });
-	ARegistry.addScript(QStringLiteral("place-image"), [feature](Host &, const QJsonObject &ACommand) { feature->placeImage(ACommand); });
-	ARegistry.addScript(QStringLiteral("street-view"), [feature](Host &, const QJsonObject &ACommand) { feature->streetView(ACommand); });
+	ARegistry.addScript(QStringLiteral("place-about"), CommandHelp{ QStringLiteral(R"({"cmd":"place-about","lat","lon","radius","types","rankby","keyword","kind","pagetoken","language","id","reply"?})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers {\"event\":\"request\",\"url\"} or {\"event\":\"result\",\"value\":false}, then "
+			"{\"event\":\"aboutPlaceReceived\",\"id\",\"bytes\",\"more\"}.") }, [feature](Host &, const QJsonObject &ACommand) { feature->placeAbout(ACommand); });
+	ARegistry.addScript(QStringLiteral("place-photo"), CommandHelp{ QStringLiteral(R"({"cmd":"place-photo","width","height","reference","id","reply"?})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers {\"event\":\"request\",\"url\"} or {\"event\":\"result\",\"value\":false}, then "
+			"{\"event\":\"photoPlaceReceived\",\"id\",\"bytes\",\"more\"}.") }, [feature](Host &, const QJsonObject &ACommand) { feature->placePhoto(ACommand); });
+	ARegistry.addScript(QStringLiteral("place-image"), CommandHelp{ QStringLiteral(R"({"cmd":"place-image","url","id","reply"?})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers {\"event\":\"request\",\"url\"} or {\"event\":\"result\",\"value\":false}, then "
+			"{\"event\":\"imageReceived\",\"id\",\"bytes\",\"more\"}.") }, [feature](Host &, const QJsonObject &ACommand) { feature->placeImage(ACommand); });
+	ARegistry.addScript(QStringLiteral("street-view"), CommandHelp{ QStringLiteral(R"({"cmd":"street-view","width","height","lat","lon","heading","fov","pitch","reply"?})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers {\"event\":\"request\",\"url\"}, then "
+			"{\"event\":\"streetImage\",\"bytes\",\"url\"}.") }, [feature](Host &, const QJsonObject &ACommand) { feature->streetView(ACommand); });
 	ARegistry.addDemo(30, [feature](Host &, QTextStream &AOut) { feature->demo(AOut); });
 }
 

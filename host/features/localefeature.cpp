@@ -34,5 +34,9 @@ static void localeScript(Host &AHost, const QJsonObject &ACommand)
 
 void registerLocaleFeature(Host &, CommandRegistry &ARegistry)
 {
-	ARegistry.addScript(QStringLiteral("locale"), localeScript);
+	ARegistry.addScript(QStringLiteral("locale"), CommandHelp{ QStringLiteral(R"({"cmd":"locale","name"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Changes the language while the host runs, as a user's choice would: the translations of the locale are installed and the open pages read in it. "
+			"Answers {\"event\":\"locale\",\"name\",\"translations\"}, with \"problems\" when a translation could not be read.") },
+		localeScript);
 }

@@ -279,19 +279,44 @@ void registerMapLocationSelectorFeature(Host &AHost, CommandRegistry &ARegistry)
 {
 	MapLocationSelectorFeature *feature = new MapLocationSelectorFeature(AHost);
 	using Command = void (MapLocationSelectorFeature::*)(const QJsonObject &);
-	auto add = [&ARegistry, feature](const char *AName, Command ACommand) {
-		ARegistry.addScript(QLatin1String(AName), [feature, ACommand](Host &, const QJsonObject &AArgs) { (feature->*ACommand)(AArgs); });
+	auto add = [&ARegistry, feature](const char *AName, const CommandHelp &AHelp, Command ACommand) {
+		ARegistry.addScript(QLatin1String(AName), AHelp, [feature, ACommand](Host &, const QJsonObject &AArgs) { (feature->*ACommand)(AArgs); });
 	};
 	ARegistry.addSetup([feature](Host &) { feature->setup(); });
-	add("select-location", &MapLocationSelectorFeature::selectLocation);
-	add("finish-select", &MapLocationSelectorFeature::finishSelect);
-	add("map-visible", &MapLocationSelectorFeature::mapVisible);
-	add("map-mouse-move", &MapLocationSelectorFeature::mapMouseMove);
-	add("map-mouse-click", &MapLocationSelectorFeature::mapMouseClick);
-	ARegistry.addScript(QStringLiteral("map-grab-policy"), [feature](Host &, const QJsonObject &AArgs) { feature->mapPolicy(AArgs, true); });
-	ARegistry.addScript(QStringLiteral("map-release-policy"), [feature](Host &, const QJsonObject &AArgs) { feature->mapPolicy(AArgs, false); });
-	ARegistry.addScript(QStringLiteral("map-context-menu"), [feature](Host &, const QJsonObject &) { feature->mapContextMenu(); });
-	ARegistry.addScript(QStringLiteral("crosshair"), [feature](Host &, const QJsonObject &) { feature->crosshair(); });
-	ARegistry.addScript(QStringLiteral("selected-location"), [feature](Host &, const QJsonObject &) { feature->selectedLocation(); });
+	add("select-location", CommandHelp{ QStringLiteral(R"({"cmd":"select-location","requester"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers {\"event\":\"result\",\"value\"}; the requester's slots show as "
+			"{\"event\":\"locationSelected\"|\"locationSelectionCancelled\",\"requester\"}.") }, &MapLocationSelectorFeature::selectLocation);
+	add("finish-select", CommandHelp{ QStringLiteral(R"({"cmd":"finish-select","requester","cancelled"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers {\"event\":\"result\",\"value\"}; the requester's slots show as "
+			"{\"event\":\"locationSelected\"|\"locationSelectionCancelled\",\"requester\"}.") }, &MapLocationSelectorFeature::finishSelect);
+	add("map-visible", CommandHelp{ QStringLiteral(R"({"cmd":"map-visible","left","top","right","bottom"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Sets the map's visible rectangle; answers nothing.") }, &MapLocationSelectorFeature::mapVisible);
+	add("map-mouse-move", CommandHelp{ QStringLiteral(R"({"cmd":"map-mouse-move","x","y"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers {\"event\":\"result\",\"value\"}; the map calls the selector makes show as "
+			"{\"event\":\"map\",\"call\"}.") }, &MapLocationSelectorFeature::mapMouseMove);
+	add("map-mouse-click", CommandHelp{ QStringLiteral(R"({"cmd":"map-mouse-click","button","lat","lon"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers {\"event\":\"result\",\"value\"}; the map calls the selector makes show as "
+			"{\"event\":\"map\",\"call\"}.") }, &MapLocationSelectorFeature::mapMouseClick);
+	ARegistry.addScript(QStringLiteral("map-grab-policy"), CommandHelp{ QStringLiteral(R"({"cmd":"map-grab-policy","refuse"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Whether the map refuses to be grabbed; answers nothing.") }, [feature](Host &, const QJsonObject &AArgs) { feature->mapPolicy(AArgs, true); });
+	ARegistry.addScript(QStringLiteral("map-release-policy"), CommandHelp{ QStringLiteral(R"({"cmd":"map-release-policy","refuse"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Whether the map refuses to be released; answers nothing.") }, [feature](Host &, const QJsonObject &AArgs) { feature->mapPolicy(AArgs, false); });
+	ARegistry.addScript(QStringLiteral("map-context-menu"), CommandHelp{ QStringLiteral(R"({"cmd":"map-context-menu"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers {\"event\":\"result\",\"value\"}; the map calls the selector makes show as "
+			"{\"event\":\"map\",\"call\"}.") }, [feature](Host &, const QJsonObject &) { feature->mapContextMenu(); });
+	ARegistry.addScript(QStringLiteral("crosshair"), CommandHelp{ QStringLiteral(R"({"cmd":"crosshair"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers {\"event\":\"crosshair\",\"present\",\"arms\"}.") }, [feature](Host &, const QJsonObject &) { feature->crosshair(); });
+	ARegistry.addScript(QStringLiteral("selected-location"), CommandHelp{ QStringLiteral(R"({"cmd":"selected-location"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers {\"event\":\"location\",\"lat\",\"lon\"}.") }, [feature](Host &, const QJsonObject &) { feature->selectedLocation(); });
 	ARegistry.addDemo(31, [feature](Host &, QTextStream &AOut) { feature->demo(AOut); });
 }

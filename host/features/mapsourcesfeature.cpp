@@ -1,5 +1,6 @@
 // The map feature's use of the tile sources: their modes and the URL of a
 // tile, with the position in the host's projection units filled in.
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <imapsource.h>
 #include <mercatorcoordinates.h>
@@ -66,19 +67,43 @@ bool modeIndex(Host &AHost, const QJsonObject &ACommand, qint64 &AMode)
 	return true;
 }
 
+QString translated(const char *AText)
+{
+	return QCoreApplication::translate("seltra-host", AText);
+}
+
+// The modes of a source as help lists them: "0 (Map), 1 (Hybrid)".
+QString modeList(IMapSource *ASource)
+{
+	QStringList modes;
+	const QList<QString> names = ASource->getModeNames();
+	for (int i = 0; i < names.size(); ++i)
+		modes.append(QStringLiteral("%1 (%2)").arg(i).arg(names.at(i)));
+	return modes.join(QStringLiteral(", "));
+}
+
+// The command line checks a tile against the source's modes and their zoom
+// ranges before asking the source, so that a user learns what is wrong
+// rather than getting null. Scripts ask the source as it is.
 int tileCli(Host &AHost, const QStringList &AArgs)
 {
+	const QString command = QStringLiteral("tile");
 	QStringList positional;
 	int count = 1;
 	for (int i = 0; i < AArgs.size(); ++i)
 	{
-		if (AArgs.at(i) == QLatin1String("--count") && i + 1 < AArgs.size())
+		if (AArgs.at(i) == QLatin1String("--count"))
 		{
+			if (i + 1 >= AArgs.size())
+			{
+				commandLineMessage(command, translated("--count needs a value"));
+				return 2;
+			}
 			bool ok = false;
 			count = AArgs.at(++i).toInt(&ok);
 			if (!ok || count < 0)
 			{
-				fprintf(stderr, "seltra-host tile: --count needs a number of 0 or more\n");
+				commandLineMessage(command, translated("--count needs a number of 0 or more"));
 				return 2;
 			}
 		}
@@ -89,7 +114,7 @@ int tileCli(Host &AHost, const QStringList &AArgs)
 	}
 	if (positional.size() != 5)
 	{
-		fprintf(stderr, "usage: seltra-host tile SOURCE MODE ZOOM X Y [--count N]\n");
+		commandLineMessage(command, translated("expected SOURCE MODE ZOOM X Y [--count N]; \"seltra-host help tile\" tells more"));
 		return 2;
 	}
 	bool okMode, okZoom, okX, okY;
@@ -99,23 +124,51 @@ int tileCli(Host &AHost, const QStringList &AArgs)
 	const qint64 y = positional.at(4).toLongLong(&okY);
 	if (!okMode || !okZoom || !okX || !okY)
 	{
-		fprintf(stderr, "seltra-host tile: MODE, ZOOM, X and Y must be whole numbers\n");
+		commandLineMessage(command, translated("MODE, ZOOM, X and Y must be whole numbers"));
 		return 2;
 	}
 	if (mode < -128 || mode > 127 || !tileInRange(zoom, x, y))
 	{
-		fprintf(stderr, "seltra-host tile: MODE must lie from -128 to 127, ZOOM from 0 to 65535, X and Y within 32 bits\n");
+		commandLineMessage(command, translated("MODE must lie from -128 to 127, ZOOM from 0 to 65535, X and Y within 32 bits"));
 		return 2;
 	}
 	IMapSource *source = AHost.mapSource(positional.at(0));
 	if (!source)
 	{
-		fprintf(stderr, "seltra-host tile: no map source \"%s\"\n", qPrintable(positional.at(0)));
+		QStringList names;
+		for (IMapSource *known : AHost.pluginsOf<IMapSource>())
+			names.append(known->getSourceName());
+		commandLineMessage(command, translated("no map source \"%1\"; the sources loaded are: %2")
+		                 .arg(positional.at(0), names.isEmpty() ? translated("none") : names.join(QStringLiteral(", "))));
+		return 1;
+	}
+	if (mode < 0 || mode >= source->getModeNames().size())
+	{
+		commandLineMessage(command, translated("map source \"%1\" has no mode %2; its modes are %3")
+		                 .arg(positional.at(0)).arg(mode).arg(modeList(source)));
+		return 1;
+	}
+	const int zoomMin = source->getZoomMin(mode);
+	const int zoomMax = source->getZoomMax(mode);
+	if (zoom < zoomMin || zoom > zoomMax)
+	{
+		commandLineMessage(command, translated("zoom %1 is outside mode %2 (%3) of map source \"%4\", which goes from %5 to %6")
+		                 .arg(zoom).arg(mode).arg(source->getModeNames().at(mode), positional.at(0)).arg(zoomMin).arg(zoomMax));
 		return 1;
 	}
 	const MapCoordinates coordinates = tileCoordinates(zoom, x, y);
+	bool allUrls = true;
 	for (int i = 0; i < count; ++i)
-		AHost.writeLine(JsonLine::toJson(JsonLine::string(source->getQuery(coordinates, static_cast<signed char>(mode)))));
+	{
+		const QString url = source->getQuery(coordinates, static_cast<signed char>(mode));
+		allUrls = allUrls && !url.isNull();
+		AHost.writeLine(JsonLine::toJson(JsonLine::string(url)));
+	}
+	if (!allUrls)
+	{
+		commandLineMessage(command, translated("map source \"%1\" gives no URL for this tile").arg(positional.at(0)));
+		return 1;
+	}
 	return 0;
 }
 
@@ -194,16 +247,28 @@ void demoTiles(Host &AHost, QTextStream &AOut)
 
 void registerMapSourcesFeature(Host &, CommandRegistry &ARegistry)
 {
-	ARegistry.addCli(QStringLiteral("sources"), QStringLiteral("sources                      one JSON line per map source"),
+	ARegistry.addCli(QStringLiteral("sources"), CommandHelp{ QStringLiteral(R"(sources)"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Prints one JSON line per map source: its name, friendly name, icon, shift and modes with "
+			"their zoom ranges.") },
 		[](Host &AHost, const QStringList &) {
 			for (IMapSource *source : AHost.pluginsOf<IMapSource>())
 				AHost.event(sourceLine(source));
 			return 0;
 		});
-	ARegistry.addCli(QStringLiteral("tile"), QStringLiteral("tile SOURCE MODE ZOOM X Y [--count N]   tile URLs"), tileCli);
-	ARegistry.addScript(QStringLiteral("tile"), tileScript);
-	ARegistry.addScript(QStringLiteral("zoom"), zoomScript);
-	ARegistry.addScript(QStringLiteral("sources"), [](Host &AHost, const QJsonObject &) {
+	ARegistry.addCli(QStringLiteral("tile"), CommandHelp{ QStringLiteral(R"(tile SOURCE MODE ZOOM X Y [--count N])"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Prints the URL of tile X, Y at ZOOM in mode MODE of map source SOURCE as a JSON string, N "
+			"times (default 1), so that the servers' rotation shows. A mode the source lacks or a zoom "
+			"outside the mode's range is refused.") }, tileCli);
+	ARegistry.addScript(QStringLiteral("tile"), CommandHelp{ QStringLiteral(R"({"cmd":"tile","source","mode","zoom","x","y"} (optional "mercatorX","mercatorY"))"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers {\"event\":\"url\",\"value\":string|null}: the source's own answer, null included.") }, tileScript);
+	ARegistry.addScript(QStringLiteral("zoom"), CommandHelp{ QStringLiteral(R"({"cmd":"zoom","source","mode"})"),
+		QT_TRANSLATE_NOOP("seltra-host", "Answers {\"event\":\"zoom\",\"min\",\"max\",\"mercator\"}.") }, zoomScript);
+	ARegistry.addScript(QStringLiteral("sources"), CommandHelp{ QStringLiteral(R"({"cmd":"sources"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers {\"event\":\"source\",\"source\":{...}} per map source.") }, [](Host &AHost, const QJsonObject &) {
 		for (IMapSource *source : AHost.pluginsOf<IMapSource>())
 			AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("source")).add(QStringLiteral("source"), sourceLine(source)));
 	});

@@ -57,7 +57,9 @@ static bool optionKey(Host &AHost, const QJsonObject &ACommand, QString &AKey)
 
 void registerOptionsFeature(Host &, CommandRegistry &ARegistry)
 {
-	ARegistry.addScript(QStringLiteral("option-set"), [](Host &AHost, const QJsonObject &ACommand) {
+	ARegistry.addScript(QStringLiteral("option-set"), CommandHelp{ QStringLiteral(R"({"cmd":"option-set","key","value"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Stores the value in the options file; answers nothing.") }, [](Host &AHost, const QJsonObject &ACommand) {
 		QString key;
 		if (!optionKey(AHost, ACommand, key))
 			return;
@@ -68,7 +70,10 @@ void registerOptionsFeature(Host &, CommandRegistry &ARegistry)
 		}
 		Options::node(key).setValue(optionValue(ACommand.value(QLatin1String("value"))));
 	});
-	ARegistry.addScript(QStringLiteral("option-get"), [](Host &AHost, const QJsonObject &ACommand) {
+	ARegistry.addScript(QStringLiteral("option-get"), CommandHelp{ QStringLiteral(R"({"cmd":"option-get","key"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers {\"event\":\"option\",\"key\",\"value\"}; the value is the default while none is "
+			"stored, null for an unknown key.") }, [](Host &AHost, const QJsonObject &ACommand) {
 		QString key;
 		if (!optionKey(AHost, ACommand, key))
 			return;
@@ -76,7 +81,9 @@ void registerOptionsFeature(Host &, CommandRegistry &ARegistry)
 		                      .add(QStringLiteral("key"), key)
 		                      .add(QStringLiteral("value"), jsonValue(Options::node(key).value())));
 	});
-	ARegistry.addScript(QStringLiteral("option-remove"), [](Host &AHost, const QJsonObject &ACommand) {
+	ARegistry.addScript(QStringLiteral("option-remove"), CommandHelp{ QStringLiteral(R"({"cmd":"option-remove","key"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Forgets the values at and below the key; answers nothing.") }, [](Host &AHost, const QJsonObject &ACommand) {
 		QString key;
 		if (!optionKey(AHost, ACommand, key))
 			return;

@@ -265,7 +265,11 @@ void editWidget(Host &AHost, QWidget *AWidget, const QJsonValue &AValue)
 void registerPagesFeature(Host &AHost, CommandRegistry &ARegistry)
 {
 	PageState *state = new PageState(AHost.features());
-	ARegistry.addScript(QStringLiteral("page-open"), [state](Host &AHost, const QJsonObject &ACommand) {
+	ARegistry.addScript(QStringLiteral("page-open"), CommandHelp{ QStringLiteral(R"({"cmd":"page-open","node","class"?})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Opens the options page of the node (of the class given, when several); answers "
+			"{\"event\":\"page\",\"node\",\"order\",\"class\",\"widgets\":{name: "
+			"value},\"enabled\":{name: bool}}.") }, [state](Host &AHost, const QJsonObject &ACommand) {
 		QString node;
 		if (!commandString(AHost, ACommand, QStringLiteral("node"), node))
 			return;
@@ -295,21 +299,31 @@ void registerPagesFeature(Host &AHost, CommandRegistry &ARegistry)
 		}
 		showPages(AHost, *state);
 	});
-	ARegistry.addScript(QStringLiteral("page-show"), [state](Host &AHost, const QJsonObject &) {
+	ARegistry.addScript(QStringLiteral("page-show"), CommandHelp{ QStringLiteral(R"({"cmd":"page-show"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers {\"event\":\"page\",...} for the open page, as page-open does.") }, [state](Host &AHost, const QJsonObject &) {
 		if (requirePage(AHost, *state))
 			showPages(AHost, *state);
 	});
-	ARegistry.addScript(QStringLiteral("page-texts"), [state](Host &AHost, const QJsonObject &) {
+	ARegistry.addScript(QStringLiteral("page-texts"), CommandHelp{ QStringLiteral(R"({"cmd":"page-texts"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers {\"event\":\"page-texts\",...,\"texts\"}: the title, labels, buttons and list items the open page shows, in the language in use.") }, [state](Host &AHost, const QJsonObject &) {
 		if (requirePage(AHost, *state))
 			showTexts(AHost, *state);
 	});
-	ARegistry.addScript(QStringLiteral("page-edit"), [state](Host &AHost, const QJsonObject &ACommand) {
+	ARegistry.addScript(QStringLiteral("page-edit"), CommandHelp{ QStringLiteral(R"({"cmd":"page-edit","widget","value"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Edits the widget as a user would; answers with the page's signals: "
+			"{\"event\":\"modified\"}, {\"event\":\"childApply\"}, {\"event\":\"childReset\"}.") }, [state](Host &AHost, const QJsonObject &ACommand) {
 		if (!ACommand.contains(QLatin1String("value")))
 			return AHost.error(QStringLiteral("\"value\" is missing"));
 		if (QWidget *widget = findWidget(AHost, *state, ACommand))
 			editWidget(AHost, widget, ACommand.value(QLatin1String("value")));
 	});
-	ARegistry.addScript(QStringLiteral("page-click"), [state](Host &AHost, const QJsonObject &ACommand) {
+	ARegistry.addScript(QStringLiteral("page-click"), CommandHelp{ QStringLiteral(R"({"cmd":"page-click","widget"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Clicks the widget; answers with the page's signals: {\"event\":\"modified\"}, "
+			"{\"event\":\"childApply\"}, {\"event\":\"childReset\"}.") }, [state](Host &AHost, const QJsonObject &ACommand) {
 		QWidget *widget = findWidget(AHost, *state, ACommand);
 		if (!widget)
 			return;
@@ -323,19 +337,26 @@ void registerPagesFeature(Host &AHost, CommandRegistry &ARegistry)
 			AHost.error(QStringLiteral("\"%1\" is not a button").arg(widget->objectName()));
 		}
 	});
-	ARegistry.addScript(QStringLiteral("page-apply"), [state](Host &AHost, const QJsonObject &) {
+	ARegistry.addScript(QStringLiteral("page-apply"), CommandHelp{ QStringLiteral(R"({"cmd":"page-apply"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Applies the open page; answers with the page's signals: {\"event\":\"modified\"}, "
+			"{\"event\":\"childApply\"}, {\"event\":\"childReset\"}.") }, [state](Host &AHost, const QJsonObject &) {
 		if (requirePage(AHost, *state))
 			for (const OpenPage &open : state->pages)
 				if (open.widget)
 					open.page->apply();
 	});
-	ARegistry.addScript(QStringLiteral("page-reset"), [state](Host &AHost, const QJsonObject &) {
+	ARegistry.addScript(QStringLiteral("page-reset"), CommandHelp{ QStringLiteral(R"({"cmd":"page-reset"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Resets the open page; answers with the page's signals: {\"event\":\"modified\"}, "
+			"{\"event\":\"childApply\"}, {\"event\":\"childReset\"}.") }, [state](Host &AHost, const QJsonObject &) {
 		if (requirePage(AHost, *state))
 			for (const OpenPage &open : state->pages)
 				if (open.widget)
 					open.page->reset();
 	});
-	ARegistry.addScript(QStringLiteral("page-close"), [state](Host &AHost, const QJsonObject &) {
+	ARegistry.addScript(QStringLiteral("page-close"), CommandHelp{ QStringLiteral(R"({"cmd":"page-close"})"),
+		QT_TRANSLATE_NOOP("seltra-host", "Closes the open page; answers nothing.") }, [state](Host &AHost, const QJsonObject &) {
 		if (requirePage(AHost, *state))
 			closePages(AHost, *state);
 	});

@@ -1,6 +1,7 @@
 // The map search feature: hands every search provider the host's HTTP
 // requester, runs searches from the command interface and shows the
 // requests, the places found and the end of each reply.
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QScopeGuard>
 #include <geolocelement.h>
@@ -214,6 +215,11 @@ int searchCli(Host &AHost, const QStringList &AArgs)
 	{
 		const QString &arg = AArgs.at(i);
 		const bool hasValue = i + 1 < AArgs.size();
+		if (!hasValue && (arg == QLatin1String("--limit") || arg == QLatin1String("--reply") || arg == QLatin1String("--area")))
+		{
+			commandLineMessage(QStringLiteral("search"), QCoreApplication::translate("seltra-host", "%1 needs a value").arg(arg));
+			return 2;
+		}
 		if (arg == QLatin1String("--bounded"))
 			args.bounded = true;
 		else if (arg == QLatin1String("--next-page"))
@@ -230,7 +236,7 @@ int searchCli(Host &AHost, const QStringList &AArgs)
 		}
 		else if (arg == QLatin1String("--reply") && hasValue)
 		{
-			args.reply = ReplyAnswer::file(AArgs.at(++i));
+			args.reply = replyFromArgument(AArgs.at(++i));
 		}
 		else if (arg == QLatin1String("--area") && hasValue)
 		{
@@ -250,7 +256,9 @@ int searchCli(Host &AHost, const QStringList &AArgs)
 	}
 	if (positional.size() != 2 || !hasArea)
 	{
-		fprintf(stderr, "usage: seltra-host search PROVIDER TEXT --area S,W,N,E [--bounded] [--limit N] [--next-page] [--reply FILE]\n");
+		commandLineMessage(QStringLiteral("search"), QCoreApplication::translate("seltra-host",
+			"expected PROVIDER TEXT --area S,W,N,E [--bounded] [--limit N] [--next-page] [--reply FILE|-]; "
+			"\"seltra-host help search\" tells more"));
 		return 2;
 	}
 	args.provider = positional.at(0);
@@ -301,10 +309,21 @@ void registerSearchFeature(Host &, CommandRegistry &ARegistry)
 		for (IMapSearchProvider *provider : AHost.pluginsOf<IMapSearchProvider>())
 			provider->setHttpRequester(AHost.httpRequester());
 	});
-	ARegistry.addScript(QStringLiteral("provider"), providerScript);
-	ARegistry.addScript(QStringLiteral("search"), searchScript);
+	ARegistry.addScript(QStringLiteral("provider"), CommandHelp{ QStringLiteral(R"({"cmd":"provider","provider"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers "
+			"{\"event\":\"provider\",\"name\",\"icon\",\"features\",\"pageValues\":[min,max,default]}.") }, providerScript);
+	ARegistry.addScript(QStringLiteral("search"), CommandHelp{ QStringLiteral(R"({"cmd":"search","provider","text","area":[south,west,north,east],"bounded","limit","nextPage","reply":FILE|null})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers {\"event\":\"request\",\"url\"}, one {\"event\":\"poi\",...} per result, then "
+			"{\"event\":\"finished\",\"more\"}.") }, searchScript);
 	ARegistry.addCli(QStringLiteral("search"),
-		QStringLiteral("search PROVIDER TEXT --area S,W,N,E [--bounded] [--limit N] [--next-page] [--reply FILE]"), searchCli);
+		CommandHelp{ QStringLiteral(R"(search PROVIDER TEXT --area S,W,N,E [--bounded] [--limit N] [--next-page] [--reply FILE|-])"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Searches TEXT with the provider within the area (south, west, north, east); prints "
+			"{\"event\":\"request\",\"url\"}, one {\"event\":\"poi\",...} line per result and "
+			"{\"event\":\"finished\",\"more\"}. --reply answers the request with the bytes of FILE (- "
+			"for standard input) instead of the network.") }, searchCli);
 	ARegistry.addDemo(20, demoSearch);
 }
 

@@ -3,9 +3,12 @@
 // node and asks the tune information requester about a tune through the
 // host's network access manager.
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusError>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -335,7 +338,12 @@ extern "C" void onTerminationSignal(int)
 }
 
 const char *const TuneUsage =
-	"tune [--file PATH --format plain|xml] [--mpris] [--seconds N] [--info [--reply FILE]]";
+	"tune [--file PATH --format plain|xml] [--mpris] [--seconds N] [--info [--reply FILE|-]]";
+
+QString translated(const char *AText)
+{
+	return QCoreApplication::translate("seltra-host", AText);
+}
 
 int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 {
@@ -344,10 +352,17 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 	bool file = false, mpris = false, info = false;
 	ReplyAnswer answer;
 	qint64 seconds = 0;
+	const QString command = QStringLiteral("tune");
 	for (int i = 0; i < AArgs.size(); ++i)
 	{
 		const QString &arg = AArgs.at(i);
 		const bool hasValue = i + 1 < AArgs.size();
+		if (!hasValue && (arg == QLatin1String("--file") || arg == QLatin1String("--format") || arg == QLatin1String("--seconds")
+		                  || arg == QLatin1String("--reply")))
+		{
+			commandLineMessage(command, translated("%1 needs a value").arg(arg));
+			return 2;
+		}
 		if (arg == QLatin1String("--file") && hasValue)
 		{
 			file = true;
@@ -359,7 +374,7 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 			format = name == QLatin1String("plain") ? 0 : name == QLatin1String("xml") ? 1 : -2;
 			if (format == -2)
 			{
-				fprintf(stderr, "seltra-host tune: --format is plain or xml\n");
+				commandLineMessage(command, translated("--format is plain or xml"));
 				return 2;
 			}
 		}
@@ -369,14 +384,14 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 			seconds = AArgs.at(++i).toLongLong(&ok);
 			if (!ok || seconds < 0 || seconds > MaxSeconds)
 			{
-				fprintf(stderr, "seltra-host tune: --seconds needs a number from 0 to %lld\n", MaxSeconds);
+				commandLineMessage(command, translated("--seconds needs a number from 0 to %1").arg(MaxSeconds));
 				return 2;
 			}
 		}
 		else if (arg == QLatin1String("--reply") && hasValue)
 		{
 			info = true;
-			answer = ReplyAnswer::file(AArgs.at(++i));
+			answer = replyFromArgument(AArgs.at(++i));
 		}
 		else if (arg == QLatin1String("--mpris"))
 			mpris = true;
@@ -384,14 +399,14 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 			info = true;
 		else
 		{
-			fprintf(stderr, "usage: seltra-host %s\n", TuneUsage);
+			commandLineMessage(command, translated("unknown argument \"%1\"; expected %2").arg(arg, QLatin1String(TuneUsage)));
 			return 2;
 		}
 	}
 	QString failure;
 	if (!answer.load(&failure))
 	{
-		fprintf(stderr, "seltra-host tune: %s\n", qPrintable(failure));
+		commandLineMessage(command, failure);
 		return 1;
 	}
 
@@ -403,9 +418,30 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 	if (shown.isEmpty())
 		for (ITuneListener *listener : AHost.pluginsOf<ITuneListener>())
 			shown.insert(listenerName(listener->instance()));
+	QStringList running;
 	for (const QString &name : qAsConst(shown))
-		if (!findListener(AHost, name))
-			fprintf(stderr, "seltra-host tune: no tune listener \"%s\"\n", qPrintable(name));
+		if (findListener(AHost, name))
+			running.append(name);
+		else
+			commandLineMessage(command, translated("no tune listener \"%1\" is loaded").arg(name));
+	if (running.isEmpty())
+	{
+		commandLineMessage(command, translated("no tune listener to run: the plug-ins folder holds none of those asked for"));
+		return 1;
+	}
+	running.sort();
+	commandLineMessage(command, translated("listening with %1").arg(running.join(QStringLiteral(", "))));
+	if (running.contains(QStringLiteral("file")))
+	{
+		const QString listened = file ? fileName : Options::node(QLatin1String(OptionFileName)).value().toString();
+		if (listened.isEmpty())
+			commandLineMessage(command, translated("the file listener has no file to read; give one with --file PATH"));
+		else if (!QFileInfo::exists(listened))
+			commandLineMessage(command, translated("%1 does not exist (yet); the file listener reads it once it does").arg(listened));
+	}
+	if (running.contains(QStringLiteral("mpris")) && !QDBusConnection::sessionBus().isConnected())
+		commandLineMessage(command, translated("no session bus (%1); the mpris listener hears no player")
+		                 .arg(QDBusConnection::sessionBus().lastError().message()));
 
 	TuneFileOverride restoreOptions;
 	if (file)
@@ -536,10 +572,24 @@ void registerTuneFeature(Host &AHost, CommandRegistry &ARegistry)
 	});
 	TuneState *tune = new TuneState(AHost.features());
 	ARegistry.addStarted([tune](Host &AStarted) { followListeners(AStarted, *tune); });
-	ARegistry.addScript(QStringLiteral("tune-check"), tuneCheckScript);
-	ARegistry.addScript(QStringLiteral("current-tune"), currentTuneScript);
-	ARegistry.addScript(QStringLiteral("tune-info"), tuneInfoScript);
-	ARegistry.addCli(QStringLiteral("tune"), QLatin1String(TuneUsage), [tune](Host &ACalled, const QStringList &AArgs) {
+	ARegistry.addScript(QStringLiteral("tune-check"), CommandHelp{ QStringLiteral(R"({"cmd":"tune-check"})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Asks the listeners; their signals answer: "
+			"{\"event\":\"playing\",\"listener\",\"tune\":{...}}, {\"event\":\"stopped\",\"listener\"}.") }, tuneCheckScript);
+	ARegistry.addScript(QStringLiteral("current-tune"), CommandHelp{ QStringLiteral(R"({"cmd":"current-tune","listener"})"),
+		QT_TRANSLATE_NOOP("seltra-host", "Answers {\"event\":\"tune\",\"listener\",\"tune\":{...}}.") }, currentTuneScript);
+	ARegistry.addScript(QStringLiteral("tune-info"), CommandHelp{ QStringLiteral(R"({"cmd":"tune-info","artist","album","track","reply":FILE|null})"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Answers {\"event\":\"request\",\"url\"} or {\"event\":\"result\",\"value\":false}, then "
+			"{\"event\":\"tuneInfo\",\"artist\",\"album\",\"track\",\"info\"}.") }, tuneInfoScript);
+	ARegistry.addCli(QStringLiteral("tune"), CommandHelp{ QStringLiteral(R"(tune [--file PATH --format plain|xml] [--mpris] [--seconds N] [--info [--reply FILE|-]])"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Runs the tune listeners (all that are loaded, or those named) for N seconds (0, the "
+			"default: until interrupted) and prints {\"event\":\"playing\",\"listener\",\"tune\":{...}} "
+			"and {\"event\":\"stopped\",\"listener\"} as they signal; with --info also "
+			"{\"event\":\"tuneInfo\",...} for each tune, answered from FILE (- for standard input) when "
+			"--reply is given. Which listeners run, a file that does not exist yet and a missing "
+			"session bus are told on standard error.") }, [tune](Host &ACalled, const QStringList &AArgs) {
 		return tuneCli(ACalled, *tune, AArgs);
 	});
 	ARegistry.addDemo(40, demoTune);

@@ -7,7 +7,10 @@
 void registerWindowFeature(Host &AHost, CommandRegistry &ARegistry)
 {
 	Q_UNUSED(AHost)
-	ARegistry.addCli(QStringLiteral("window"), QStringLiteral("window                       the map window"),
+	ARegistry.addCli(QStringLiteral("window"), CommandHelp{ QStringLiteral(R"(window)"),
+		QT_TRANSLATE_NOOP("seltra-host",
+			"Opens the map window: the map, its sources, search and options; the exit code is 0 when it "
+			"is closed.") },
 		[](Host &AHost, const QStringList &) {
 			MapWindow window(AHost);
 			window.show();

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+#include <algorithm>
 #include <filenodes.h>
 #include <testlib.h>
 #include <unistd.h>
@@ -126,6 +127,52 @@ QStringList eventSummaries(const QStringList &ALines)
 	return summaries;
 }
 
+// What "run" tells on standard error after a script whose expected event
+// summaries are AEvents: how many commands failed, or nothing.
+QStringList scriptFailure(const QStringList &AEvents)
+{
+	const int failed = AEvents.filter(QRegularExpression(QStringLiteral("^error \\d+$"))).size();
+	if (failed == 0)
+		return QStringList();
+	return { QStringLiteral("seltra-host run: %1 command(s) failed; the error events on standard output tell which and why").arg(failed) };
+}
+
+// Runs the built host with AEnvironment added to the test's own.
+HostRun runHostWith(const QStringList &AArguments, const QStringList &AEnvironment, const QByteArray &AInput = QByteArray())
+{
+	QProcess host;
+	QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+	for (const QString &variable : AEnvironment)
+		environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+	host.setProcessEnvironment(environment);
+	host.start(TestLib::hostPath(), AArguments);
+	HostRun result;
+	if (!host.waitForStarted(10000))
+		return result;
+	host.write(AInput);
+	host.closeWriteChannel();
+	if (!host.waitForFinished(60000))
+	{
+		host.kill();
+		host.waitForFinished();
+		return result;
+	}
+	result.exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
+	result.lines = QString::fromUtf8(host.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+	result.errors = QString::fromUtf8(host.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+	return result;
+}
+
+// Every entry of AWanted that no line of ALines starts with.
+QStringList missingLines(const QStringList &ALines, const QStringList &AWanted)
+{
+	QStringList missing;
+	for (const QString &wanted : AWanted)
+		if (std::none_of(ALines.cbegin(), ALines.cend(), [&wanted](const QString &ALine) { return ALine.startsWith(wanted); }))
+			missing.append(wanted);
+	return missing;
+}
+
 QStringList linesNaming(const QStringList &ALines, const QString &AText)
 {
 	QStringList found;
@@ -148,8 +195,8 @@ private slots:
 	void sourcesCommand();
 	void tileCommand_data();
 	void tileCommand();
-	void commandLineErrors_data();
-	void commandLineErrors();
+	void commandLineMessages_data();
+	void commandLineMessages();
 	void script_data();
 	void script();
 	void googlePage();
@@ -174,6 +221,18 @@ private slots:
 	void longScriptLines();
 	void tuneForLongerThanATimer_data();
 	void tuneForLongerThanATimer();
+	void exitCodes_data();
+	void exitCodes();
+	void help_data();
+	void help();
+	void readOnlyCommandsLeaveNoOptions_data();
+	void readOnlyCommandsLeaveNoOptions();
+	void optionForOneRun_data();
+	void optionForOneRun();
+	void tuneMessages_data();
+	void tuneMessages();
+	void logCategories_data();
+	void logCategories();
 };
 
 void TestHost::initTestCase()
@@ -281,7 +340,6 @@ void TestHost::tileCommand_data()
 		<< QStringList{ "b /kosmo/1/0/1.png", "c /kosmo/1/0/1.png", "d /kosmo/1/0/1.png", "a /kosmo/1/0/1.png" } << QString();
 	QTest::newRow("osm cycle at the origin") << QStringList{ "tile", "osm", "3", "0", "0", "0" }
 		<< QStringList{ "b /cycle/0/0/0.png" } << QString();
-	QTest::newRow("osm mode 4 is null") << QStringList{ "tile", "osm", "4", "1", "0", "0" } << QStringList{ "null" } << QString();
 	QTest::newRow("count 0 prints nothing") << QStringList{ "tile", "osm", "0", "1", "0", "0", "--count", "0" } << QStringList() << QString();
 	QTest::newRow("google map, English: digits 1, 2, 3, 0")
 		<< QStringList{ "--locale", "en_US", "tile", "google", "0", "3", "4", "2", "--count", "4" }
@@ -298,11 +356,6 @@ void TestHost::tileCommand_data()
 	QTest::newRow("google satellite, version 0 by --option")
 		<< QStringList{ "--option", "map.source.google.version.satellite=0", "tile", "google", "2", "3", "4", "2" }
 		<< QStringList{ "1 /kh?v=0&x=4&y=2&z=3" } << QString();
-	QTest::newRow("google modes -1 and 4 are null")
-		<< QStringList{ "tile", "google", "-1", "3", "4", "2", "--count", "2" } << QStringList{ "null", "null" } << QString();
-	QTest::newRow("malformed --option is skipped")
-		<< QStringList{ "--locale", "en_US", "--option", "novalue", "tile", "google", "0", "0", "0", "0" }
-		<< QStringList{ "1 /vt?lyrs=m@169000000&hl=en&x=0&y=0&z=0" } << "novalue";
 	QTest::newRow("unknown locale falls back to C")
 		<< QStringList{ "--locale", "xx_YY", "tile", "google", "0", "0", "0", "0" }
 		<< QStringList{ "1 /vt?lyrs=m@169000000&hl=C&x=0&y=0&z=0" } << "xx_YY";
@@ -326,7 +379,7 @@ void TestHost::tileCommand()
 	QCOMPARE(run.errors.size(), warning.isEmpty() ? 0 : 1);
 }
 
-void TestHost::commandLineErrors_data()
+void TestHost::commandLineMessages_data()
 {
 	QTest::addColumn<QStringList>("arguments");
 	QTest::addColumn<int>("exitCode");
@@ -341,11 +394,11 @@ void TestHost::commandLineErrors_data()
 		<< 2 << "--seconds";
 	QTest::newRow("negative tune seconds") << QStringList{ "tune", "--seconds", "-1" } << 2 << "--seconds";
 	QTest::newRow("unknown command") << QStringList{ "fly" } << 2 << "fly";
-	QTest::newRow("no command") << QStringList() << 2 << "usage";
+	QTest::newRow("no command") << QStringList() << 2 << "no command given";
 	QTest::newRow("script file missing") << QStringList{ "run", "/nonexistent/script.jsonl" } << 1 << "/nonexistent/script.jsonl";
 }
 
-void TestHost::commandLineErrors()
+void TestHost::commandLineMessages()
 {
 	QFETCH(QStringList, arguments);
 	QFETCH(int, exitCode);
@@ -429,8 +482,8 @@ void TestHost::script()
 	folder.addPlugin(QStringLiteral("map-source-osm"));
 	folder.addPlugin(QStringLiteral("map-source-google"));
 	const HostRun run = folder.runScript(script, { "--locale", "en_US" });
-	QCOMPARE(run.exitCode, 0);
-	QCOMPARE(run.errors, QStringList());
+	QCOMPARE(run.exitCode, scriptFailure(events).isEmpty() ? 0 : 1);
+	QCOMPARE(run.errors, scriptFailure(events));
 	QCOMPARE(eventSummaries(run.lines), events);
 }
 
@@ -462,7 +515,7 @@ void TestHost::googlePage()
 		R"({"cmd":"page-show"})",
 		R"({"cmd":"page-open","node":"Map.Yandex"})",
 	}, { "--locale", "en_US" });
-	QCOMPARE(run.exitCode, 0);
+	QCOMPARE(run.exitCode, 1);
 	QCOMPARE(eventSummaries(run.lines), (QStringList{
 		"page Map.Google 500 SettingsGoogle " + defaults,
 		R"({"event":"modified"})",
@@ -504,7 +557,7 @@ void TestHost::malformedScriptLines()
 		R"({"cmd":"tile","source":"osm","mode":0,"zoom":1,"x":0,"y":0})" "\n"
 		R"({"cmd":"tile","source":"osm","mode":0,"zoom":1,"x":0,"y":0})");
 	const HostRun run = folder.run({ "run" }, script);
-	QCOMPARE(run.exitCode, 0);
+	QCOMPARE(run.exitCode, 1);
 	QCOMPARE(eventSummaries(run.lines), (QStringList{
 		R"({"event":"option","key":"a.b","value":null})",
 		"error 2", "error 3", "error 4", "error 5", "error 6", "error 7", "error 9", "error 10", "error 11",
@@ -567,8 +620,9 @@ void TestHost::duplicateKeys()
 	QFETCH(QStringList, script);
 	QFETCH(QStringList, events);
 	HostFolder folder;
+	folder.addPlugin(QStringLiteral("map-source-osm"));
 	const HostRun run = folder.runScript(script);
-	QCOMPARE(run.exitCode, 0);
+	QCOMPARE(run.exitCode, scriptFailure(events).isEmpty() ? 0 : 1);
 	QCOMPARE(eventSummaries(run.lines), events);
 	for (const QString &line : run.lines)
 	{
@@ -617,7 +671,7 @@ void TestHost::unusableReply()
 	const QString dir = QFileInfo(folder.pluginDir()).absolutePath();
 	const HostRun run = folder.runScript({ command.arg(reply.arg(dir)), command.arg(QStringLiteral("null")) },
 	                                     { "--locale", "en_US" });
-	QCOMPARE(run.exitCode, 0);
+	QCOMPARE(run.exitCode, 1);
 	QVERIFY2(run.lines.size() >= 3, qPrintable(run.lines.join(QLatin1Char('\n'))));
 	const QJsonObject error = jsonObject(run.lines.first());
 	QCOMPARE(error.value(QLatin1String("event")).toString(), QStringLiteral("error"));
@@ -679,11 +733,12 @@ void TestHost::missingPluginFolder()
 	QString errors;
 	const QStringList lines = TestLib::runHost({ "--plugins", missing, "--options", dir.filePath(QStringLiteral("options.xml")),
 	                                             "plugins" }, QByteArray(), &exitCode, &errors);
-	QCOMPARE(exitCode, 0);
+	QCOMPARE(exitCode, 2);
 	QCOMPARE(lines, QStringList());
 	const QStringList errorLines = errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-	QCOMPARE(errorLines.size(), 1);
+	QCOMPARE(errorLines.size(), 2);
 	QVERIFY2(errorLines.first().contains(missing), qPrintable(errorLines.first()));
+	QVERIFY2(errorLines.last().contains(QLatin1String("no plug-ins found in ") + missing), qPrintable(errorLines.last()));
 }
 
 // pluginInfo of all, initConnections of all, then initObjects, initSettings
@@ -944,7 +999,7 @@ void TestHost::emptyOptionKeyRefused()
 		R"({"cmd":"option-set","key":"map.source.google.version.map","value":170})",
 		R"({"cmd":"option-set","key":"some.text","value":"kept"})",
 		command, getMap, getText });
-	QCOMPARE(run.exitCode, 0);
+	QCOMPARE(run.exitCode, 1);
 	QCOMPARE(eventSummaries(run.lines), QStringList{ "error 3" } + stored);
 	QVERIFY2(jsonObject(run.lines.first()).value(QLatin1String("message")).toString().contains(QLatin1String("\"key\"")),
 	         qPrintable(run.lines.first()));
@@ -982,8 +1037,9 @@ void TestHost::longScriptLines()
 	QFETCH(QByteArray, script);
 	QFETCH(QStringList, events);
 	HostFolder folder;
+	folder.addPlugin(QStringLiteral("map-source-osm"));
 	const HostRun run = folder.run({ "run" }, script);
-	QCOMPARE(run.exitCode, 0);
+	QCOMPARE(run.exitCode, scriptFailure(events).isEmpty() ? 0 : 1);
 	QCOMPARE(eventSummaries(run.lines), events);
 	for (const QString &line : run.lines)
 		if (jsonObject(line).value(QLatin1String("event")) == QLatin1String("error"))
@@ -1005,6 +1061,7 @@ void TestHost::tuneForLongerThanATimer()
 {
 	QFETCH(QString, seconds);
 	HostFolder folder;
+	folder.addPlugin(QStringLiteral("tune-listener-file"));
 	QProcess host;
 	host.start(TestLib::hostPath(), { "--plugins", folder.pluginDir(), "--options", folder.optionsFile(),
 	                                  "tune", "--seconds", seconds });
@@ -1017,6 +1074,336 @@ void TestHost::tuneForLongerThanATimer()
 	QCOMPARE(host.exitCode(), 0);
 	const QByteArray errors = host.readAllStandardError();
 	QVERIFY2(!errors.contains("QTimer"), errors.constData());
+}
+
+// Each way the command line ends, with what it tells on standard error:
+// 0 done, 1 ran but something failed, 2 a usage error. "@empty" stands for
+// an empty folder.
+void TestHost::exitCodes_data()
+{
+	QTest::addColumn<QStringList>("arguments");
+	QTest::addColumn<QByteArray>("input");
+	QTest::addColumn<int>("exitCode");
+	QTest::addColumn<int>("outputLines");
+	QTest::addColumn<QStringList>("errors");
+	const QByteArray tile = R"({"cmd":"tile","source":"osm","mode":0,"zoom":1,"x":0,"y":0})" "\n";
+	QTest::newRow("tile: a mode the source lacks") << QStringList{ "tile", "osm", "9", "1", "0", "0" } << QByteArray() << 1 << 0
+		<< QStringList{ R"(seltra-host tile: map source "osm" has no mode 9; its modes are 0 (Map), 1 (Mapsurfer), 2 (Osmosnimki), 3 (Cycle))" };
+	QTest::newRow("tile: a negative mode") << QStringList{ "tile", "google", "-1", "3", "4", "2", "--count", "2" } << QByteArray() << 1 << 0
+		<< QStringList{ R"(seltra-host tile: map source "google" has no mode -1; its modes are 0 (Map), 1 (Hybrid), 2 (Satellite), 3 (Landscape))" };
+	QTest::newRow("tile: a zoom above the mode's range") << QStringList{ "tile", "google", "3", "16", "0", "0" } << QByteArray() << 1 << 0
+		<< QStringList{ R"(seltra-host tile: zoom 16 is outside mode 3 (Landscape) of map source "google", which goes from 0 to 15)" };
+	QTest::newRow("tile: the top zoom of the mode") << QStringList{ "tile", "google", "3", "15", "0", "0" } << QByteArray() << 0 << 1
+		<< QStringList();
+	QTest::newRow("tile: an unknown source") << QStringList{ "tile", "nowhere", "0", "1", "0", "0" } << QByteArray() << 1 << 0
+		<< QStringList{ R"(seltra-host tile: no map source "nowhere"; the sources loaded are: google, osm)" };
+	QTest::newRow("tile: --count without its value") << QStringList{ "tile", "osm", "0", "1", "0", "0", "--count" } << QByteArray() << 2 << 0
+		<< QStringList{ "seltra-host tile: --count needs a value" };
+	QTest::newRow("run: every command played") << QStringList{ "run" } << tile << 0 << 1 << QStringList();
+	QTest::newRow("run -: the script from standard input") << QStringList{ "run", "-" } << tile + tile << 0 << 2 << QStringList();
+	QTest::newRow("run: an error event") << QStringList{ "run" } << "not json\n" + tile << 1 << 2
+		<< QStringList{ "seltra-host run: 1 command(s) failed; the error events on standard output tell which and why" };
+	QTest::newRow("run: a folder for a script") << QStringList{ "run", "/" } << QByteArray() << 1 << 0
+		<< QStringList{ "seltra-host run: cannot read /: it is a folder" };
+	QTest::newRow("run: two scripts") << QStringList{ "run", "a", "b" } << QByteArray() << 2 << 0
+		<< QStringList{ "seltra-host run: takes one script file at most, or - for standard input" };
+	QTest::newRow("search: a reply file that cannot be read")
+		<< QStringList{ "search", "osm", "Tverskaya", "--area", "55,37,56,38", "--reply", "/nonexistent/reply.xml" } << QByteArray() << 1 << 0
+		<< QStringList{ "seltra-host search: cannot read the reply file /nonexistent/reply.xml" };
+	QFile reply(TestLib::dataPath(QStringLiteral("mapsearch/nominatim-no-type.xml")));
+	QVERIFY(reply.open(QIODevice::ReadOnly));
+	QTest::newRow("search: the reply from standard input")
+		<< QStringList{ "search", "osm", "Tverskaya", "--area", "55,37,56,38", "--reply", "-" } << reply.readAll() << 0 << 3 << QStringList();
+	QTest::newRow("search: --reply without its value") << QStringList{ "search", "osm", "Tverskaya", "--area", "55,37,56,38", "--reply" }
+		<< QByteArray() << 2 << 0 << QStringList{ "seltra-host search: --reply needs a value" };
+	QTest::newRow("an option without its value") << QStringList{ "--options" } << QByteArray() << 2 << 0
+		<< QStringList{ R"(seltra-host: Missing value after '--options'. "seltra-host --help" lists the options.)" };
+	QTest::newRow("--option without KEY=") << QStringList{ "--option", "novalue", "tile", "osm", "0", "1", "0", "0" } << QByteArray() << 2 << 0
+		<< QStringList{ "seltra-host: --option novalue: expected KEY=VALUE, for example --option map.source.google.version.map=170" };
+	QTest::newRow("--option: text for a number")
+		<< QStringList{ "--option", "map.source.google.version.map=v2", "tile", "google", "0", "1", "0", "0" } << QByteArray() << 2 << 0
+		<< QStringList{ "seltra-host: --option map.source.google.version.map=v2: map.source.google.version.map takes a whole number, like its default 169" };
+	QTest::newRow("an unknown option") << QStringList{ "--fly", "plugins" } << QByteArray() << 2 << 0
+		<< QStringList{ R"(seltra-host: Unknown option 'fly'. "seltra-host --help" lists the options.)" };
+	QTest::newRow("an unknown command") << QStringList{ "fly" } << QByteArray() << 2 << 0
+		<< QStringList{ R"(seltra-host: unknown command "fly"; "seltra-host --help" lists the commands)" };
+	QTest::newRow("a command of scripts") << QStringList{ "zoom", "osm", "0" } << QByteArray() << 2 << 0
+		<< QStringList{ R"(seltra-host: "zoom" is a command of scripts: give it to "seltra-host run" as {"cmd":"zoom",...}; "seltra-host help zoom" tells its members)" };
+	QTest::newRow("no command") << QStringList() << QByteArray() << 2 << 0
+		<< QStringList{ R"(seltra-host: no command given; "seltra-host --help" lists the commands)" };
+	QTest::newRow("a plug-ins folder that does not exist") << QStringList{ "--plugins", "/nonexistent/plugins", "run" } << tile << 2 << 0
+		<< QStringList{ "seltra-host: /nonexistent/plugins: no such folder",
+		                "seltra-host: no plug-ins found in /nonexistent/plugins; give the folder of the plug-in libraries with --plugins DIR" };
+	QTest::newRow("a plug-ins folder without plug-ins") << QStringList{ "--plugins", "@empty", "sources" } << QByteArray() << 2 << 0
+		<< QStringList{ "seltra-host: no plug-ins found in @empty; give the folder of the plug-in libraries with --plugins DIR" };
+}
+
+void TestHost::exitCodes()
+{
+	QFETCH(QStringList, arguments);
+	QFETCH(QByteArray, input);
+	QFETCH(int, exitCode);
+	QFETCH(int, outputLines);
+	QFETCH(QStringList, errors);
+	HostFolder folder;
+	folder.addPlugin(QStringLiteral("map-source-osm"));
+	folder.addPlugin(QStringLiteral("map-source-google"));
+	folder.addPlugin(QStringLiteral("map-search-osm"));
+	const QString empty = QDir(folder.path()).filePath(QStringLiteral("empty"));
+	QVERIFY(QDir().mkpath(empty));
+	arguments.replaceInStrings(QStringLiteral("@empty"), empty);
+	errors.replaceInStrings(QStringLiteral("@empty"), empty);
+
+	const HostRun run = folder.run(arguments, input);
+	QCOMPARE(run.exitCode, exitCode);
+	QCOMPARE(run.lines.size(), outputLines);
+	QCOMPARE(run.errors, errors);
+}
+
+// Help needs no plug-ins: the options, every command with what it takes
+// and prints, the script commands with what they answer, the exit codes.
+void TestHost::help_data()
+{
+	QTest::addColumn<QStringList>("arguments");
+	QTest::addColumn<int>("exitCode");
+	QTest::addColumn<QStringList>("shown");
+	QTest::addColumn<QStringList>("absent");
+	const QStringList whole{ "--plugins <DIR>", "--options <FILE>", "--locale <NAME>", "--option <KEY=VALUE>", "--proxy <URL>",
+		"--verbose", "--version", "  tile SOURCE MODE ZOOM X Y [--count N]", "  run [FILE|-]", "  window", "  demo",
+		R"(  {"cmd":"option-get","key"})", R"(Answers {"event":"option","key","value"})", R"(  {"cmd":"wait","ms"})",
+		"Exit codes:", "2  usage error" };
+	const QStringList tile{ "Usage: seltra-host [options] tile SOURCE MODE ZOOM X Y [--count N]", "in mode MODE of map source SOURCE",
+		R"(In a script of "run":)", R"(  {"cmd":"tile","source","mode","zoom","x","y"})", "the source's own answer, null included" };
+	QTest::newRow("--help") << QStringList{ "--help" } << 0 << whole << QStringList();
+	QTest::newRow("-h") << QStringList{ "-h" } << 0 << whole << QStringList();
+	QTest::newRow("help") << QStringList{ "help" } << 0 << whole << QStringList();
+	QTest::newRow("help tile") << QStringList{ "help", "tile" } << 0 << tile << QStringList{ "--verbose" };
+	QTest::newRow("tile --help") << QStringList{ "tile", "--help" } << 0 << tile << QStringList{ "--verbose" };
+	QTest::newRow("zoom --help") << QStringList{ "zoom", "--help" } << 0
+		<< QStringList{ R"(  {"cmd":"zoom","source","mode"})" } << QStringList{ "Usage:" };
+	QTest::newRow("help of a script command") << QStringList{ "help", "zoom" } << 0
+		<< QStringList{ R"(  {"cmd":"zoom","source","mode"})", R"(Answers {"event":"zoom","min","max","mercator"}.)" } << QStringList{ "Usage:" };
+	QTest::newRow("help run") << QStringList{ "help", "run" } << 0
+		<< QStringList{ "Usage: seltra-host [options] run [FILE|-]", "or of standard input when FILE is - or left out" } << QStringList();
+	QTest::newRow("tune --help") << QStringList{ "tune", "--help" } << 0
+		<< QStringList{ "Usage: seltra-host [options] tune [--file PATH --format plain|xml] [--mpris] [--seconds N] [--info [--reply FILE|-]]" }
+		<< QStringList();
+	QTest::newRow("--version") << QStringList{ "--version" } << 0 << QStringList{ "seltra-host 1.0" } << QStringList{ "Usage:" };
+	QTest::newRow("help of an unknown command") << QStringList{ "help", "fly" } << 2 << QStringList() << QStringList{ "Usage:" };
+}
+
+void TestHost::help()
+{
+	QFETCH(QStringList, arguments);
+	QFETCH(int, exitCode);
+	QFETCH(QStringList, shown);
+	QFETCH(QStringList, absent);
+	QTemporaryDir dir;
+	int code = -1;
+	QString errors;
+	const QStringList lines = TestLib::runHost(QStringList{ "--plugins", "/nonexistent/plugins", "--options",
+		dir.filePath(QStringLiteral("options.xml")) } + arguments, QByteArray(), &code, &errors);
+	QCOMPARE(code, exitCode);
+	// Help is wrapped to the terminal's width: texts are compared with
+	// their white space simplified.
+	const QString output = lines.join(QLatin1Char(' ')).simplified();
+	for (const QString &text : shown)
+		QVERIFY2(output.contains(text.simplified()), qPrintable(text + QStringLiteral(" not in:\n") + lines.join(QLatin1Char('\n'))));
+	for (const QString &text : absent)
+		QVERIFY2(!output.contains(text.simplified()), qPrintable(text));
+	if (exitCode == 0)
+		QCOMPARE(errors, QString());
+	else
+		QCOMPARE(errors, QStringLiteral("seltra-host: unknown command \"fly\"; \"seltra-host --help\" lists the commands\n"));
+}
+
+// A command that only reads makes neither the options file nor its folder,
+// where the options are by default (the user's config folder) or where
+// --options says.
+void TestHost::readOnlyCommandsLeaveNoOptions_data()
+{
+	QTest::addColumn<QStringList>("arguments");
+	QTest::addColumn<int>("exitCode");
+	QTest::newRow("plugins") << QStringList{ "plugins" } << 0;
+	QTest::newRow("sources") << QStringList{ "sources" } << 0;
+	QTest::newRow("tile") << QStringList{ "tile", "osm", "0", "1", "0", "0" } << 0;
+	QTest::newRow("tile of a mode the source lacks") << QStringList{ "tile", "osm", "9", "1", "0", "0" } << 1;
+	QTest::newRow("tile with --option") << QStringList{ "--option", "map.source.google.version.map=5", "tile", "google", "0", "1", "0", "0" } << 0;
+	QTest::newRow("demo") << QStringList{ "demo" } << 0;
+	QTest::newRow("--help") << QStringList{ "--help" } << 0;
+	QTest::newRow("--version") << QStringList{ "--version" } << 0;
+	QTest::newRow("help tile") << QStringList{ "help", "tile" } << 0;
+}
+
+void TestHost::readOnlyCommandsLeaveNoOptions()
+{
+	QFETCH(QStringList, arguments);
+	QFETCH(int, exitCode);
+	HostFolder folder;
+	folder.addPlugin(QStringLiteral("map-source-osm"));
+	folder.addPlugin(QStringLiteral("map-source-google"));
+	// The demo sets the file listener's options for the time of its sample.
+	folder.addPlugin(QStringLiteral("tune-listener-file"));
+	const QString config = QDir(folder.path()).filePath(QStringLiteral("config"));
+	const QString given = QDir(folder.path()).filePath(QStringLiteral("given/options.xml"));
+
+	const HostRun byDefault = runHostWith(QStringList{ "--plugins", folder.pluginDir() } + arguments,
+	                                      { QStringLiteral("XDG_CONFIG_HOME=") + config });
+	QCOMPARE(byDefault.exitCode, exitCode);
+	QVERIFY2(!QFileInfo::exists(config), qPrintable(TestLib::folderEntries(folder.path()).join(QLatin1Char(' '))));
+	const HostRun run = runHostWith(QStringList{ "--plugins", folder.pluginDir(), "--options", given } + arguments,
+	                                { QStringLiteral("XDG_CONFIG_HOME=") + config });
+	QCOMPARE(run.exitCode, exitCode);
+	QVERIFY(!QFileInfo::exists(QFileInfo(given).absolutePath()));
+	QVERIFY(!QFileInfo::exists(config));
+}
+
+// --option holds for one run, typed as the option's default, and is never
+// written: neither it nor a change of the same option in that run; what
+// the file stored is there again in the next run.
+void TestHost::optionForOneRun_data()
+{
+	QTest::addColumn<QString>("option");
+	QTest::addColumn<QString>("key");
+	QTest::addColumn<QString>("runValue");
+	QTest::addColumn<QString>("defaultValue");
+	QTest::newRow("a number stays a number") << "map.source.google.version.map=5" << "map.source.google.version.map" << "5" << "169";
+	QTest::newRow("a flag") << "roster.tune.info_requester.last_fm.autocorrect=false"
+		<< "roster.tune.info_requester.last_fm.autocorrect" << "false" << "true";
+	QTest::newRow("an option without a default is text") << "some.key=12" << "some.key" << "\"12\"" << "null";
+	QTest::newRow("a value holding =") << "some.key=a=b" << "some.key" << "\"a=b\"" << "null";
+}
+
+void TestHost::optionForOneRun()
+{
+	QFETCH(QString, option);
+	QFETCH(QString, key);
+	QFETCH(QString, runValue);
+	QFETCH(QString, defaultValue);
+	HostFolder folder;
+	folder.addPlugin(QStringLiteral("map-source-google"));
+	folder.addPlugin(QStringLiteral("tune-info-lastfm"));
+	const QString get = QStringLiteral(R"({"cmd":"option-get","key":"%1"})").arg(key);
+	const QString answer = QStringLiteral(R"({"event":"option","key":"%1","value":%2})").arg(key);
+	const QString unrelated = QStringLiteral(R"({"cmd":"option-set","key":"unrelated.key","value":1})");
+
+	const HostRun run = folder.runScript({ get, QStringLiteral(R"({"cmd":"option-set","key":"%1","value":7})").arg(key), get, unrelated },
+	                                     { "--option", option });
+	QCOMPARE(run.exitCode, 0);
+	QCOMPARE(run.lines, (QStringList{ answer.arg(runValue), answer.arg(7) }));
+	QFile file(folder.optionsFile());
+	QVERIFY(file.open(QIODevice::ReadOnly));
+	const QByteArray content = file.readAll();
+	QVERIFY2(content.contains("unrelated.key") && !content.contains(key.toUtf8()), content.constData());
+	file.close();
+
+	const HostRun next = folder.runScript({ get });
+	QCOMPARE(next.lines, QStringList{ answer.arg(defaultValue) });
+
+	// A stored value is hidden for the run, and kept.
+	const HostRun store = folder.runScript({ QStringLiteral(R"({"cmd":"option-set","key":"%1","value":8})").arg(key) });
+	QCOMPARE(store.exitCode, 0);
+	const HostRun hidden = folder.runScript({ get }, { "--option", option });
+	QCOMPARE(hidden.lines, QStringList{ answer.arg(runValue) });
+	const HostRun kept = folder.runScript({ get });
+	QCOMPARE(kept.lines, QStringList{ answer.arg(8) });
+}
+
+// "tune" tells on standard error which listeners run and what keeps one
+// from hearing anything, instead of staying silent for its time. The
+// tests run without a session bus.
+void TestHost::tuneMessages_data()
+{
+	QTest::addColumn<QStringList>("plugins");
+	QTest::addColumn<QStringList>("arguments");
+	QTest::addColumn<int>("exitCode");
+	QTest::addColumn<QStringList>("errors");
+	const QStringList both{ "tune-listener-file", "tune-listener-mpris" };
+	QTest::newRow("no listener loaded") << QStringList{ "map-source-osm" } << QStringList{ "tune", "--seconds", "30" } << 1
+		<< QStringList{ "seltra-host tune: no tune listener to run: the plug-ins folder holds none of those asked for" };
+	QTest::newRow("a listener named that is not loaded") << QStringList{ "tune-listener-file" } << QStringList{ "tune", "--mpris", "--seconds", "30" }
+		<< 1 << QStringList{ R"(seltra-host tune: no tune listener "mpris" is loaded)",
+		                     "seltra-host tune: no tune listener to run: the plug-ins folder holds none of those asked for" };
+	QTest::newRow("a file that does not exist yet") << both
+		<< QStringList{ "tune", "--file", "/nonexistent/now-playing.txt", "--format", "plain", "--seconds", "1" } << 0
+		<< QStringList{ "seltra-host tune: listening with file",
+		                "seltra-host tune: /nonexistent/now-playing.txt does not exist (yet); the file listener reads it once it does" };
+	QTest::newRow("no file to read") << QStringList{ "tune-listener-file" } << QStringList{ "tune", "--seconds", "1" } << 0
+		<< QStringList{ "seltra-host tune: listening with file",
+		                "seltra-host tune: the file listener has no file to read; give one with --file PATH" };
+	QTest::newRow("no session bus") << both << QStringList{ "tune", "--mpris", "--seconds", "1" } << 0
+		<< QStringList{ "seltra-host tune: listening with mpris", "seltra-host tune: no session bus (" };
+	QTest::newRow("every listener loaded") << both << QStringList{ "tune", "--seconds", "1" } << 0
+		<< QStringList{ "seltra-host tune: listening with file, mpris", "seltra-host tune: no session bus (" };
+	QTest::newRow("--file without its value") << both << QStringList{ "tune", "--file" } << 2
+		<< QStringList{ "seltra-host tune: --file needs a value" };
+}
+
+void TestHost::tuneMessages()
+{
+	QFETCH(QStringList, plugins);
+	QFETCH(QStringList, arguments);
+	QFETCH(int, exitCode);
+	QFETCH(QStringList, errors);
+	HostFolder folder;
+	for (const QString &plugin : plugins)
+		folder.addPlugin(plugin);
+	const HostRun run = folder.run(arguments);
+	QCOMPARE(run.exitCode, exitCode);
+	QCOMPARE(run.lines, QStringList());
+	QCOMPARE(missingLines(run.errors, errors), QStringList());
+	QVERIFY2(run.errors.size() <= errors.size() + 1, qPrintable(run.errors.join(QLatin1Char('\n'))));
+}
+
+// The log of the host and of the plug-ins is quiet by default and shows
+// its categories with --verbose or QT_LOGGING_RULES; every category that
+// shows is listed in the file installed for the logging tools.
+void TestHost::logCategories_data()
+{
+	QTest::addColumn<QStringList>("arguments");
+	QTest::addColumn<QString>("rules");
+	QTest::addColumn<QStringList>("shown");
+	const QString host = QStringLiteral("seltra.host: plug-ins folder ");
+	const QString options = QStringLiteral("seltra.host: options file ");
+	const QString osm = QStringLiteral("seltra.mapsearchproviderosm: No \"Type\" attribute found!");
+	QTest::newRow("quiet by default") << QStringList() << QString() << QStringList();
+	QTest::newRow("--verbose") << QStringList{ "--verbose" } << QString() << QStringList{ options, host, osm };
+	QTest::newRow("rules pick one category") << QStringList() << "seltra.mapsearchproviderosm.info=true" << QStringList{ osm };
+	QTest::newRow("rules turn off one category of --verbose") << QStringList{ "--verbose" } << "seltra.host.info=false" << QStringList{ osm };
+	QTest::newRow("rules turn on the host's category") << QStringList() << "seltra.host.info=true" << QStringList{ options, host };
+	QTest::newRow("--option is told") << QStringList{ "--verbose", "--option", "map.search.osm.limit=3" } << "seltra.mapsearchproviderosm.info=false"
+		<< QStringList{ options, host, "seltra.host: option map.search.osm.limit for this run: 3" };
+}
+
+void TestHost::logCategories()
+{
+	QFETCH(QStringList, arguments);
+	QFETCH(QString, rules);
+	QFETCH(QStringList, shown);
+	HostFolder folder;
+	folder.addPlugin(QStringLiteral("map-search-osm"));
+	const HostRun run = runHostWith(QStringList{ "--plugins", folder.pluginDir(), "--options", folder.optionsFile() } + arguments
+		+ QStringList{ "search", "osm", "Tverskaya", "--area", "55,37,56,38", "--reply", TestLib::dataPath(QStringLiteral("mapsearch/nominatim-no-type.xml")) },
+		{ QStringLiteral("QT_LOGGING_RULES=") + rules });
+	QCOMPARE(run.exitCode, 0);
+	QVERIFY2(!linesNaming(run.lines, QStringLiteral("\"event\":\"poi\"")).isEmpty(), qPrintable(run.lines.join(QLatin1Char('\n'))));
+	QCOMPARE(missingLines(run.errors, shown), QStringList());
+
+	QFile listed(TestLib::dataPath(QStringLiteral("../../utils/seltra.categories")));
+	QVERIFY(listed.open(QIODevice::ReadOnly));
+	QStringList categories;
+	for (const QByteArray &line : listed.readAll().split('\n'))
+		if (!line.startsWith('#') && !line.trimmed().isEmpty())
+			categories.append(QString::fromUtf8(line.left(line.indexOf(' '))));
+	int logLines = 0;
+	for (const QString &line : run.errors)
+	{
+		if (!line.startsWith(QLatin1String("seltra.")))
+			continue;
+		++logLines;
+		QVERIFY2(categories.contains(line.section(QLatin1Char(':'), 0, 0)), qPrintable(line));
+	}
+	QCOMPARE(logLines, shown.size());
 }
 
 QTEST_MAIN(TestHost)

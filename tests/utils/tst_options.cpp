@@ -99,6 +99,11 @@ private slots:
 
 	void storedTextReadAsNumber_data();
 	void storedTextReadAsNumber();
+
+	void runValueReadAsDefault_data();
+	void runValueReadAsDefault();
+	void runValueIsNeverWritten();
+	void unchangedTreeLeavesNoFile();
 private:
 	QString optionsFile() const { return FDir->filePath(QStringLiteral("options.xml")); }
 	QTemporaryDir *FDir = nullptr;
@@ -656,6 +661,117 @@ void tst_Options::storedTextReadAsNumber()
 	QCOMPARE(value.toInt(&ok), asInt);
 	QCOMPARE(ok, intOk);
 	QCOMPARE(value.toBool(), asBool);
+}
+
+// A value of one run is given as text and read as its default's type,
+// registered after it as plug-ins register theirs; a text of another type
+// is not used.
+void tst_Options::runValueReadAsDefault_data()
+{
+	QTest::addColumn<QVariant>("defaultValue");
+	QTest::addColumn<QString>("text");
+	QTest::addColumn<QVariant>("expected");
+	QTest::newRow("whole number") << QVariant(169) << "5" << QVariant(5);
+	QTest::newRow("negative whole number") << QVariant(169) << "-7" << QVariant(-7);
+	QTest::newRow("letters for a whole number") << QVariant(169) << "v2" << QVariant();
+	QTest::newRow("whole number beyond 32 bits") << QVariant(169) << "4294967296" << QVariant();
+	QTest::newRow("empty text for a whole number") << QVariant(169) << "" << QVariant();
+	QTest::newRow("64-bit number") << QVariant(qint64(1)) << "4294967296" << QVariant(qint64(4294967296LL));
+	QTest::newRow("unsigned number, negative") << QVariant(1u) << "-1" << QVariant();
+	QTest::newRow("false") << QVariant(true) << "false" << QVariant(false);
+	QTest::newRow("1 for true") << QVariant(false) << "1" << QVariant(true);
+	QTest::newRow("yes for a flag") << QVariant(true) << "yes" << QVariant();
+	QTest::newRow("decimal number") << QVariant(1.5) << "2.25" << QVariant(2.25);
+	QTest::newRow("digits for a text stay text") << QVariant(QStringLiteral("a")) << "12" << QVariant(QStringLiteral("12"));
+	QTest::newRow("no default: text") << QVariant() << "12" << QVariant(QStringLiteral("12"));
+	QTest::newRow("list split at commas") << QVariant(QStringList{ "x" }) << "a,b" << QVariant(QStringList{ "a", "b" });
+	QTest::newRow("empty list") << QVariant(QStringList{ "x" }) << "" << QVariant(QStringList());
+	QTest::newRow("point") << QVariant(QPoint(1, 2)) << "1,2" << QVariant();
+}
+
+void tst_Options::runValueReadAsDefault()
+{
+	QFETCH(QVariant, defaultValue);
+	QFETCH(QString, text);
+	QFETCH(QVariant, expected);
+	const QString key = QStringLiteral("run.read.") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+	Options::openFile(optionsFile());
+	Options::setRunValue(key, text);
+	if (defaultValue.isValid())
+		Options::setDefaultValue(key, defaultValue);
+
+	const QVariant run = Options::runValue(key);
+	QVERIFY2(sameValue(run, expected), qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(run.typeName()), run.toString())));
+	const QVariant value = Options::node(key).value();
+	QVERIFY(sameValue(value, expected.isValid() ? expected : defaultValue));
+}
+
+// A value of one run hides the stored one and the default for that run
+// only: it never reaches the file, nor does a change made to it; the
+// stored value is there again on the next start.
+void tst_Options::runValueIsNeverWritten()
+{
+	Options::openFile(optionsFile());
+	Options::setDefaultValue(QStringLiteral("run.kept.version"), 1);
+	Options::node(QStringLiteral("run.kept.stored")).setValue(3);
+	QFile file(optionsFile());
+	QVERIFY(file.open(QIODevice::ReadOnly));
+	const QByteArray stored = file.readAll();
+	file.close();
+
+	QSignalSpy changed(Options::instance(), &Options::optionsChanged);
+	Options::setRunValue(QStringLiteral("run.kept.stored"), QStringLiteral("7"));
+	Options::setRunValue(QStringLiteral("run.kept.version"), QStringLiteral("5"));
+	QCOMPARE(changed.count(), 2);
+	QCOMPARE(Options::node(QStringLiteral("run.kept.stored")).value(), QVariant(7));
+	QCOMPARE(Options::node(QStringLiteral("run.kept.version")).value(), QVariant(5));
+	Options::node(QStringLiteral("run.kept.version")).setValue(9);
+	QCOMPARE(changed.count(), 3);
+	QCOMPARE(Options::node(QStringLiteral("run.kept.version")).value(), QVariant(9));
+	QCOMPARE(Options::storedValues().value(QStringLiteral("run.kept.stored")), QVariant(3));
+	QVERIFY(!Options::storedValues().contains(QStringLiteral("run.kept.version")));
+	QVERIFY(file.open(QIODevice::ReadOnly));
+	QCOMPARE(file.readAll(), stored);
+	file.close();
+
+	// Removing the node forgets the run's values too.
+	Options::node(QStringLiteral("run.kept")).removeNode(QStringLiteral("version"));
+	QCOMPARE(Options::node(QStringLiteral("run.kept.version")).value(), QVariant(1));
+
+	Options::setRunValue(QStringLiteral("run.kept.version"), QStringLiteral("6"));
+	Options::closeFile();
+	QCOMPARE(Options::openFile(optionsFile()), Options::Loaded);
+	QCOMPARE(Options::node(QStringLiteral("run.kept.stored")).value(), QVariant(3));
+	QCOMPARE(Options::node(QStringLiteral("run.kept.version")).value(), QVariant(1));
+	QVERIFY(!Options::runValue(QStringLiteral("run.kept.version")).isValid());
+}
+
+// Every change is on disk when it is made: closing a tree nothing changed
+// makes neither the file nor its folder, and nor does a read-only tree.
+void tst_Options::unchangedTreeLeavesNoFile()
+{
+	const QString folder = FDir->filePath(QStringLiteral("config/seltra"));
+	const QString fileName = QDir(folder).filePath(QStringLiteral("options.xml"));
+	QCOMPARE(Options::openFile(fileName), Options::Missing);
+	Options::setRunValue(QStringLiteral("run.unchanged"), QStringLiteral("1"));
+	QCOMPARE(Options::node(QStringLiteral("run.unchanged")).value(), QVariant(QStringLiteral("1")));
+	Options::closeFile();
+	QVERIFY(!QFileInfo::exists(FDir->filePath(QStringLiteral("config"))));
+
+	// Read-only, a change stays in memory.
+	Options::setReadOnly(true);
+	QCOMPARE(Options::openFile(fileName), Options::Missing);
+	Options::node(QStringLiteral("run.changed")).setValue(1);
+	QCOMPARE(Options::node(QStringLiteral("run.changed")).value(), QVariant(1));
+	Options::closeFile();
+	QVERIFY(!QFileInfo::exists(FDir->filePath(QStringLiteral("config"))));
+	Options::setReadOnly(false);
+
+	QCOMPARE(Options::openFile(fileName), Options::Missing);
+	Options::node(QStringLiteral("run.changed")).setValue(2);
+	Options::closeFile();
+	QCOMPARE(Options::openFile(fileName), Options::Loaded);
+	QCOMPARE(Options::node(QStringLiteral("run.changed")).value(), QVariant(2));
 }
 
 QTEST_GUILESS_MAIN(tst_Options)

@@ -74,7 +74,9 @@ void TestMapSourcesHost::tileCommand_data()
 		<< QStringList{ "\"http://maps.progorod.ru/lv10/00/000/000/600/000/000/723.png\"" };
 	QTest::newRow("Yandex drawn map") << QStringList{ "yandex", "0", "10", "617", "320" }
 		<< QStringList{ "\"http://vec02.maps.yandex.net/tiles?l=map&v=2.33.0&x=617&y=320&z=10&lang=ru-RU\"" };
-	QTest::newRow("invalid mode gives null") << QStringList{ "esri", "4", "5", "17", "9" } << QStringList{ "null" };
+	// The command line refuses a mode the source lacks instead of printing
+	// its null; scripts still get the null (tileScript).
+	QTest::newRow("invalid mode is refused") << QStringList{ "esri", "4", "5", "17", "9" } << QStringList();
 }
 
 void TestMapSourcesHost::tileCommand()
