@@ -684,4 +684,199 @@
         <translation>Оно не будет сохранено.</translation>
     </message>
 </context>
+<context>
+    <name>seltra-host</name>
+    <message>
+        <source>Prints one JSON line per plug-in loaded: its file, identity, interfaces and whether it started.</source>
+        <translation>Печатает по одной строке JSON на каждый загруженный модуль: его файл, сведения о нём, интерфейсы и то, запустился ли он.</translation>
+    </message>
+    <message>
+        <source>Answers {&quot;event&quot;:&quot;plugin&quot;,&quot;plugin&quot;:{...}} per plug-in loaded.</source>
+        <translation>Отвечает {&quot;event&quot;:&quot;plugin&quot;,&quot;plugin&quot;:{...}} на каждый загруженный модуль.</translation>
+    </message>
+    <message>
+        <source>Runs the event loop &quot;ms&quot; milliseconds (up to an hour); what plug-ins and bus peers signal meanwhile shows.</source>
+        <translation>Крутит цикл событий &quot;ms&quot; миллисекунд (не больше часа); всё, о чём за это время сообщат модули и участники шины, выводится.</translation>
+    </message>
+    <message>
+        <source>Answers {&quot;event&quot;:&quot;request&quot;,&quot;url&quot;} or {&quot;event&quot;:&quot;result&quot;,&quot;value&quot;:false}, then {&quot;event&quot;:&quot;aboutPlaceReceived&quot;,&quot;id&quot;,&quot;bytes&quot;,&quot;more&quot;}.</source>
+        <translation>Отвечает {&quot;event&quot;:&quot;request&quot;,&quot;url&quot;} или {&quot;event&quot;:&quot;result&quot;,&quot;value&quot;:false}, затем {&quot;event&quot;:&quot;aboutPlaceReceived&quot;,&quot;id&quot;,&quot;bytes&quot;,&quot;more&quot;}.</translation>
+    </message>
+    <message>
+        <source>Answers {&quot;event&quot;:&quot;request&quot;,&quot;url&quot;} or {&quot;event&quot;:&quot;result&quot;,&quot;value&quot;:false}, then {&quot;event&quot;:&quot;photoPlaceReceived&quot;,&quot;id&quot;,&quot;bytes&quot;,&quot;more&quot;}.</source>
+        <translation>Отвечает {&quot;event&quot;:&quot;request&quot;,&quot;url&quot;} или {&quot;event&quot;:&quot;result&quot;,&quot;value&quot;:false}, затем {&quot;event&quot;:&quot;photoPlaceReceived&quot;,&quot;id&quot;,&quot;bytes&quot;,&quot;more&quot;}.</translation>
+    </message>
+    <message>
+        <source>Answers {&quot;event&quot;:&quot;request&quot;,&quot;url&quot;} or {&quot;event&quot;:&quot;result&quot;,&quot;value&quot;:false}, then {&quot;event&quot;:&quot;imageReceived&quot;,&quot;id&quot;,&quot;bytes&quot;,&quot;more&quot;}.</source>
+        <translation>Отвечает {&quot;event&quot;:&quot;request&quot;,&quot;url&quot;} или {&quot;event&quot;:&quot;result&quot;,&quot;value&quot;:false}, затем {&quot;event&quot;:&quot;imageReceived&quot;,&quot;id&quot;,&quot;bytes&quot;,&quot;more&quot;}.</translation>
+    </message>
+    <message>
+        <source>Answers {&quot;event&quot;:&quot;request&quot;,&quot;url&quot;}, then {&quot;event&quot;:&quot;streetImage&quot;,&quot;bytes&quot;,&quot;url&quot;}.</source>
+        <translation>Отвечает {&quot;event&quot;:&quot;request&quot;,&quot;url&quot;}, затем {&quot;event&quot;:&quot;streetImage&quot;,&quot;bytes&quot;,&quot;url&quot;}.</translation>
+    </message>
+    <message>
+        <source>Changes the language while the host runs, as a user&apos;s choice would: the translations of the locale are installed and the open pages read in it. Answers {&quot;event&quot;:&quot;locale&quot;,&quot;name&quot;,&quot;translations&quot;}, with &quot;problems&quot; when a translation could not be read.</source>
+        <translation>Меняет язык на ходу, как если бы его выбрал пользователь: ставятся переводы для этого языка, и открытые страницы показываются на нём. Отвечает {&quot;event&quot;:&quot;locale&quot;,&quot;name&quot;,&quot;translations&quot;}, а если какой-то перевод прочитать не удалось, ещё и &quot;problems&quot;.</translation>
+    </message>
+    <message>
+        <source>Answers {&quot;event&quot;:&quot;result&quot;,&quot;value&quot;}; the requester&apos;s slots show as {&quot;event&quot;:&quot;locationSelected&quot;|&quot;locationSelectionCancelled&quot;,&quot;requester&quot;}.</source>
+        <translation>Отвечает {&quot;event&quot;:&quot;result&quot;,&quot;value&quot;}; вызовы слотов запросившего выводятся как {&quot;event&quot;:&quot;locationSelected&quot;|&quot;locationSelectionCancelled&quot;,&quot;requester&quot;}.</translation>
+    </message>
+    <message>
+        <source>Sets the map&apos;s visible rectangle; answers nothing.</source>
+        <translation>Задаёт видимую область карты; ничего не отвечает.</translation>
+    </message>
+    <message>
+        <source>Answers {&quot;event&quot;:&quot;result&quot;,&quot;value&quot;}; the map calls the selector makes show as {&quot;event&quot;:&quot;map&quot;,&quot;call&quot;}.</source>
+        <translation>Отвечает {&quot;event&quot;:&quot;result&quot;,&quot;value&quot;}; обращения модуля выбора к карте выводятся как {&quot;event&quot;:&quot;map&quot;,&quot;call&quot;}.</translation>
+    </message>
+    <message>
+        <source>Whether the map refuses to be grabbed; answers nothing.</source>
+        <translation>Отказывает ли карта в захвате мыши; ничего не отвечает.</translation>
+    </message>
+    <message>
+        <source>Whether the map refuses to be released; answers nothing.</source>
+        <translation>Отказывает ли карта в освобождении мыши; ничего не отвечает.</translation>
+    </message>
+    <message>
+        <source>Answers {&quot;event&quot;:&quot;crosshair&quot;,&quot;present&quot;,&quot;arms&quot;}.</source>
+        <translation>Отвечает {&quot;event&quot;:&quot;crosshair&quot;,&quot;present&quot;,&quot;arms&quot;}.</translation>
+    </message>
+    <message>
+        <source>Answers {&quot;event&quot;:&quot;location&quot;,&quot;lat&quot;,&quot;lon&quot;}.</source>
+        <translation>Отвечает {&quot;event&quot;:&quot;location&quot;,&quot;lat&quot;,&quot;lon&quot;}.</translation>
+    </message>
+    <message>
+        <source>Prints one JSON line per map source: its name, friendly name, icon, shift and modes with their zoom ranges.</source>
+        <translation>Печатает по одной строке JSON на каждый источник карт: его имя, название, значок, сдвиг и режимы с их диапазонами масштабов.</translation>
+    </message>
+    <message>
+        <source>Prints the URL of tile X, Y at ZOOM in mode MODE of map source SOURCE as a JSON string, N times (default 1), so that the servers&apos; rotation shows. A mode the source lacks or a zoom outside the mode&apos;s range is refused.</source>
+        <translation>Печатает адрес тайла X, Y на масштабе ZOOM в режиме MODE источника карт SOURCE строкой JSON, N раз (по умолчанию один), чтобы было видно чередование серверов. Режим, которого у источника нет, и масштаб вне диапазона режима отвергаются.</translation>
+    </message>
+    <message>
+        <source>Answers {&quot;event&quot;:&quot;url&quot;,&quot;value&quot;:string|null}: the source&apos;s own answer, null included.</source>
+        <translation>Отвечает {&quot;event&quot;:&quot;url&quot;,&quot;value&quot;:string|null}: ответ самого источника, null в том числе.</translation>
+    </message>
+    <message>
+        <source>Answers {&quot;event&quot;:&quot;zoom&quot;,&quot;min&quot;,&quot;max&quot;,&quot;mercator&quot;}.</source>
+        <translation>Отвечает {&quot;event&quot;:&quot;zoom&quot;,&quot;min&quot;,&quot;max&quot;,&quot;mercator&quot;}.</translation>
+    </message>
+    <message>
+        <source>Answers {&quot;event&quot;:&quot;source&quot;,&quot;source&quot;:{...}} per map source.</source>
+        <translation>Отвечает {&quot;event&quot;:&quot;source&quot;,&quot;source&quot;:{...}} на каждый источник карт.</translation>
+    </message>
+    <message>
+        <source>Stores the value in the options file; answers nothing.</source>
+        <translation>Сохраняет значение в файле настроек; ничего не отвечает.</translation>
+    </message>
+    <message>
+        <source>Answers {&quot;event&quot;:&quot;option&quot;,&quot;key&quot;,&quot;value&quot;}; the value is the default while none is stored, null for an unknown key.</source>
+        <translation>Отвечает {&quot;event&quot;:&quot;option&quot;,&quot;key&quot;,&quot;value&quot;}; пока значение не сохранено, это значение по умолчанию, а для неизвестного ключа — null.</translation>
+    </message>
+    <message>
+        <source>Forgets the values at and below the key; answers nothing.</source>
+        <translation>Забывает значения этого ключа и всех ключей под ним; ничего не отвечает.</translation>
+    </message>
+    <message>
+        <source>Opens the options page of the node (of the class given, when several); answers {&quot;event&quot;:&quot;page&quot;,&quot;node&quot;,&quot;order&quot;,&quot;class&quot;,&quot;widgets&quot;:{name: value},&quot;enabled&quot;:{name: bool}}.</source>
+        <translation>Открывает страницу настроек узла (заданного класса, если их несколько); отвечает {&quot;event&quot;:&quot;page&quot;,&quot;node&quot;,&quot;order&quot;,&quot;class&quot;,&quot;widgets&quot;:{name: value},&quot;enabled&quot;:{name: bool}}.</translation>
+    </message>
+    <message>
+        <source>Answers {&quot;event&quot;:&quot;page&quot;,...} for the open page, as page-open does.</source>
+        <translation>Отвечает {&quot;event&quot;:&quot;page&quot;,...} для открытой страницы, как page-open.</translation>
+    </message>
+    <message>
+        <source>Answers {&quot;event&quot;:&quot;page-texts&quot;,...,&quot;texts&quot;}: the title, labels, buttons and list items the open page shows, in the language in use.</source>
+        <translation>Отвечает {&quot;event&quot;:&quot;page-texts&quot;,...,&quot;texts&quot;}: заголовок, подписи, кнопки и пункты списков открытой страницы на текущем языке.</translation>
+    </message>
+    <message>
+        <source>Edits the widget as a user would; answers with the page&apos;s signals: {&quot;event&quot;:&quot;modified&quot;}, {&quot;event&quot;:&quot;childApply&quot;}, {&quot;event&quot;:&quot;childReset&quot;}.</source>
+        <translation>Меняет значение элемента, как это сделал бы пользователь; отвечает сигналами страницы: {&quot;event&quot;:&quot;modified&quot;}, {&quot;event&quot;:&quot;childApply&quot;}, {&quot;event&quot;:&quot;childReset&quot;}.</translation>
+    </message>
+    <message>
+        <source>Clicks the widget; answers with the page&apos;s signals: {&quot;event&quot;:&quot;modified&quot;}, {&quot;event&quot;:&quot;childApply&quot;}, {&quot;event&quot;:&quot;childReset&quot;}.</source>
+        <translation>Нажимает на элемент; отвечает сигналами страницы: {&quot;event&quot;:&quot;modified&quot;}, {&quot;event&quot;:&quot;childApply&quot;}, {&quot;event&quot;:&quot;childReset&quot;}.</translation>
+    </message>
+    <message>
+        <source>Applies the open page; answers with the page&apos;s signals: {&quot;event&quot;:&quot;modified&quot;}, {&quot;event&quot;:&quot;childApply&quot;}, {&quot;event&quot;:&quot;childReset&quot;}.</source>
+        <translation>Применяет открытую страницу; отвечает сигналами страницы: {&quot;event&quot;:&quot;modified&quot;}, {&quot;event&quot;:&quot;childApply&quot;}, {&quot;event&quot;:&quot;childReset&quot;}.</translation>
+    </message>
+    <message>
+        <source>Resets the open page; answers with the page&apos;s signals: {&quot;event&quot;:&quot;modified&quot;}, {&quot;event&quot;:&quot;childApply&quot;}, {&quot;event&quot;:&quot;childReset&quot;}.</source>
+        <translation>Сбрасывает открытую страницу; отвечает сигналами страницы: {&quot;event&quot;:&quot;modified&quot;}, {&quot;event&quot;:&quot;childApply&quot;}, {&quot;event&quot;:&quot;childReset&quot;}.</translation>
+    </message>
+    <message>
+        <source>Closes the open page; answers nothing.</source>
+        <translation>Закрывает открытую страницу; ничего не отвечает.</translation>
+    </message>
+    <message>
+        <source>%1 needs a value</source>
+        <translation>после %1 нужно значение</translation>
+    </message>
+    <message>
+        <source>expected PROVIDER TEXT --area S,W,N,E [--bounded] [--limit N] [--next-page] [--reply FILE|-]; &quot;seltra-host help search&quot; tells more</source>
+        <translation>ожидается PROVIDER TEXT --area S,W,N,E [--bounded] [--limit N] [--next-page] [--reply FILE|-]; подробнее — &quot;seltra-host help search&quot;</translation>
+    </message>
+    <message>
+        <source>Answers {&quot;event&quot;:&quot;provider&quot;,&quot;name&quot;,&quot;icon&quot;,&quot;features&quot;,&quot;pageValues&quot;:[min,max,default]}.</source>
+        <translation>Отвечает {&quot;event&quot;:&quot;provider&quot;,&quot;name&quot;,&quot;icon&quot;,&quot;features&quot;,&quot;pageValues&quot;:[min,max,default]}.</translation>
+    </message>
+    <message>
+        <source>Answers {&quot;event&quot;:&quot;request&quot;,&quot;url&quot;}, one {&quot;event&quot;:&quot;poi&quot;,...} per result, then {&quot;event&quot;:&quot;finished&quot;,&quot;more&quot;}.</source>
+        <translation>Отвечает {&quot;event&quot;:&quot;request&quot;,&quot;url&quot;}, по одному {&quot;event&quot;:&quot;poi&quot;,...} на каждый результат, затем {&quot;event&quot;:&quot;finished&quot;,&quot;more&quot;}.</translation>
+    </message>
+    <message>
+        <source>Searches TEXT with the provider within the area (south, west, north, east); prints {&quot;event&quot;:&quot;request&quot;,&quot;url&quot;}, one {&quot;event&quot;:&quot;poi&quot;,...} line per result and {&quot;event&quot;:&quot;finished&quot;,&quot;more&quot;}. --reply answers the request with the bytes of FILE (- for standard input) instead of the network.</source>
+        <translation>Ищет TEXT через службу поиска PROVIDER в области (юг, запад, север, восток); печатает {&quot;event&quot;:&quot;request&quot;,&quot;url&quot;}, по строке {&quot;event&quot;:&quot;poi&quot;,...} на каждый результат и {&quot;event&quot;:&quot;finished&quot;,&quot;more&quot;}. С --reply на запрос отвечают байты файла FILE (- — стандартный ввод), а не сеть.</translation>
+    </message>
+    <message>
+        <source>Asks the listeners; their signals answer: {&quot;event&quot;:&quot;playing&quot;,&quot;listener&quot;,&quot;tune&quot;:{...}}, {&quot;event&quot;:&quot;stopped&quot;,&quot;listener&quot;}.</source>
+        <translation>Опрашивает модули мелодий; отвечают их сигналы: {&quot;event&quot;:&quot;playing&quot;,&quot;listener&quot;,&quot;tune&quot;:{...}}, {&quot;event&quot;:&quot;stopped&quot;,&quot;listener&quot;}.</translation>
+    </message>
+    <message>
+        <source>Answers {&quot;event&quot;:&quot;tune&quot;,&quot;listener&quot;,&quot;tune&quot;:{...}}.</source>
+        <translation>Отвечает {&quot;event&quot;:&quot;tune&quot;,&quot;listener&quot;,&quot;tune&quot;:{...}}.</translation>
+    </message>
+    <message>
+        <source>Answers {&quot;event&quot;:&quot;request&quot;,&quot;url&quot;} or {&quot;event&quot;:&quot;result&quot;,&quot;value&quot;:false}, then {&quot;event&quot;:&quot;tuneInfo&quot;,&quot;artist&quot;,&quot;album&quot;,&quot;track&quot;,&quot;info&quot;}.</source>
+        <translation>Отвечает {&quot;event&quot;:&quot;request&quot;,&quot;url&quot;} или {&quot;event&quot;:&quot;result&quot;,&quot;value&quot;:false}, затем {&quot;event&quot;:&quot;tuneInfo&quot;,&quot;artist&quot;,&quot;album&quot;,&quot;track&quot;,&quot;info&quot;}.</translation>
+    </message>
+    <message>
+        <source>Runs the tune listeners (all that are loaded, or those named) for N seconds (0, the default: until interrupted) and prints {&quot;event&quot;:&quot;playing&quot;,&quot;listener&quot;,&quot;tune&quot;:{...}} and {&quot;event&quot;:&quot;stopped&quot;,&quot;listener&quot;} as they signal; with --info also {&quot;event&quot;:&quot;tuneInfo&quot;,...} for each tune, answered from FILE (- for standard input) when --reply is given. Which listeners run, a file that does not exist yet and a missing session bus are told on standard error.</source>
+        <translation>Запускает модули мелодий (все загруженные или названные) на N секунд (0, по умолчанию, — пока не прервут) и печатает {&quot;event&quot;:&quot;playing&quot;,&quot;listener&quot;,&quot;tune&quot;:{...}} и {&quot;event&quot;:&quot;stopped&quot;,&quot;listener&quot;}, когда они сообщают; с --info ещё и {&quot;event&quot;:&quot;tuneInfo&quot;,...} для каждой мелодии, а с --reply ответ берётся из файла FILE (- — стандартный ввод). Какие модули работают, что файла ещё нет и что сеансовой шины нет, сообщается в стандартный поток ошибок.</translation>
+    </message>
+    <message>
+        <source>the command did what it was asked.</source>
+        <translation>команда сделала то, что от неё просили.</translation>
+    </message>
+    <message>
+        <source>the command ran but something failed: an error event in &quot;run&quot;, a tile the source has no URL for, a request that failed, a file that cannot be read.</source>
+        <translation>команда выполнилась, но что-то не удалось: событие error в &quot;run&quot;, тайл, для которого у источника нет адреса, неудачный запрос, файл, который нельзя прочитать.</translation>
+    </message>
+    <message>
+        <source>usage error: an unknown command or option, a missing or malformed value, no plug-ins found.</source>
+        <translation>ошибка вызова: неизвестная команда или параметр, пропущенное или неверное значение, не найдено ни одного модуля.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n command(s) failed; the error events on standard output tell which and why</source>
+        <translation>
+            <numerusform>не удалась %n команда; какая и почему — скажут события error в стандартном выводе</numerusform>
+            <numerusform>не удались %n команды; какие и почему — скажут события error в стандартном выводе</numerusform>
+            <numerusform>не удалось %n команд; какие и почему — скажут события error в стандартном выводе</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Plays the JSON commands of FILE, or of standard input when FILE is - or left out, one a line, and prints their event lines in the order things happen. A malformed line or a command that cannot be played gets an error event and the run goes on; the exit code is then 1.</source>
+        <translation>Выполняет команды JSON из файла FILE или, если FILE — это - или он не указан, со стандартного ввода, по одной в строке, и печатает строки событий в том порядке, в каком всё происходит. На неверную строку или команду, которую нельзя выполнить, выводится событие error, и выполнение продолжается; код выхода тогда 1.</translation>
+    </message>
+    <message>
+        <source>Prints a readable table of every plug-in&apos;s identity, then sample results of every feature, answered from recorded replies.</source>
+        <translation>Печатает понятную таблицу со сведениями о каждом модуле, затем примеры результатов каждой функции, полученные из записанных ответов.</translation>
+    </message>
+    <message>
+        <source>Opens the map window: the map, its sources, search and options; the exit code is 0 when it is closed.</source>
+        <translation>Открывает окно карты: карту, её источники, поиск и настройки; после закрытия окна код выхода 0.</translation>
+    </message>
+</context>
 </TS>

@@ -58,8 +58,10 @@ private slots:
 	void localeCommandErrors_data();
 	void localeCommandErrors();
 private:
+	// Runs the host under ALocale; its exit code must be AExitCode (a run
+	// with error events ends with 1).
 	QStringList runHost(const QString &ALocale, const QStringList &AArguments, const QByteArray &AInput = QByteArray(),
-	                    QString *AStdErr = nullptr);
+	                    QString *AStdErr = nullptr, int AExitCode = 0);
 	QList<QJsonObject> runScript(const QString &ALocale, const QByteArray &AScript, const QString &AEvent);
 
 	QTemporaryDir FDir;
@@ -73,14 +75,14 @@ void TestTranslations::initTestCase()
 }
 
 QStringList TestTranslations::runHost(const QString &ALocale, const QStringList &AArguments, const QByteArray &AInput,
-                                      QString *AStdErr)
+                                      QString *AStdErr, int AExitCode)
 {
 	int exitCode = -1;
 	const QStringList lines = TestLib::runHost(QStringList{ "--plugins", TestLib::pluginDir(),
 	                                                        "--options", FDir.filePath(QStringLiteral("options.xml")),
 	                                                        "--locale", ALocale } + AArguments,
 	                                           AInput, &exitCode, AStdErr);
-	[&]() { QCOMPARE(exitCode, 0); }();
+	[&]() { QCOMPARE(exitCode, AExitCode); }();
 	return lines;
 }
 
@@ -457,7 +459,7 @@ void TestTranslations::localeCommandErrors()
 	QFETCH(QByteArray, command);
 	QFETCH(QString, message);
 	const QStringList lines = runHost(QStringLiteral("ru_RU"), { QStringLiteral("run") },
-	                                  command + "\n{\"cmd\":\"sources\"}\n");
+	                                  command + "\n{\"cmd\":\"sources\"}\n", nullptr, 1);
 	QStringList errors;
 	QString friendly;
 	for (const QString &line : lines)
