@@ -17,6 +17,7 @@
 #include "host.h"
 #include "pluginmanager.h"
 #include "proxysetting.h"
+#include "translations.h"
 #include "windowfeature.h"
 #include "windowoptions.h"
 
@@ -31,6 +32,28 @@ const int HelpWidth = 79;
 QString translated(const char *AText)
 {
 	return QCoreApplication::translate("seltra-host", AText);
+}
+
+// The value of --locale among the host's own options (before the command),
+// or an empty string; the parser reports what is malformed later.
+QString localeArgument(const QStringList &AArguments)
+{
+	static const QStringList valued = { QStringLiteral("--plugins"), QStringLiteral("--options"),
+	                                    QStringLiteral("--option"), QStringLiteral("--proxy") };
+	QString locale;
+	for (int i = 1; i < AArguments.size(); ++i)
+	{
+		const QString &argument = AArguments.at(i);
+		if (argument == QLatin1String("--locale") && i + 1 < AArguments.size())
+			locale = AArguments.at(++i);
+		else if (argument.startsWith(QLatin1String("--locale=")))
+			locale = argument.mid(int(qstrlen("--locale=")));
+		else if (valued.contains(argument))
+			++i;
+		else if (!argument.startsWith(QLatin1Char('-')))
+			break;
+	}
+	return locale;
 }
 
 // AText broken into lines of at most HelpWidth characters, each indented
@@ -74,7 +97,7 @@ QString exitCodesText()
 		{ ExitUsage, QT_TRANSLATE_NOOP("seltra-host", "usage error: an unknown command or option, a missing or malformed "
 		                               "value, no plug-ins found.") },
 	};
-	QString text = translated("Exit codes:") + QLatin1Char('\n');
+	QString text = translated(QT_TRANSLATE_NOOP("seltra-host", "Exit codes:")) + QLatin1Char('\n');
 	for (const auto &code : Codes)
 		text += QStringLiteral("  %1  ").arg(code.code) + wrapped(translated(code.text), 5).mid(5);
 	return text;
@@ -83,16 +106,16 @@ QString exitCodesText()
 void printHelp(const QCommandLineParser &AParser, const CommandRegistry &ARegistry)
 {
 	QString text = AParser.helpText();
-	text += QLatin1Char('\n') + translated("Commands:") + QLatin1Char('\n');
+	text += QLatin1Char('\n') + translated(QT_TRANSLATE_NOOP("seltra-host", "Commands:")) + QLatin1Char('\n');
 	for (const QString &name : ARegistry.cliNames())
 		text += commandHelpText(ARegistry.cliHelp(name));
-	text += QLatin1Char('\n') + translated("Script commands, one JSON object a line of \"run\"; each answers with event "
-	                                       "lines, and a command that cannot be played answers {\"event\":\"error\",\"line\",\"message\"}:")
+	text += QLatin1Char('\n') + translated(QT_TRANSLATE_NOOP("seltra-host", "Script commands, one JSON object a line of \"run\"; each answers with event "
+	                                       "lines, and a command that cannot be played answers {\"event\":\"error\",\"line\",\"message\"}:"))
 		+ QLatin1Char('\n');
 	for (const QString &name : ARegistry.scriptNames())
 		text += commandHelpText(ARegistry.scriptHelp(name));
 	text += QLatin1Char('\n') + exitCodesText() + QLatin1Char('\n')
-		+ wrapped(translated("\"seltra-host help COMMAND\" or \"seltra-host COMMAND --help\" tells about one command."), 0);
+		+ wrapped(translated(QT_TRANSLATE_NOOP("seltra-host", "\"seltra-host help COMMAND\" or \"seltra-host COMMAND --help\" tells about one command.")), 0);
 	print(stdout, text);
 }
 
@@ -102,10 +125,10 @@ bool printCommandHelp(const CommandRegistry &ARegistry, const QString &AName)
 {
 	QString text;
 	if (ARegistry.cli(AName))
-		text += translated("Usage: seltra-host [options] ") + ARegistry.cliHelp(AName).synopsis + QLatin1Char('\n')
+		text += translated(QT_TRANSLATE_NOOP("seltra-host", "Usage: seltra-host [options] ")) + ARegistry.cliHelp(AName).synopsis + QLatin1Char('\n')
 			+ wrapped(translated(ARegistry.cliHelp(AName).text), 2);
 	if (ARegistry.script(AName))
-		text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + translated("In a script of \"run\":") + QLatin1Char('\n')
+		text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + translated(QT_TRANSLATE_NOOP("seltra-host", "In a script of \"run\":")) + QLatin1Char('\n')
 			+ commandHelpText(ARegistry.scriptHelp(AName));
 	if (text.isEmpty())
 		return false;
@@ -119,30 +142,30 @@ QString typeWords(const QVariant &ADefault)
 	switch (ADefault.userType())
 	{
 	case QMetaType::Bool:
-		return translated("true or false");
+		return translated(QT_TRANSLATE_NOOP("seltra-host", "true or false"));
 	case QMetaType::Int:
 	case QMetaType::LongLong:
-		return translated("a whole number");
+		return translated(QT_TRANSLATE_NOOP("seltra-host", "a whole number"));
 	case QMetaType::UInt:
 	case QMetaType::ULongLong:
-		return translated("a whole number of 0 or more");
+		return translated(QT_TRANSLATE_NOOP("seltra-host", "a whole number of 0 or more"));
 	case QMetaType::Double:
-		return translated("a number");
+		return translated(QT_TRANSLATE_NOOP("seltra-host", "a number"));
 	default:
-		return translated("a value of type %1, which the command line cannot give").arg(QLatin1String(ADefault.typeName()));
+		return translated(QT_TRANSLATE_NOOP("seltra-host", "a value of type %1, which the command line cannot give")).arg(QLatin1String(ADefault.typeName()));
 	}
 }
 
 void unknownCommand(const QString &AName)
 {
-	commandLineMessage(translated("unknown command \"%1\"; \"seltra-host --help\" lists the commands").arg(AName));
+	commandLineMessage(translated(QT_TRANSLATE_NOOP("seltra-host", "unknown command \"%1\"; \"seltra-host --help\" lists the commands")).arg(AName));
 }
 
 int runCommand(Host &AHost, const QStringList &AArgs)
 {
 	if (AArgs.size() > 1)
 	{
-		commandLineMessage(QStringLiteral("run"), translated("takes one script file at most, or - for standard input"));
+		commandLineMessage(QStringLiteral("run"), translated(QT_TRANSLATE_NOOP("seltra-host", "takes one script file at most, or - for standard input")));
 		return ExitUsage;
 	}
 	const QString name = AArgs.value(0, QStringLiteral("-"));
@@ -153,7 +176,7 @@ int runCommand(Host &AHost, const QStringList &AArgs)
 		opened = input.open(stdin, QIODevice::ReadOnly);
 	else if (QFileInfo(name).isDir())
 	{
-		commandLineMessage(QStringLiteral("run"), translated("cannot read %1: it is a folder").arg(name));
+		commandLineMessage(QStringLiteral("run"), translated(QT_TRANSLATE_NOOP("seltra-host", "cannot read %1: it is a folder")).arg(name));
 		return ExitFailure;
 	}
 	else
@@ -163,8 +186,8 @@ int runCommand(Host &AHost, const QStringList &AArgs)
 	}
 	if (!opened)
 	{
-		commandLineMessage(QStringLiteral("run"), translated("cannot read %1: %2")
-		                 .arg(standardInput ? translated("standard input") : name, input.errorString()));
+		commandLineMessage(QStringLiteral("run"), translated(QT_TRANSLATE_NOOP("seltra-host", "cannot read %1: %2"))
+		                 .arg(standardInput ? translated(QT_TRANSLATE_NOOP("seltra-host", "standard input")) : name, input.errorString()));
 		return ExitFailure;
 	}
 	AHost.runScript(&input);
@@ -182,7 +205,7 @@ int demoCommand(Host &AHost, const QStringList &AArgs)
 {
 	if (!AArgs.isEmpty())
 	{
-		commandLineMessage(QStringLiteral("demo"), translated("takes no arguments"));
+		commandLineMessage(QStringLiteral("demo"), translated(QT_TRANSLATE_NOOP("seltra-host", "takes no arguments")));
 		return ExitUsage;
 	}
 	QTextStream out(stdout);
@@ -246,46 +269,55 @@ int main(int argc, char *argv[])
 	registerMainCommands(host.commandRegistry());
 	const CommandRegistry &registry = host.commands();
 
+	// The help and the usage errors are the host's own texts: they read in
+	// the language of --locale, or else of the environment, so its
+	// translations are installed before the command line is read. The host
+	// installs them again, for the locale it settles on, as it starts.
+	const QString locale = localeArgument(app.arguments());
+	if (!locale.isEmpty())
+		QLocale::setDefault(QLocale(locale));
+	host.translations().install(QLocale(), Translations::defaultDirectory());
+
 	Host::Settings settings;
 	settings.pluginDir = PluginManager::defaultPluginDir();
 	settings.optionsFile = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
 	                           .filePath(QStringLiteral("options.xml"));
 
 	QCommandLineParser parser;
-	parser.setApplicationDescription(translated("Loads the Seltra plug-ins, runs their lifecycle and plays the host's "
+	parser.setApplicationDescription(translated(QT_TRANSLATE_NOOP("seltra-host", "Loads the Seltra plug-ins, runs their lifecycle and plays the host's "
 	                                            "features: one-shot commands print JSON lines on standard output, \"run\" "
-	                                            "plays a script of JSON commands."));
+	                                            "plays a script of JSON commands.")));
 	// What follows the command is the command's own.
 	parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
 	const QCommandLineOption pluginsOption(QStringLiteral("plugins"),
-		translated("The folder of the plug-in libraries (default: %1).").arg(QDir::toNativeSeparators(settings.pluginDir)),
+		translated(QT_TRANSLATE_NOOP("seltra-host", "The folder of the plug-in libraries (default: %1).")).arg(QDir::toNativeSeparators(settings.pluginDir)),
 		QStringLiteral("DIR"));
 	const QCommandLineOption optionsOption(QStringLiteral("options"),
-		translated("The options file (default: %1). It is written after every change a command makes; commands that "
-		           "only read leave none behind.").arg(QDir::toNativeSeparators(settings.optionsFile)),
+		translated(QT_TRANSLATE_NOOP("seltra-host", "The options file (default: %1). It is written after every change a command makes; commands that "
+		           "only read leave none behind.")).arg(QDir::toNativeSeparators(settings.optionsFile)),
 		QStringLiteral("FILE"));
 	const QCommandLineOption localeOption(QStringLiteral("locale"),
-		translated("The default locale, set before the plug-ins load (ru_RU, de_DE, C, ...)."), QStringLiteral("NAME"));
+		translated(QT_TRANSLATE_NOOP("seltra-host", "The default locale, set before the plug-ins load (ru_RU, de_DE, C, ...).")), QStringLiteral("NAME"));
 	const QCommandLineOption optionOption(QStringLiteral("option"),
-		translated("Sets an option for this run only, never written to the options file; the value is read as the "
-		           "type of the option's default (a number stays a number). Repeatable."), QStringLiteral("KEY=VALUE"));
+		translated(QT_TRANSLATE_NOOP("seltra-host", "Sets an option for this run only, never written to the options file; the value is read as the "
+		           "type of the option's default (a number stays a number). Repeatable.")), QStringLiteral("KEY=VALUE"));
 	const QCommandLineOption proxyOption(QStringLiteral("proxy"),
-		translated("The proxy of every request: host:port, http://host:port or socks5://host:port (default: the one "
-		           "of the options, else the system's)."), QStringLiteral("URL"));
+		translated(QT_TRANSLATE_NOOP("seltra-host", "The proxy of every request: host:port, http://host:port or socks5://host:port (default: the one "
+		           "of the options, else the system's).")), QStringLiteral("URL"));
 	const QCommandLineOption verboseOption(QStringLiteral("verbose"),
-		translated("Shows the log of the host and the plug-ins (the seltra.* logging categories) on standard error."));
+		translated(QT_TRANSLATE_NOOP("seltra-host", "Shows the log of the host and the plug-ins (the seltra.* logging categories) on standard error.")));
 	const QCommandLineOption helpOption(QStringList{ QStringLiteral("h"), QStringLiteral("help") },
-		translated("Shows this help; \"help COMMAND\" or \"COMMAND --help\" shows one command's."));
-	const QCommandLineOption versionOption(QStringLiteral("version"), translated("Shows the version."));
+		translated(QT_TRANSLATE_NOOP("seltra-host", "Shows this help; \"help COMMAND\" or \"COMMAND --help\" shows one command's.")));
+	const QCommandLineOption versionOption(QStringLiteral("version"), translated(QT_TRANSLATE_NOOP("seltra-host", "Shows the version.")));
 	for (const QCommandLineOption &option : { pluginsOption, optionsOption, localeOption, optionOption, proxyOption,
 	                                          verboseOption, helpOption, versionOption })
 		parser.addOption(option);
-	parser.addPositionalArgument(QStringLiteral("COMMAND"), translated("One of the commands below."));
-	parser.addPositionalArgument(QStringLiteral("ARGUMENTS"), translated("The command's own."), QStringLiteral("[ARGUMENTS...]"));
+	parser.addPositionalArgument(QStringLiteral("COMMAND"), translated(QT_TRANSLATE_NOOP("seltra-host", "One of the commands below.")));
+	parser.addPositionalArgument(QStringLiteral("ARGUMENTS"), translated(QT_TRANSLATE_NOOP("seltra-host", "The command's own.")), QStringLiteral("[ARGUMENTS...]"));
 
 	if (!parser.parse(app.arguments()))
 	{
-		commandLineMessage(parser.errorText() + QLatin1Char(' ') + translated("\"seltra-host --help\" lists the options."));
+		commandLineMessage(parser.errorText() + QLatin1Char(' ') + translated(QT_TRANSLATE_NOOP("seltra-host", "\"seltra-host --help\" lists the options.")));
 		return ExitUsage;
 	}
 	if (parser.isSet(versionOption))
@@ -317,7 +349,7 @@ int main(int argc, char *argv[])
 	}
 	if (rest.isEmpty())
 	{
-		commandLineMessage(translated("no command given; \"seltra-host --help\" lists the commands"));
+		commandLineMessage(translated(QT_TRANSLATE_NOOP("seltra-host", "no command given; \"seltra-host --help\" lists the commands")));
 		return ExitUsage;
 	}
 	const QString command = rest.takeFirst();
@@ -327,8 +359,8 @@ int main(int argc, char *argv[])
 	if (!cli)
 	{
 		if (registry.script(command))
-			commandLineMessage(translated("\"%1\" is a command of scripts: give it to \"seltra-host run\" as "
-			                            "{\"cmd\":\"%1\",...}; \"seltra-host help %1\" tells its members").arg(command));
+			commandLineMessage(translated(QT_TRANSLATE_NOOP("seltra-host", "\"%1\" is a command of scripts: give it to \"seltra-host run\" as "
+			                            "{\"cmd\":\"%1\",...}; \"seltra-host help %1\" tells its members")).arg(command));
 		else
 			unknownCommand(command);
 		return ExitUsage;
@@ -343,7 +375,7 @@ int main(int argc, char *argv[])
 	{
 		if (option.indexOf(QLatin1Char('=')) <= 0)
 		{
-			commandLineMessage(translated("--option %1: expected KEY=VALUE, for example --option map.source.google.version.map=170")
+			commandLineMessage(translated(QT_TRANSLATE_NOOP("seltra-host", "--option %1: expected KEY=VALUE, for example --option map.source.google.version.map=170"))
 			                 .arg(option));
 			return ExitUsage;
 		}
@@ -375,7 +407,7 @@ int main(int argc, char *argv[])
 	       host.pluginManager()->plugins().size());
 	if (host.pluginManager()->plugins().isEmpty())
 	{
-		commandLineMessage(translated("no plug-ins found in %1; give the folder of the plug-in libraries with --plugins DIR")
+		commandLineMessage(translated(QT_TRANSLATE_NOOP("seltra-host", "no plug-ins found in %1; give the folder of the plug-in libraries with --plugins DIR"))
 		                 .arg(QDir::toNativeSeparators(settings.pluginDir)));
 		return ExitUsage;
 	}
@@ -384,7 +416,7 @@ int main(int argc, char *argv[])
 		const QString key = option.left(option.indexOf(QLatin1Char('=')));
 		if (!Options::runValue(key).isValid())
 		{
-			commandLineMessage(translated("--option %1: %2 takes %3, like its default %4")
+			commandLineMessage(translated(QT_TRANSLATE_NOOP("seltra-host", "--option %1: %2 takes %3, like its default %4"))
 			                 .arg(option, key, typeWords(Options::defaultValue(key)), Options::defaultValue(key).toString()));
 			return ExitUsage;
 		}
@@ -402,7 +434,7 @@ int main(int argc, char *argv[])
 		{
 			useProxy = ProxySetting::parse(stored, applicationProxy, &reason);
 			if (!useProxy)
-				commandLineMessage(translated("the proxy of the options is not used: %1").arg(reason));
+				commandLineMessage(translated(QT_TRANSLATE_NOOP("seltra-host", "the proxy of the options is not used: %1")).arg(reason));
 		}
 	}
 	if (useProxy)

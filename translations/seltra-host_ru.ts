@@ -878,5 +878,145 @@
         <source>Opens the map window: the map, its sources, search and options; the exit code is 0 when it is closed.</source>
         <translation>Открывает окно карты: карту, её источники, поиск и настройки; после закрытия окна код выхода 0.</translation>
     </message>
+    <message>
+        <source>Exit codes:</source>
+        <translation>Коды выхода:</translation>
+    </message>
+    <message>
+        <source>Commands:</source>
+        <translation>Команды:</translation>
+    </message>
+    <message>
+        <source>Script commands, one JSON object a line of &quot;run&quot;; each answers with event lines, and a command that cannot be played answers {&quot;event&quot;:&quot;error&quot;,&quot;line&quot;,&quot;message&quot;}:</source>
+        <translation>Команды сценариев — по одному объекту JSON в строке для &quot;run&quot;; каждая отвечает строками событий, а команда, которую нельзя выполнить, отвечает {&quot;event&quot;:&quot;error&quot;,&quot;line&quot;,&quot;message&quot;}:</translation>
+    </message>
+    <message>
+        <source>&quot;seltra-host help COMMAND&quot; or &quot;seltra-host COMMAND --help&quot; tells about one command.</source>
+        <translation>&quot;seltra-host help COMMAND&quot; или &quot;seltra-host COMMAND --help&quot; рассказывает об одной команде.</translation>
+    </message>
+    <message>
+        <source>Usage: seltra-host [options] </source>
+        <translation>Запуск: seltra-host [параметры] </translation>
+    </message>
+    <message>
+        <source>In a script of &quot;run&quot;:</source>
+        <translation>В сценарии для &quot;run&quot;:</translation>
+    </message>
+    <message>
+        <source>true or false</source>
+        <translation>true или false</translation>
+    </message>
+    <message>
+        <source>a whole number</source>
+        <translation>целое число</translation>
+    </message>
+    <message>
+        <source>a whole number of 0 or more</source>
+        <translation>целое число не меньше 0</translation>
+    </message>
+    <message>
+        <source>a number</source>
+        <translation>число</translation>
+    </message>
+    <message>
+        <source>a value of type %1, which the command line cannot give</source>
+        <translation>значение типа %1, которое нельзя задать в командной строке</translation>
+    </message>
+    <message>
+        <source>unknown command &quot;%1&quot;; &quot;seltra-host --help&quot; lists the commands</source>
+        <translation>неизвестная команда &quot;%1&quot;; список команд — &quot;seltra-host --help&quot;</translation>
+    </message>
+    <message>
+        <source>takes one script file at most, or - for standard input</source>
+        <translation>принимает не больше одного файла сценария или - для стандартного ввода</translation>
+    </message>
+    <message>
+        <source>cannot read %1: it is a folder</source>
+        <translation>не удаётся прочитать %1: это папка</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>не удаётся прочитать %1: %2</translation>
+    </message>
+    <message>
+        <source>standard input</source>
+        <translation>стандартный ввод</translation>
+    </message>
+    <message>
+        <source>takes no arguments</source>
+        <translation>не принимает аргументов</translation>
+    </message>
+    <message>
+        <source>Loads the Seltra plug-ins, runs their lifecycle and plays the host&apos;s features: one-shot commands print JSON lines on standard output, &quot;run&quot; plays a script of JSON commands.</source>
+        <translation>Загружает модули Seltra, проводит их через жизненный цикл и воспроизводит функции основной программы: разовые команды печатают строки JSON в стандартный вывод, &quot;run&quot; выполняет сценарий из команд JSON.</translation>
+    </message>
+    <message>
+        <source>The folder of the plug-in libraries (default: %1).</source>
+        <translation>Папка библиотек модулей (по умолчанию: %1).</translation>
+    </message>
+    <message>
+        <source>The options file (default: %1). It is written after every change a command makes; commands that only read leave none behind.</source>
+        <translation>Файл настроек (по умолчанию: %1). Он записывается после каждого изменения, сделанного командой; команды, которые только читают, его не создают.</translation>
+    </message>
+    <message>
+        <source>The default locale, set before the plug-ins load (ru_RU, de_DE, C, ...).</source>
+        <translation>Язык и региональные настройки по умолчанию, задаются до загрузки модулей (ru_RU, de_DE, C, ...).</translation>
+    </message>
+    <message>
+        <source>Sets an option for this run only, never written to the options file; the value is read as the type of the option&apos;s default (a number stays a number). Repeatable.</source>
+        <translation>Задаёт настройку только на этот запуск, в файл настроек она не записывается; значение читается как значение того же типа, что и значение по умолчанию (число остаётся числом). Можно указывать несколько раз.</translation>
+    </message>
+    <message>
+        <source>The proxy of every request: host:port, http://host:port or socks5://host:port (default: the one of the options, else the system&apos;s).</source>
+        <translation>Прокси для всех запросов: host:port, http://host:port или socks5://host:port (по умолчанию — прокси из настроек, а если его нет, то системный).</translation>
+    </message>
+    <message>
+        <source>Shows the log of the host and the plug-ins (the seltra.* logging categories) on standard error.</source>
+        <translation>Выводит журнал основной программы и модулей (категории журнала seltra.*) в стандартный поток ошибок.</translation>
+    </message>
+    <message>
+        <source>Shows this help; &quot;help COMMAND&quot; or &quot;COMMAND --help&quot; shows one command&apos;s.</source>
+        <translation>Показывает эту справку; &quot;help COMMAND&quot; или &quot;COMMAND --help&quot; — справку по одной команде.</translation>
+    </message>
+    <message>
+        <source>Shows the version.</source>
+        <translation>Показывает версию.</translation>
+    </message>
+    <message>
+        <source>One of the commands below.</source>
+        <translation>Одна из команд ниже.</translation>
+    </message>
+    <message>
+        <source>The command&apos;s own.</source>
+        <translation>Аргументы самой команды.</translation>
+    </message>
+    <message>
+        <source>&quot;seltra-host --help&quot; lists the options.</source>
+        <translation>Список параметров — &quot;seltra-host --help&quot;.</translation>
+    </message>
+    <message>
+        <source>no command given; &quot;seltra-host --help&quot; lists the commands</source>
+        <translation>команда не указана; список команд — &quot;seltra-host --help&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a command of scripts: give it to &quot;seltra-host run&quot; as {&quot;cmd&quot;:&quot;%1&quot;,...}; &quot;seltra-host help %1&quot; tells its members</source>
+        <translation>&quot;%1&quot; — команда сценариев: передайте её в &quot;seltra-host run&quot; как {&quot;cmd&quot;:&quot;%1&quot;,...}; её поля описывает &quot;seltra-host help %1&quot;</translation>
+    </message>
+    <message>
+        <source>--option %1: expected KEY=VALUE, for example --option map.source.google.version.map=170</source>
+        <translation>--option %1: ожидается KEY=VALUE, например --option map.source.google.version.map=170</translation>
+    </message>
+    <message>
+        <source>no plug-ins found in %1; give the folder of the plug-in libraries with --plugins DIR</source>
+        <translation>в %1 не найдено ни одного модуля; укажите папку библиотек модулей через --plugins DIR</translation>
+    </message>
+    <message>
+        <source>--option %1: %2 takes %3, like its default %4</source>
+        <translation>--option %1: %2 принимает %3, как и его значение по умолчанию %4</translation>
+    </message>
+    <message>
+        <source>the proxy of the options is not used: %1</source>
+        <translation>прокси из настроек не используется: %1</translation>
+    </message>
 </context>
 </TS>

@@ -57,6 +57,8 @@ private slots:
 	void localeEvent();
 	void localeCommandErrors_data();
 	void localeCommandErrors();
+	void helpAndUsageErrors_data();
+	void helpAndUsageErrors();
 private:
 	// Runs the host under ALocale; its exit code must be AExitCode (a run
 	// with error events ends with 1).
@@ -476,6 +478,41 @@ void TestTranslations::localeCommandErrors()
 	QCOMPARE(errors.size(), 1);
 	QVERIFY2(errors.first().contains(message), qPrintable(errors.first()));
 	QCOMPARE(friendly, QStringLiteral("Яндекс"));
+}
+
+// The help and the usage errors are read before the host starts, in the
+// language of --locale.
+void TestTranslations::helpAndUsageErrors_data()
+{
+	QTest::addColumn<QString>("locale");
+	QTest::addColumn<QStringList>("arguments");
+	QTest::addColumn<int>("exitCode");
+	QTest::addColumn<QString>("expected");
+	QTest::addColumn<bool>("onStdErr");
+
+	const QStringList help{ QStringLiteral("--help") };
+	QTest::newRow("help ru_RU") << "ru_RU" << help << 0 << QStringLiteral("Показывает версию.") << false;
+	QTest::newRow("help en_US") << "en_US" << help << 0 << QStringLiteral("Shows the version.") << false;
+	QTest::newRow("help C") << "C" << help << 0 << QStringLiteral("Shows the version.") << false;
+	QTest::newRow("command help ru_RU") << "ru_RU" << QStringList{ "help", "tile" } << 0
+		<< QStringLiteral("Печатает адрес тайла X, Y") << false;
+	QTest::newRow("unknown command ru_RU") << "ru_RU" << QStringList{ "fly" } << 2
+		<< QStringLiteral("неизвестная команда \"fly\"") << true;
+	QTest::newRow("unknown command C") << "C" << QStringList{ "fly" } << 2
+		<< QStringLiteral("unknown command \"fly\"") << true;
+}
+
+void TestTranslations::helpAndUsageErrors()
+{
+	QFETCH(QString, locale);
+	QFETCH(QStringList, arguments);
+	QFETCH(int, exitCode);
+	QFETCH(QString, expected);
+	QFETCH(bool, onStdErr);
+	QString stdErr;
+	const QStringList lines = runHost(locale, arguments, QByteArray(), &stdErr, exitCode);
+	const QString text = onStdErr ? stdErr : lines.join(QLatin1Char('\n'));
+	QVERIFY2(text.contains(expected), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestTranslations)
