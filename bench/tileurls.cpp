@@ -498,13 +498,13 @@ int main(int argc, char *argv[])
 			if (query < 0)
 				continue;
 			const QString modeName = sources.value(QLatin1String(c.source))->getModeNames().value(c.mode);
-			out << "| " << c.source << " | " << c.mode << " " << modeName << " | " << QString::number(query, 'f', 0) << " | ";
+			out << "| " << c.source << " | " << c.mode << " " << modeName << " | " << QString::number(query, 'f', 0) << " |";
 			for (const double bound : { floor, hand })
 			{
 				if (bound > 0)
-					out << QString::number(bound, 'f', 0) << " | " << QString::number(query / bound, 'f', 2) << " | ";
+					out << " " << QString::number(bound, 'f', 0) << " | " << QString::number(query / bound, 'f', 2) << " |";
 				else
-					out << "no floor | | ";
+					out << " no floor | |";
 			}
 			out << "\n";
 		}
