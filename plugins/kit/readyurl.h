@@ -21,14 +21,20 @@ public:
 
 	ReadyUrl() = default;
 	// AValues as UrlTemplate::fill takes them. The values at the rank
-	// AServerRank (0 for the first value) and at the ranks ANumberRanks (at
-	// most MaxNumbers) only keep their places: fill() gives them.
+	// AServerRank (0 for the first value; -1 for none) and at the ranks
+	// ANumberRanks (at most MaxNumbers) only keep their places: fill() gives
+	// them.
 	ReadyUrl(const UrlTemplate &ATemplate, std::initializer_list<UrlValue> AValues, int AServerRank,
 	         std::initializer_list<int> ANumberRanks)
+		: ReadyUrl(ATemplate, AValues.begin(), int(AValues.size()), AServerRank, ANumberRanks.begin(), int(ANumberRanks.size()))
 	{
-		const int valueCount = qBound(0, int(AValues.size()), ATemplate.FNumberCount);
+	}
+	ReadyUrl(const UrlTemplate &ATemplate, const UrlValue *AValues, int ACount, int AServerRank, const int *ANumberRanks,
+	         int ANumberCount)
+	{
+		const int valueCount = qBound(0, ACount, ATemplate.FNumberCount);
 		const char *source = ATemplate.FLatin1.constData();
-		FNumberCount = qMin(int(ANumberRanks.size()), int(MaxNumbers));
+		FNumberCount = qBound(0, ANumberCount, int(MaxNumbers));
 		int from = 0;
 		for (const UrlTemplate::Slot &slot : ATemplate.FSlots)
 		{
@@ -39,7 +45,10 @@ public:
 				FText += QLatin1String(source + slot.start, slot.length);
 				continue;
 			}
-			const int open = slot.rank == AServerRank ? 0 : numberIndex(ANumberRanks, slot.rank);
+			int open = slot.rank == AServerRank ? 0 : -1;
+			for (int i = 0; open < 0 && i < FNumberCount; ++i)
+				if (ANumberRanks[i] == slot.rank)
+					open = i + 1;
 			if (open >= 0)
 			{
 				FPlaces.append(Place{ int(FText.size()), open, slot.localized });
@@ -47,7 +56,7 @@ public:
 			}
 			else
 			{
-				FText += valueText(AValues.begin()[slot.rank], slot.localized);
+				FText += valueText(AValues[slot.rank], slot.localized);
 			}
 		}
 		FText += QLatin1String(source + from, ATemplate.FLatin1.size() - from);
@@ -57,10 +66,14 @@ public:
 	// of ANumberRanks.
 	QString fill(QLatin1Char AServer, std::initializer_list<uint> ANumbers) const
 	{
+		return fill(AServer, ANumbers.begin(), int(ANumbers.size()));
+	}
+	QString fill(QLatin1Char AServer, const uint *ANumbers, int ACount) const
+	{
 		if (FLocalizedNumber)
-			return fillLocalized(AServer, ANumbers);
-		const int count = qMin(int(ANumbers.size()), FNumberCount);
-		const uint *numbers = ANumbers.begin();
+			return fillLocalized(AServer, ANumbers, ACount);
+		const int count = qBound(0, ACount, FNumberCount);
+		const uint *numbers = ANumbers;
 		int sizes[MaxNumbers];
 		for (int i = 0; i < count; ++i)
 			sizes[i] = decimalSize(numbers[i]);
@@ -104,9 +117,9 @@ private:
 
 	// A number in a "%L" place is written in the user's locale, as
 	// UrlTemplate writes it.
-	QString fillLocalized(QLatin1Char AServer, std::initializer_list<uint> ANumbers) const
+	QString fillLocalized(QLatin1Char AServer, const uint *ANumbers, int ACount) const
 	{
-		const int count = qMin(int(ANumbers.size()), FNumberCount);
+		const int count = qBound(0, ACount, FNumberCount);
 		QString url;
 		int from = 0;
 		for (const Place &place : FPlaces)
@@ -116,23 +129,12 @@ private:
 			if (place.open == 0)
 				url += AServer;
 			else if (place.open <= count)
-				url += UrlValue(ANumbers.begin()[place.open - 1]).argInto(place.localized ? QStringLiteral("%L1") : QStringLiteral("%1"));
+				url += UrlValue(ANumbers[place.open - 1]).argInto(place.localized ? QStringLiteral("%L1") : QStringLiteral("%1"));
 		}
 		url += QStringView(FText.constData() + from, FText.size() - from);
 		return url;
 	}
 
-	static int numberIndex(std::initializer_list<int> ARanks, int ARank)
-	{
-		int index = 1;
-		for (const int rank : ARanks)
-		{
-			if (rank == ARank)
-				return index <= int(MaxNumbers) ? index : -1;
-			++index;
-		}
-		return -1;
-	}
 	static QString valueText(const UrlValue &AValue, bool ALocalized)
 	{
 		if (ALocalized && AValue.isNumber())
