@@ -208,6 +208,8 @@ public:
 	}
 
 private:
+	friend class ReadyUrl;
+
 	struct Slot
 	{
 		int start;       // offset of the "%"

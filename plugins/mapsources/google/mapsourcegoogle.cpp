@@ -57,8 +57,13 @@ static const int OptionsPageOrder = 500;
 #define OPTIONS_NODE_ID "Map.Google"
 #define OPTIONS_ICON    "google"
 
-MapSourceGoogle::MapSourceGoogle() : FOptionsManager(nullptr), FServer(ServerFirst)
+MapSourceGoogle::MapSourceGoogle() : FOptionsManager(nullptr), FServer(ServerFirst), FUrlsReady(false)
 {
+	// Opening and closing the options file replace the stored versions
+	// without a change signal of each.
+	connect(Options::instance(), &Options::optionsOpened, this, [this]() { FUrlsReady = false; });
+	connect(Options::instance(), &Options::optionsClosed, this, [this]() { FUrlsReady = false; });
+	connect(Options::instance(), &Options::optionsChanged, this, &MapSourceGoogle::onOptionsChanged);
 }
 
 QUuid MapSourceGoogle::pluginUuid() const
@@ -85,6 +90,7 @@ bool MapSourceGoogle::initSettings()
 {
 	for (const VersionOption &option : VersionOptions)
 		Options::setDefaultValue(QLatin1String(option.key), option.defaultValue);
+	FUrlsReady = false;
 	if (FOptionsManager)
 	{
 		FOptionsManager->insertOptionsDialogNode({ OptionsNodeOrder, QStringLiteral(OPTIONS_NODE_ID),
@@ -148,10 +154,7 @@ static int versionOption(const QString &AKey)
 }
 
 // Appends the version of AKey to AOut at ASize; as a layer version it is
-// followed by zeros up to LayerVersionLength characters. The layer value is
-// written byte by byte, not through a template of its own, because the
-// versions are read from the options on every query: writing them this way
-// keeps that reading the only cost above writing the URL itself.
+// followed by zeros up to LayerVersionLength characters.
 static int appendVersion(char *AOut, int ASize, const QString &AKey, bool ALayerVersion)
 {
 	char digits[PluginKit::UrlValue::BufferSize];
@@ -164,42 +167,58 @@ static int appendVersion(char *AOut, int ASize, const QString &AKey, bool ALayer
 	return size;
 }
 
+// The layer value of a drawn mode.
+static QByteArray layerValue(int AMode)
+{
+	char layer[4 * PluginKit::UrlValue::BufferSize];
+	int size = 2;
+	if (AMode == ModeLandscape)
+	{
+		memcpy(layer, "t@", 2);
+		size = appendVersion(layer, size, QStringLiteral(OPV_GOOGLE_VERSION_TERRAIN), false);
+		memcpy(layer + size, ",r@", 3);
+		size = appendVersion(layer, size + 3, QStringLiteral(OPV_GOOGLE_VERSION_ROADS), true);
+	}
+	else
+	{
+		memcpy(layer, AMode == ModeMap ? "m@" : "h@", 2);
+		size = appendVersion(layer, size, QStringLiteral(OPV_GOOGLE_VERSION_MAP), true);
+	}
+	return QByteArray(layer, size);
+}
+
+// The server digit, x, y and zoom stay open: the placeholder ranks 0, 2, 3
+// and 4 of both templates.
+void MapSourceGoogle::prepareUrls() const
+{
+	FUrlsLocale = QLocale();
+	const QString locale = FUrlsLocale.name();
+	const QStringView language(locale.constData(), qMin(2, locale.size()));
+	for (int mode : { ModeMap, ModeHybrid, ModeLandscape })
+		FUrls[mode] = PluginKit::ReadyUrl(UrlLayer, { QLatin1Char(ServerFirst), language, 0u, 0u, 0u, QLatin1String(layerValue(mode)) },
+		                                  0, { 2, 3, 4 });
+	FUrls[ModeSatellite] = PluginKit::ReadyUrl(UrlSatellite,
+		{ QLatin1Char(ServerFirst), versionOption(QStringLiteral(OPV_GOOGLE_VERSION_SATELLITE)), 0u, 0u, 0u }, 0, { 2, 3, 4 });
+	FUrlsReady = true;
+}
+
+void MapSourceGoogle::onOptionsChanged(const OptionsNode &ANode)
+{
+	if (ANode.path().startsWith(QLatin1String(OPN_GOOGLE ".")))
+		FUrlsReady = false;
+}
+
+// The versions are those of the options tree and the language that of the
+// default locale at the time of the query; the satellite mode has no
+// language.
 QString MapSourceGoogle::getQuery(const MapCoordinates &ACoordinates, signed char AMode) const
 {
 	advanceServer(FServer, ServerFirst, ServerLimit);
-	const uint x = uint(ACoordinates.x());
-	const uint y = uint(ACoordinates.y());
-	const uint zoom = ACoordinates.zoom();
-
-	switch (AMode)
-	{
-	case ModeSatellite:
-		return UrlSatellite.fill({ QLatin1Char(FServer), versionOption(QStringLiteral(OPV_GOOGLE_VERSION_SATELLITE)), x, y, zoom });
-	case ModeMap:
-	case ModeHybrid:
-	case ModeLandscape:
-	{
-		const QString locale = QLocale().name();
-		const QStringView language(locale.constData(), qMin(2, locale.size()));
-		char layer[4 * PluginKit::UrlValue::BufferSize];
-		int size = 2;
-		if (AMode == ModeLandscape)
-		{
-			memcpy(layer, "t@", 2);
-			size = appendVersion(layer, size, QStringLiteral(OPV_GOOGLE_VERSION_TERRAIN), false);
-			memcpy(layer + size, ",r@", 3);
-			size = appendVersion(layer, size + 3, QStringLiteral(OPV_GOOGLE_VERSION_ROADS), true);
-		}
-		else
-		{
-			memcpy(layer, AMode == ModeMap ? "m@" : "h@", 2);
-			size = appendVersion(layer, size, QStringLiteral(OPV_GOOGLE_VERSION_MAP), true);
-		}
-		return UrlLayer.fill({ QLatin1Char(FServer), language, x, y, zoom, QLatin1String(layer, size) });
-	}
-	default:
+	if (AMode < ModeMap || AMode > ModeLandscape)
 		return QString();
-	}
+	if (!FUrlsReady || (AMode != ModeSatellite && QLocale() != FUrlsLocale))
+		prepareUrls();
+	return FUrls[AMode].fill(QLatin1Char(FServer), { uint(ACoordinates.x()), uint(ACoordinates.y()), uint(ACoordinates.zoom()) });
 }
 
 QMultiMap<int, IOptionsWidget *> MapSourceGoogle::optionsWidgets(const QString &ANodeId, QWidget *AParent)

@@ -55,8 +55,13 @@ static const int OptionsPageOrder = 500;
 #define OPTIONS_NODE_ID "Map.Yandex"
 #define OPTIONS_ICON    "yandex"
 
-MapSourceYandex::MapSourceYandex() : FOptionsManager(nullptr), FServer(ServerFirst)
+MapSourceYandex::MapSourceYandex() : FOptionsManager(nullptr), FServer(ServerFirst), FUrlsReady(false)
 {
+	// Opening and closing the options file replace the stored versions
+	// without a change signal of each.
+	connect(Options::instance(), &Options::optionsOpened, this, [this]() { FUrlsReady = false; });
+	connect(Options::instance(), &Options::optionsClosed, this, [this]() { FUrlsReady = false; });
+	connect(Options::instance(), &Options::optionsChanged, this, &MapSourceYandex::onOptionsChanged);
 }
 
 QUuid MapSourceYandex::pluginUuid() const
@@ -83,6 +88,7 @@ bool MapSourceYandex::initSettings()
 {
 	for (const VersionOption &option : VersionOptions)
 		Options::setDefaultValue(QLatin1String(option.key), QString::fromLatin1(option.defaultValue));
+	FUrlsReady = false;
 	if (FOptionsManager)
 	{
 		FOptionsManager->insertOptionsDialogNode({ OptionsNodeOrder, QStringLiteral(OPTIONS_NODE_ID),
@@ -145,32 +151,42 @@ static QString versionOption(const QString &AKey)
 	return Options::node(AKey).value().toString();
 }
 
+// The server digit, x, y and zoom stay open.
+void MapSourceYandex::prepareUrls() const
+{
+	FUrlsLocale = QLocale();
+	const QString language = FUrlsLocale.name();
+	// The drawn layers want language-COUNTRY; a shorter name (the "C"
+	// locale) is filled with blanks before its third place is set.
+	QString drawnLanguage = language.leftJustified(3, QLatin1Char(' '));
+	drawnLanguage[2] = QLatin1Char('-');
+	const QString scheme = versionOption(QStringLiteral(OPV_YANDEX_VERSION_SCHEME));
+	FUrls[ModeMap] = PluginKit::ReadyUrl(UrlScheme, { QLatin1Char(ServerFirst), scheme, 0u, 0u, 0u, drawnLanguage,
+	                                                  QLatin1String(LayerMap) }, 0, { 2, 3, 4 });
+	FUrls[ModeHybrid] = PluginKit::ReadyUrl(UrlScheme, { QLatin1Char(ServerFirst), scheme, 0u, 0u, 0u, drawnLanguage,
+	                                                     QLatin1String(LayerHybrid) }, 0, { 2, 3, 4 });
+	FUrls[ModePeoples] = PluginKit::ReadyUrl(UrlPeoples, { QLatin1Char(ServerFirst), 0u, 0u, 0u, language }, 0, { 1, 2, 3 });
+	FUrls[ModeSatellite] = PluginKit::ReadyUrl(UrlSatellite, { QLatin1Char(ServerFirst),
+		versionOption(QStringLiteral(OPV_YANDEX_VERSION_SATELLITE)), 0u, 0u, 0u, language }, 0, { 2, 3, 4 });
+	FUrlsReady = true;
+}
+
+void MapSourceYandex::onOptionsChanged(const OptionsNode &ANode)
+{
+	if (ANode.path().startsWith(QLatin1String(OPN_YANDEX ".")))
+		FUrlsReady = false;
+}
+
+// The versions are those of the options tree and the language that of the
+// default locale at the time of the query.
 QString MapSourceYandex::getQuery(const MapCoordinates &ACoordinates, signed char AMode) const
 {
 	advanceServer(FServer, ServerFirst, ServerLimit);
-	QString language = QLocale().name();
-	const uint x = uint(ACoordinates.x());
-	const uint y = uint(ACoordinates.y());
-	const uint zoom = ACoordinates.zoom();
-
-	switch (AMode)
-	{
-	case ModePeoples:
-		return UrlPeoples.fill({ QLatin1Char(FServer), x, y, zoom, language });
-	case ModeMap:
-	case ModeHybrid:
-		// The drawn layers want language-COUNTRY; a shorter name (the "C"
-		// locale) is filled with blanks before its third place is set.
-		if (language.size() < 3)
-			language = language.leftJustified(3, QLatin1Char(' '));
-		language[2] = QLatin1Char('-');
-		return UrlScheme.fill({ QLatin1Char(FServer), versionOption(QStringLiteral(OPV_YANDEX_VERSION_SCHEME)), x, y, zoom, language,
-		                        QLatin1String(AMode == ModeMap ? LayerMap : LayerHybrid) });
-	case ModeSatellite:
-		return UrlSatellite.fill({ QLatin1Char(FServer), versionOption(QStringLiteral(OPV_YANDEX_VERSION_SATELLITE)), x, y, zoom, language });
-	default:
+	if (AMode < ModeMap || AMode > ModeSatellite)
 		return QString();
-	}
+	if (!FUrlsReady || QLocale() != FUrlsLocale)
+		prepareUrls();
+	return FUrls[AMode].fill(QLatin1Char(FServer), { uint(ACoordinates.x()), uint(ACoordinates.y()), uint(ACoordinates.zoom()) });
 }
 
 QMultiMap<int, IOptionsWidget *> MapSourceYandex::optionsWidgets(const QString &ANodeId, QWidget *AParent)

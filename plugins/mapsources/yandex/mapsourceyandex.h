@@ -1,10 +1,13 @@
 #ifndef MAPSOURCEYANDEX_H
 #define MAPSOURCEYANDEX_H
 
+#include <QLocale>
 #include <QObject>
 #include <imapsource.h>
 #include <ioptionsmanager.h>
 #include <ipluginmanager.h>
+#include <options.h>
+#include <readyurl.h>
 
 // The layer versions of the tile service, changed by the service from time
 // to time and so kept in the options tree. The Default button of the page
@@ -45,8 +48,17 @@ public:
 	// IOptionsHolder
 	QMultiMap<int, IOptionsWidget *> optionsWidgets(const QString &ANodeId, QWidget *AParent) override;
 private:
+	void prepareUrls() const;
+	void onOptionsChanged(const OptionsNode &ANode);
+private:
 	IOptionsManager *FOptionsManager;
 	mutable char FServer;
+	// The URL of every mode, filled but for the server digit and the tile:
+	// made again at the first query after the versions in the options tree
+	// or the default locale changed.
+	mutable bool FUrlsReady;
+	mutable QLocale FUrlsLocale;
+	mutable PluginKit::ReadyUrl FUrls[4];
 };
 
 #endif // MAPSOURCEYANDEX_H

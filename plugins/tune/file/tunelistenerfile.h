@@ -1,15 +1,19 @@
 #ifndef TUNELISTENERFILE_H
 #define TUNELISTENERFILE_H
 
-#include <QFile>
+#include <QByteArray>
 #include <QObject>
 #include <ioptionsmanager.h>
 #include <ipluginmanager.h>
 #include <itunelistener.h>
 #include <options.h>
 
+#include <sys/stat.h>
+#include <time.h>
+
 // Reads the playing tune from a small file that a player or a script keeps
-// up to date, once per call of check(), and signals changes.
+// up to date, once per call of check(), and signals changes. A poll that
+// finds the file as the previous one left it reads nothing.
 class TuneListenerFile : public QObject, public IPlugin, public ITuneListener, public IOptionsHolder
 {
 	Q_OBJECT
@@ -41,13 +45,34 @@ protected slots:
 	void onOptionsClosed();
 	void onOptionsChanged(const OptionsNode &ANode);
 private:
-	bool openRegularFile(QFile &AFile) const;
+	// What identifies the content of the file as the last read found it.
+	struct FileStamp
+	{
+		dev_t device = 0;
+		ino_t inode = 0;
+		off_t size = 0;
+		struct timespec modified = {};
+		struct timespec changed = {};
+	};
+	bool isUnchanged(const struct stat &AStatus) const;
+	void readTune();
+	void forgetBytes();
+	void forgetFile();
 private:
 	IOptionsManager *FOptionsManager;
 	QString FFileName;
 	int FFileFormat;
 	TuneData FCurrentTune;
 	TuneData FPreviousTune;
+	// The file name as the system takes it (empty for a name no file can
+	// have), and what the last read saw: the file's stamp, trusted only when
+	// the read came well after the file's last change, and its bytes, of
+	// which the current tune was made.
+	QByteArray FEncodedName;
+	bool FStampTrusted;
+	FileStamp FStamp;
+	bool FBytesValid;
+	QByteArray FBytes;
 };
 
 #endif // TUNELISTENERFILE_H

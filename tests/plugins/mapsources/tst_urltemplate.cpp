@@ -1,5 +1,6 @@
 #include <QRandomGenerator>
 #include <QtTest>
+#include <readyurl.h>
 #include <urltemplate.h>
 
 using PluginKit::UrlTemplate;
@@ -131,6 +132,7 @@ private slots:
 	void manyTiles_data();
 	void manyTiles();
 	void randomTemplatesAndValues();
+	void readyUrlFillsAsTheTemplate();
 };
 
 void TestUrlTemplate::fill_data()
@@ -323,6 +325,73 @@ void TestUrlTemplate::randomTemplatesAndValues()
 			QFAIL(qPrintable(QLatin1String("template \"") + fromLatin1(pattern) + QLatin1String("\", values ")
 				+ described.join(QLatin1String(", ")) + QLatin1String(": \"") + filled
 				+ QLatin1String("\" instead of \"") + expected + QLatin1Char('"')));
+		}
+	}
+}
+
+// A URL made ready with some of its values left open, the server
+// character and unsigned numbers among them, then filled with the values
+// of a tile: the same as the template filled with all of them, for the
+// same random templates ("%L" places included) and for a few tiles each.
+void TestUrlTemplate::readyUrlFillsAsTheTemplate()
+{
+	QRandomGenerator random(20261213);
+	static const char alphabet[] = "%%%%123456789000L/a\xB2\xB9\xBC";
+	const int alphabetSize = int(sizeof(alphabet) - 1) + 1; // and NUL
+	const QuietArgWarnings quiet;
+	for (int round = 0; round < 50000; ++round)
+	{
+		QByteArray pattern;
+		const int length = int(random.bounded(15));
+		for (int i = 0; i < length; ++i)
+			pattern.append(alphabet[random.bounded(alphabetSize)]);
+		const UrlTemplate url(pattern);
+		QList<Value> values;
+		int serverRank = -1;
+		QVector<int> numberRanks;
+		const int count = int(random.bounded(7));
+		for (int i = 0; i < count; ++i)
+		{
+			const bool open = random.bounded(2) == 1;
+			switch (random.bounded(4))
+			{
+			case 0:
+				values.append(Value::character(alphabet[random.bounded(alphabetSize - 1)]));
+				if (open && serverRank < 0)
+					serverRank = i;
+				break;
+			case 1:
+			case 2:
+				values.append(Value::unsign(random.generate()));
+				if (open && numberRanks.size() < PluginKit::ReadyUrl::MaxNumbers)
+					numberRanks.append(i);
+				break;
+			default:
+				values.append(Value::string(QString::fromLatin1(pattern.left(int(random.bounded(4))))));
+				break;
+			}
+		}
+		QVector<UrlValue> urlValues;
+		for (const Value &value : values)
+			urlValues.append(value.toUrlValue());
+		const PluginKit::ReadyUrl ready(url, urlValues.constData(), urlValues.size(), serverRank, numberRanks.constData(),
+		                                numberRanks.size());
+		for (int tile = 0; tile < 3; ++tile)
+		{
+			const char server = char('0' + tile);
+			QVector<uint> numbers;
+			if (serverRank >= 0)
+				urlValues[serverRank] = UrlValue(QLatin1Char(server));
+			for (const int rank : numberRanks)
+			{
+				numbers.append(tile == 0 ? 0u : random.generate());
+				urlValues[rank] = UrlValue(numbers.last());
+			}
+			const QString expected = url.fill(urlValues.constData(), urlValues.size());
+			const QString filled = ready.fill(QLatin1Char(server), numbers.constData(), numbers.size());
+			if (filled != expected)
+				QFAIL(qPrintable(QStringLiteral("template \"%1\", server rank %2, %3 numbers: \"%4\" instead of \"%5\"")
+					.arg(fromLatin1(pattern)).arg(serverRank).arg(numberRanks.size()).arg(filled, expected)));
 		}
 	}
 }

@@ -112,6 +112,8 @@ private slots:
 	void tileUrl_data();
 	void tileUrl();
 	void versionsAreReadOnEveryQuery();
+	void changesShowInTheNextUrl_data();
+	void changesShowInTheNextUrl();
 	void serverRotation_data();
 	void serverRotation();
 	void initSettings_data();
@@ -268,6 +270,58 @@ void TestMapSourceGoogle::versionsAreReadOnEveryQuery()
 	Options::node(QStringLiteral("map.source.google")).removeNode(QStringLiteral("version"));
 	QVERIFY(FSource->getQuery(tile, 0).contains(QLatin1String("lyrs=m@169000000&")));
 	QVERIFY(FSource->getQuery(tile, 2).contains(QLatin1String("v=163&")));
+}
+
+// One object queried before and after a change of the language or of the
+// options tree, as a long-running host queries it.
+void TestMapSourceGoogle::changesShowInTheNextUrl_data()
+{
+	QTest::addColumn<QString>("change");
+	QTest::addColumn<QString>("map");
+	QTest::addColumn<QString>("satellite");
+	QTest::newRow("default locale German") << "locale de_DE" << "lyrs=m@169000000&hl=de&x=4&y=2&z=3" << "v=163&x=4&y=2&z=3";
+	QTest::newRow("default locale C") << "locale C" << "lyrs=m@169000000&hl=C&x=4&y=2&z=3" << "v=163&x=4&y=2&z=3";
+	QTest::newRow("versions set") << "versions set" << "lyrs=m@170000000&hl=en&x=4&y=2&z=3" << "v=900&x=4&y=2&z=3";
+	QTest::newRow("options file closed: stored versions gone") << "file closed"
+		<< "lyrs=m@169000000&hl=en&x=4&y=2&z=3" << "v=163&x=4&y=2&z=3";
+	QTest::newRow("options file opened again: stored versions back") << "file opened"
+		<< "lyrs=m@170000000&hl=en&x=4&y=2&z=3" << "v=900&x=4&y=2&z=3";
+}
+
+void TestMapSourceGoogle::changesShowInTheNextUrl()
+{
+	QFETCH(QString, change);
+	QFETCH(QString, map);
+	QFETCH(QString, satellite);
+	const QString fileName = Options::fileName();
+	auto setVersions = []() {
+		Options::node(QLatin1String(KeyMap)).setValue(170);
+		Options::node(QLatin1String(KeySatellite)).setValue(900);
+	};
+	if (change == QLatin1String("file closed"))
+		setVersions();
+	if (change == QLatin1String("file opened"))
+	{
+		setVersions();
+		Options::closeFile();
+	}
+	const QString before = splitUrl(FSource->getQuery(MapCoordinates(4, 2, 3), 1)).query;
+	QVERIFY2(before.contains(QLatin1String("&hl=en&")), qPrintable(before));
+
+	if (change.startsWith(QLatin1String("locale ")))
+		QLocale::setDefault(QLocale(change.mid(7)));
+	else if (change == QLatin1String("versions set"))
+		setVersions();
+	else if (change == QLatin1String("file closed"))
+		Options::closeFile();
+	else if (change == QLatin1String("file opened"))
+		QCOMPARE(Options::openFile(fileName), Options::Loaded);
+	const QString mapQuery = splitUrl(FSource->getQuery(MapCoordinates(4, 2, 3), 0)).query;
+	const QString satelliteQuery = splitUrl(FSource->getQuery(MapCoordinates(4, 2, 3), 2)).query;
+	if (!Options::isOpened())
+		Options::openFile(fileName);
+	QCOMPARE(mapQuery, map);
+	QCOMPARE(satelliteQuery, satellite);
 }
 
 void TestMapSourceGoogle::serverRotation_data()

@@ -23,6 +23,8 @@ private slots:
 	void shortLocaleName();
 	void serverRotation();
 	void versionsAreReadOnEveryCall();
+	void changesShowInTheNextUrl_data();
+	void changesShowInTheNextUrl();
 	void versionHoldingPlaceholders_data();
 	void versionHoldingPlaceholders();
 	void zoomRanges_data();
@@ -109,6 +111,67 @@ void TestMapSourceYandex::versionsAreReadOnEveryCall()
 	Options::node(QStringLiteral("map.source.yandex")).removeNode(QStringLiteral("version"));
 	QVERIFY(FSource->getQuery(tile(1, 0, 0), 0).contains(QLatin1String("&v=2.33.0&")));
 	QVERIFY(FSource->getQuery(tile(1, 0, 0), 3).contains(QLatin1String("&v=3.203.0&")));
+}
+
+// One object queried before and after a change of the language or of the
+// options tree, as a long-running host queries it.
+void TestMapSourceYandex::changesShowInTheNextUrl_data()
+{
+	QTest::addColumn<QString>("change");
+	QTest::addColumn<QString>("map");
+	QTest::addColumn<QString>("satellite");
+	QTest::newRow("default locale German") << "locale de_DE"
+		<< "http://vec03.maps.yandex.net/tiles?l=map&v=2.33.0&x=617&y=320&z=10&lang=de-DE"
+		<< "http://sat01.maps.yandex.net/tiles?l=sat&v=3.203.0&x=617&y=320&z=10&lang=de_DE";
+	QTest::newRow("default locale C") << "locale C"
+		<< "http://vec03.maps.yandex.net/tiles?l=map&v=2.33.0&x=617&y=320&z=10&lang=C -"
+		<< "http://sat01.maps.yandex.net/tiles?l=sat&v=3.203.0&x=617&y=320&z=10&lang=C";
+	QTest::newRow("versions set") << "versions set"
+		<< "http://vec03.maps.yandex.net/tiles?l=map&v=9.9.9&x=617&y=320&z=10&lang=ru-RU"
+		<< "http://sat01.maps.yandex.net/tiles?l=sat&v=&x=617&y=320&z=10&lang=ru_RU";
+	QTest::newRow("options file closed: stored versions gone") << "file closed"
+		<< "http://vec03.maps.yandex.net/tiles?l=map&v=2.33.0&x=617&y=320&z=10&lang=ru-RU"
+		<< "http://sat01.maps.yandex.net/tiles?l=sat&v=3.203.0&x=617&y=320&z=10&lang=ru_RU";
+	QTest::newRow("options file opened again: stored versions back") << "file opened"
+		<< "http://vec03.maps.yandex.net/tiles?l=map&v=9.9.9&x=617&y=320&z=10&lang=ru-RU"
+		<< "http://sat01.maps.yandex.net/tiles?l=sat&v=&x=617&y=320&z=10&lang=ru_RU";
+}
+
+void TestMapSourceYandex::changesShowInTheNextUrl()
+{
+	QFETCH(QString, change);
+	QFETCH(QString, map);
+	QFETCH(QString, satellite);
+	const QString fileName = Options::fileName();
+	auto setVersions = []() {
+		Options::node(QLatin1String(KeyScheme)).setValue(QStringLiteral("9.9.9"));
+		Options::node(QLatin1String(KeySatellite)).setValue(QString());
+	};
+	if (change == QLatin1String("file closed"))
+		setVersions();
+	if (change == QLatin1String("file opened"))
+	{
+		setVersions();
+		Options::closeFile();
+	}
+	const QString before = FSource->getQuery(tile(10, 617, 320), 1);
+	QVERIFY2(before.endsWith(QLatin1String("&lang=ru_RU")), qPrintable(before));
+
+	if (change.startsWith(QLatin1String("locale ")))
+		QLocale::setDefault(QLocale(change.mid(7)));
+	else if (change == QLatin1String("versions set"))
+		setVersions();
+	else if (change == QLatin1String("file closed"))
+		Options::closeFile();
+	else if (change == QLatin1String("file opened"))
+		QCOMPARE(Options::openFile(fileName), Options::Loaded);
+	const QString mapUrl = FSource->getQuery(tile(10, 617, 320), 0);
+	const QString satelliteUrl = FSource->getQuery(tile(10, 617, 320), 3);
+	QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
+	if (!Options::isOpened())
+		Options::openFile(fileName);
+	QCOMPARE(mapUrl, map);
+	QCOMPARE(satelliteUrl, satellite);
 }
 
 // A version typed with "%" and digits is sent as typed: it never takes

@@ -16,8 +16,10 @@
 #include <pluginmanager.h>
 #include "../tunetest.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 static const QString OptionFileName = QStringLiteral("roster.tune.listener.file.name");
 static const QString OptionFileFormat = QStringLiteral("roster.tune.listener.file.format");
@@ -36,6 +38,8 @@ private slots:
 	void xml_data();
 	void xml();
 	void changeDetection();
+	void fileChanges_data();
+	void fileChanges();
 	void silentWithoutAnyTune();
 	void filesThatAreNotRegular_data();
 	void filesThatAreNotRegular();
@@ -262,6 +266,110 @@ void TestTuneListenerFile::changeDetection()
 	writeFile(QStringLiteral("tune.txt"), "\n\n\n\n0\n");
 	poll();
 	QCOMPARE(stopped.count(), 2);
+}
+
+// The ways a player or a script changes a tune file, each taken back and
+// forth between two contents, a poll after every change. A change in place
+// at the same size comes within the same tick of the file system's clock
+// as the read before it, so the file's times alone do not tell it.
+void TestTuneListenerFile::fileChanges_data()
+{
+	QTest::addColumn<QString>("change");
+	QTest::addColumn<int>("format");
+	QTest::addColumn<QByteArray>("first");
+	QTest::addColumn<TuneData>("firstTune");
+	QTest::addColumn<QByteArray>("second");
+	QTest::addColumn<TuneData>("secondTune");
+
+	const QByteArray plain("T\nA\nB\n3\n215\n");
+	const TuneData plainTune = makeTune("T", "A", "B", "3", 215);
+	const QByteArray sameSize("T\nA\nB\n3\n216\n");
+	const TuneData sameSizeTune = makeTune("T", "A", "B", "3", 216);
+	QTest::newRow("rewritten in place, same size") << "in place" << 0 << plain << plainTune << sameSize << sameSizeTune;
+	QTest::newRow("overwritten without truncating, same size") << "overwritten" << 0 << plain << plainTune << sameSize << sameSizeTune;
+	QTest::newRow("rewritten in place, same size, modification time set back")
+		<< "in place, time set back" << 0 << plain << plainTune << sameSize << sameSizeTune;
+	QTest::newRow("replaced by a new file, same size") << "renamed over" << 0 << plain << plainTune << sameSize << sameSizeTune;
+	QTest::newRow("removed and made again, same size") << "made again" << 0 << plain << plainTune << sameSize << sameSizeTune;
+	QTest::newRow("rewritten with the same bytes") << "in place" << 0 << plain << plainTune << plain << plainTune;
+	QTest::newRow("truncated") << "in place" << 0 << plain << plainTune << QByteArray() << TuneData();
+	QTest::newRow("grown") << "in place" << 0 << plain << plainTune << QByteArray("T\nA\nB\n3\n215\nextra\n") << plainTune;
+	QTest::newRow("shrunk") << "overwritten" << 0 << plain << plainTune << QByteArray("T\nA\n") << makeTune("T", "A");
+	QTest::newRow("removed") << "removed" << 0 << plain << plainTune << QByteArray() << TuneData();
+
+	const QByteArray xml("<tune><song><title>T</title><length>215</length></song></tune>");
+	const QByteArray otherXml("<tune><song><title>U</title><length>216</length></song></tune>");
+	QTest::newRow("XML rewritten in place, same size") << "in place" << 1 << xml << makeTune("T", QString(), QString(), QString(), 215)
+		<< otherXml << makeTune("U", QString(), QString(), QString(), 216);
+	QTest::newRow("XML replaced by a new file, same size") << "renamed over" << 1 << xml
+		<< makeTune("T", QString(), QString(), QString(), 215) << otherXml << makeTune("U", QString(), QString(), QString(), 216);
+}
+
+void TestTuneListenerFile::fileChanges()
+{
+	QFETCH(QString, change);
+	QFETCH(int, format);
+	QFETCH(QByteArray, first);
+	QFETCH(TuneData, firstTune);
+	QFETCH(QByteArray, second);
+	QFETCH(TuneData, secondTune);
+	const QString path = writeFile(QStringLiteral("changing"), first);
+	const QByteArray encodedPath = QFile::encodeName(path);
+	useFile(path, format);
+	QSignalSpy playing(FRoot, SIGNAL(playing(TuneData)));
+	QSignalSpy stopped(FRoot, SIGNAL(stopped()));
+	poll();
+	QCOMPARE(FListener->currentTune(), firstTune);
+
+	int playingCount = 1;
+	int stoppedCount = 0;
+	TuneData previous = firstTune;
+	for (int round = 1; round <= 6; ++round)
+	{
+		const bool toSecond = round % 2 == 1;
+		const QByteArray content = toSecond ? second : first;
+		const TuneData tune = toSecond ? secondTune : firstTune;
+		struct stat before;
+		QCOMPARE(::stat(encodedPath.constData(), &before) == 0, change != QLatin1String("removed") || toSecond);
+		if (change == QLatin1String("in place") || change == QLatin1String("in place, time set back"))
+		{
+			writeFile(QStringLiteral("changing"), content);
+			if (change == QLatin1String("in place, time set back"))
+			{
+				const struct timespec times[2] = { before.st_atim, before.st_mtim };
+				QCOMPARE(::utimensat(AT_FDCWD, encodedPath.constData(), times, 0), 0);
+			}
+		}
+		else if (change == QLatin1String("overwritten"))
+		{
+			const int fd = ::open(encodedPath.constData(), O_WRONLY);
+			QVERIFY(fd >= 0);
+			QCOMPARE(::pwrite(fd, content.constData(), size_t(content.size()), 0), ssize_t(content.size()));
+			QCOMPARE(::ftruncate(fd, content.size()), 0);
+			::close(fd);
+		}
+		else if (change == QLatin1String("renamed over"))
+		{
+			QCOMPARE(::rename(QFile::encodeName(writeFile(QStringLiteral("changing.new"), content)).constData(),
+			                  encodedPath.constData()), 0);
+		}
+		else if (change == QLatin1String("made again") || change == QLatin1String("removed"))
+		{
+			if (toSecond || change == QLatin1String("made again"))
+				QVERIFY(QFile::remove(path));
+			if (!toSecond || change == QLatin1String("made again"))
+				writeFile(QStringLiteral("changing"), content);
+		}
+		poll();
+		QCOMPARE(FListener->currentTune(), tune);
+		if (!(tune == previous))
+			++(tune.isEmpty() ? stoppedCount : playingCount);
+		previous = tune;
+		QCOMPARE(playing.count(), playingCount);
+		QCOMPARE(stopped.count(), stoppedCount);
+		if (!tune.isEmpty())
+			QCOMPARE(playing.last().first().value<TuneData>(), tune);
+	}
 }
 
 void TestTuneListenerFile::silentWithoutAnyTune()
