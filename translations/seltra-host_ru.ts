@@ -1018,5 +1018,149 @@
         <source>the proxy of the options is not used: %1</source>
         <translation>прокси из настроек не используется: %1</translation>
     </message>
+    <message numerus="yes">
+        <source>Plug-ins loaded: %n</source>
+        <translation>
+            <numerusform>Загружен %n модуль</numerusform>
+            <numerusform>Загружено %n модуля</numerusform>
+            <numerusform>Загружено %n модулей</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>UUID</source>
+        <translation>UUID</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>Порядок</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>Place and street imagery, location selection</source>
+        <translation>Фотографии мест и просмотр улиц, выбор места на карте</translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <translation>отказано</translation>
+    </message>
+    <message>
+        <source>%1 places</source>
+        <translation>Места по данным %1</translation>
+    </message>
+    <message>
+        <source>places around Red Square, keyword &quot;%1&quot;</source>
+        <translation>места около Красной площади, ключевое слово «%1»</translation>
+    </message>
+    <message>
+        <source>photo %1 wide</source>
+        <translation>фото шириной %1</translation>
+    </message>
+    <message>
+        <source>image %1</source>
+        <translation>изображение %1</translation>
+    </message>
+    <message>
+        <source>%1 street view</source>
+        <translation>Просмотр улиц через %1</translation>
+    </message>
+    <message>
+        <source>%1x%2 at the Eiffel Tower, heading %3, fov %4, pitch %5</source>
+        <translation>%1x%2 у Эйфелевой башни, направление %3, угол обзора %4, наклон %5</translation>
+    </message>
+    <message>
+        <source>Location selection on a %1x%2 view</source>
+        <translation>Выбор места на видимой области карты %1x%2</translation>
+    </message>
+    <message>
+        <source>select: started</source>
+        <translation>выбор: начат</translation>
+    </message>
+    <message>
+        <source>select: refused</source>
+        <translation>выбор: отклонён</translation>
+    </message>
+    <message>
+        <source>pointer at (%1, %2), upper arm: %3</source>
+        <translation>указатель в точке (%1, %2), верхний луч: %3</translation>
+    </message>
+    <message>
+        <source>pointer at (%1, %2), lower arm: %3</source>
+        <translation>указатель в точке (%1, %2), нижний луч: %3</translation>
+    </message>
+    <message>
+        <source>pointer at (%1, %2), left arm: %3</source>
+        <translation>указатель в точке (%1, %2), левый луч: %3</translation>
+    </message>
+    <message>
+        <source>pointer at (%1, %2), right arm: %3</source>
+        <translation>указатель в точке (%1, %2), правый луч: %3</translation>
+    </message>
+    <message>
+        <source>left click at %1, %2: %3, selected %4, %5</source>
+        <translation>щелчок левой кнопкой в точке %1, %2: %3, выбрано место %4, %5</translation>
+    </message>
+    <message>
+        <source>no signal</source>
+        <translation>сигнала нет</translation>
+    </message>
+    <message numerus="yes">
+        <source>Map sources: %n; tile URLs at zoom %1, column %2, row %3</source>
+        <translation>
+            <numerusform>%n источник карт; адреса тайлов на масштабе %1, столбец %2, строка %3</numerusform>
+            <numerusform>%n источника карт; адреса тайлов на масштабе %1, столбец %2, строка %3</numerusform>
+            <numerusform>%n источников карт; адреса тайлов на масштабе %1, столбец %2, строка %3</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Map search: one search a provider in south %1, west %2, north %3, east %4, answered from recorded replies</source>
+        <translation>Поиск на карте: по одному запросу к каждой службе поиска в области юг %1, запад %2, север %3, восток %4, с записанными заранее ответами</translation>
+    </message>
+    <message>
+        <source>User tune: listeners, a tune read from a sample file and its tune information from a recorded answer</source>
+        <translation>Мелодия пользователя: модули мелодий, мелодия из файла-образца и сведения о ней из записанного ответа</translation>
+    </message>
+    <message>
+        <source>listener %1: polled by the host</source>
+        <translation>модуль мелодий %1: опрашивается основной программой</translation>
+    </message>
+    <message>
+        <source>listener %1: signals changes itself</source>
+        <translation>модуль мелодий %1: сам сообщает об изменениях</translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>название</translation>
+    </message>
+    <message>
+        <source>artist</source>
+        <translation>исполнитель</translation>
+    </message>
+    <message>
+        <source>album</source>
+        <translation>альбом</translation>
+    </message>
+    <message>
+        <source>track</source>
+        <translation>дорожка</translation>
+    </message>
+    <message>
+        <source>length</source>
+        <translation>длительность</translation>
+    </message>
+    <message>
+        <source>File tune, plain text (the sample %1):</source>
+        <translation>Мелодия из файла, простой текст (образец %1):</translation>
+    </message>
+    <message>
+        <source>%1, about this track (answered from %2):</source>
+        <translation>%1: сведения об этой композиции (ответ из файла %2):</translation>
+    </message>
 </context>
 </TS>

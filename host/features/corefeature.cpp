@@ -1,5 +1,6 @@
 // The host's own commands: the plug-ins it loaded and their identities, and
 // a pause that runs its event loop.
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include "features.h"
@@ -34,16 +35,23 @@ static JsonLine pluginLine(const PluginEntry &AEntry)
 static void demoIdentities(Host &AHost, QTextStream &AOut)
 {
 	const QList<PluginEntry> plugins = AHost.pluginManager()->plugins();
-	AOut << "Plug-ins loaded: " << plugins.size() << "\n\n";
-	AOut << QStringLiteral("%1  %2  %3  %4\n").arg(QStringLiteral("File"), -32)
-	            .arg(QStringLiteral("UUID"), -38).arg(QStringLiteral("Order"), 5).arg(QStringLiteral("Name"));
+	AOut << QCoreApplication::translate("seltra-host", "Plug-ins loaded: %n", nullptr, int(plugins.size())) << "\n\n";
+	// A column is as wide as its header when the header is the wider.
+	const QString fileHeader = QCoreApplication::translate("seltra-host", "File");
+	const QString uuidHeader = QCoreApplication::translate("seltra-host", "UUID");
+	const QString orderHeader = QCoreApplication::translate("seltra-host", "Order");
+	const int fileWidth = qMax(32, int(fileHeader.size()));
+	const int uuidWidth = qMax(38, int(uuidHeader.size()));
+	const int orderWidth = qMax(5, int(orderHeader.size()));
+	AOut << QStringLiteral("%1  %2  %3  %4\n").arg(fileHeader, -fileWidth).arg(uuidHeader, -uuidWidth)
+	            .arg(orderHeader, orderWidth).arg(QCoreApplication::translate("seltra-host", "Name"));
 	for (const PluginEntry &entry : plugins)
 	{
-		AOut << QStringLiteral("%1  %2  %3  %4\n").arg(QFileInfo(entry.file).fileName(), -32)
-		            .arg(entry.plugin->pluginUuid().toString(), -38)
-		            .arg(entry.initConnections ? QString::number(entry.initOrder) : QStringLiteral("-"), 5)
+		AOut << QStringLiteral("%1  %2  %3  %4\n").arg(QFileInfo(entry.file).fileName(), -fileWidth)
+		            .arg(entry.plugin->pluginUuid().toString(), -uuidWidth)
+		            .arg(entry.initConnections ? QString::number(entry.initOrder) : QStringLiteral("-"), orderWidth)
 		            .arg(entry.info.name);
-		AOut << QStringLiteral("%1  %2\n").arg(QString(), -32)
+		AOut << QStringLiteral("%1  %2\n").arg(QString(), -fileWidth)
 		            .arg(PluginManager::interfacesOf(entry.root).join(QStringLiteral(", ")));
 	}
 	AOut << "\n";

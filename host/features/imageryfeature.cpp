@@ -1,6 +1,7 @@
 // Place and street imagery, played as the host's place view and street view
 // use them: requests with recorded answers, and the providers' answers as
 // events.
+#include <QCoreApplication>
 #include <httprequester.h>
 #include <iplaceviewprovider.h>
 #include <istreetviewprovider.h>
@@ -200,8 +201,8 @@ void ImageryFeature::streetView(const QJsonObject &ACommand)
 // (maplocationselectorfeature.cpp) closes.
 void ImageryFeature::demo(QTextStream &AOut)
 {
-	AOut << "Place and street imagery, location selection\n\n";
-	auto request = [this, &AOut](const char *ATitle, const std::function<bool()> &AStart) {
+	AOut << QCoreApplication::translate("seltra-host", "Place and street imagery, location selection") << "\n\n";
+	auto request = [this, &AOut](const QString &ATitle, const std::function<bool()> &AStart) {
 		QUrl sent;
 		const QMetaObject::Connection connection = ReplyAnswer::recorded(QByteArrayLiteral("<answer/>"))
 			.answerNextRequest(FHost, [&sent](const QUrl &AUrl) { sent = AUrl; });
@@ -211,7 +212,7 @@ void ImageryFeature::demo(QTextStream &AOut)
 		AOut << "  " << ATitle << ": ";
 		if (!started)
 		{
-			AOut << "refused\n";
+			AOut << QCoreApplication::translate("seltra-host", "refused") << "\n";
 			return;
 		}
 		AOut << QString::fromLatin1(sent.toEncoded()) << "\n";
@@ -222,24 +223,32 @@ void ImageryFeature::demo(QTextStream &AOut)
 	FQuiet = true;
 	if (IPlaceViewProvider *places = FHost.pluginsOf<IPlaceViewProvider>().value(0))
 	{
-		AOut << places->sourceName() << " places\n";
-		request("places around Red Square, keyword \"coffee & tea #1\"", [places]() {
-			return places->getAboutPlace(55.7539, 37.6208, 500, QStringLiteral("cafe"), QString(),
-			                             QStringLiteral("coffee & tea #1"), QStringLiteral("nearbysearch"), QString(),
-			                             QStringLiteral("en"), QStringLiteral("demo"));
+		AOut << QCoreApplication::translate("seltra-host", "%1 places").arg(places->sourceName()) << "\n";
+		const QString keyword = QStringLiteral("coffee & tea #1");
+		request(QCoreApplication::translate("seltra-host", "places around Red Square, keyword \"%1\"").arg(keyword),
+		        [=]() {
+			return places->getAboutPlace(55.7539, 37.6208, 500, QStringLiteral("cafe"), QString(), keyword,
+			                             QStringLiteral("nearbysearch"), QString(), QStringLiteral("en"),
+			                             QStringLiteral("demo"));
 		});
-		request("photo 400 wide", [places]() {
-			return places->getPhotoPlace(QSize(400, 300), QStringLiteral("CnRtAAAA-demo"), QStringLiteral("demo"));
+		const QSize photoSize(400, 300);
+		request(QCoreApplication::translate("seltra-host", "photo %1 wide").arg(photoSize.width()), [=]() {
+			return places->getPhotoPlace(photoSize, QStringLiteral("CnRtAAAA-demo"), QStringLiteral("demo"));
 		});
-		request("image file:///etc/passwd", [places]() {
-			return places->getImage(QStringLiteral("file:///etc/passwd"), QStringLiteral("demo"));
+		const QString image = QStringLiteral("file:///etc/passwd");
+		request(QCoreApplication::translate("seltra-host", "image %1").arg(image), [=]() {
+			return places->getImage(image, QStringLiteral("demo"));
 		});
 	}
 	if (IStreetViewProvider *street = FHost.pluginsOf<IStreetViewProvider>().value(0))
 	{
-		AOut << street->sourceName() << " street view\n";
-		request("640x480 at the Eiffel Tower, heading 400, fov 60, pitch 100", [street]() {
-			return street->getStreetView(QSize(640, 480), 48.858844, 2.294351, 400, 60, 100);
+		AOut << QCoreApplication::translate("seltra-host", "%1 street view").arg(street->sourceName()) << "\n";
+		const QSize viewSize(640, 480);
+		const int heading = 400, fov = 60, pitch = 100;
+		request(QCoreApplication::translate("seltra-host", "%1x%2 at the Eiffel Tower, heading %3, fov %4, pitch %5")
+		            .arg(viewSize.width()).arg(viewSize.height()).arg(heading).arg(fov).arg(pitch),
+		        [=]() {
+			return street->getStreetView(viewSize, 48.858844, 2.294351, heading, fov, pitch);
 		});
 	}
 	FQuiet = false;

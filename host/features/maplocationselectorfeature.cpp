@@ -1,6 +1,7 @@
 // The map location selector on the host's map: selections asked for by
 // named requesters, and the map driven as its window would drive it, by the
 // visible rectangle, pointer moves, clicks and the context menu.
+#include <QCoreApplication>
 #include <QGraphicsLineItem>
 #include <QJsonArray>
 #include <QPointer>
@@ -250,23 +251,38 @@ void MapLocationSelectorFeature::demo(QTextStream &AOut)
 	MapService *map = FHost.mapService();
 	if (selector && map)
 	{
-		AOut << "Location selection on a 200x100 view\n";
+		const QRect view(QPoint(0, 0), QPoint(199, 99));
+		AOut << QCoreApplication::translate("seltra-host", "Location selection on a %1x%2 view")
+		            .arg(view.width()).arg(view.height()) << "\n";
 		LocationRequester *who = requester(QStringLiteral("demo"));
 		const QRect savedRect = map->visibleRect();
-		map->setVisibleRect(QRect(QPoint(0, 0), QPoint(199, 99)));
-		AOut << "  select: " << (selector->selectLocation(who) ? "started" : "refused") << "\n";
-		map->mouseMove(QPointF(50, 40));
+		map->setVisibleRect(view);
+		AOut << "  " << (selector->selectLocation(who) ? QCoreApplication::translate("seltra-host", "select: started")
+		                                                : QCoreApplication::translate("seltra-host", "select: refused")) << "\n";
+		const QPointF pointer(50, 40);
+		map->mouseMove(pointer);
 		bool present = false;
 		const QList<QJsonArray> arms = crosshairArms(map, &present);
-		static const char *const ArmNames[] = { "upper", "lower", "left", "right" };
+		static const char *const ArmTexts[] = {
+			QT_TRANSLATE_NOOP("seltra-host", "pointer at (%1, %2), upper arm: %3"),
+			QT_TRANSLATE_NOOP("seltra-host", "pointer at (%1, %2), lower arm: %3"),
+			QT_TRANSLATE_NOOP("seltra-host", "pointer at (%1, %2), left arm: %3"),
+			QT_TRANSLATE_NOOP("seltra-host", "pointer at (%1, %2), right arm: %3"),
+		};
 		for (int i = 0; i < arms.size(); ++i)
-			AOut << "  pointer at (50, 40), " << ArmNames[i] << " arm: " << QString::fromUtf8(JsonLine::toJson(arms.at(i))) << "\n";
+			AOut << "  " << QCoreApplication::translate("seltra-host", ArmTexts[i]).arg(pointer.x()).arg(pointer.y())
+			                    .arg(QString::fromUtf8(JsonLine::toJson(arms.at(i)))) << "\n";
 		const int selectedBefore = who->selectedCount();
-		map->mouseClick(MercatorCoordinates::fromLatLon(55.7558, 37.6173), Qt::LeftButton);
+		const double clickLat = 55.7558, clickLon = 37.6173;
+		map->mouseClick(MercatorCoordinates::fromLatLon(clickLat, clickLon), Qt::LeftButton);
 		const MercatorCoordinates &location = selector->selectedLocation();
-		AOut << "  left click at 55.7558, 37.6173: "
-		     << (who->selectedCount() > selectedBefore ? "locationSelected" : "no signal") << ", selected "
-		     << QString::number(location.latitude(), 'f', 4) << ", " << QString::number(location.longitude(), 'f', 4) << "\n";
+		// locationSelected names the requester's signal: an identifier, never translated.
+		AOut << "  " << QCoreApplication::translate("seltra-host", "left click at %1, %2: %3, selected %4, %5")
+		                    .arg(clickLat).arg(clickLon)
+		                    .arg(who->selectedCount() > selectedBefore ? QStringLiteral("locationSelected")
+		                                                               : QCoreApplication::translate("seltra-host", "no signal"))
+		                    .arg(QString::number(location.latitude(), 'f', 4), QString::number(location.longitude(), 'f', 4))
+		     << "\n";
 		map->setVisibleRect(savedRect);
 	}
 	FQuiet = false;

@@ -228,8 +228,14 @@ const int DemoY = 320;
 void demoTiles(Host &AHost, QTextStream &AOut)
 {
 	const QList<IMapSource *> sources = AHost.pluginsOf<IMapSource>();
-	AOut << "Map sources: " << sources.size() << "; tile URLs at zoom " << DemoZoom << ", column " << DemoX
-	     << ", row " << DemoY << "\n\n";
+	AOut << QCoreApplication::translate("seltra-host", "Map sources: %n; tile URLs at zoom %1, column %2, row %3",
+	                                    nullptr, int(sources.size())).arg(DemoZoom).arg(DemoX).arg(DemoY)
+	     << "\n\n";
+	// The mode names, translated ones too, make one column across the sources.
+	int nameWidth = 12;
+	for (IMapSource *source : sources)
+		for (const QString &name : source->getModeNames())
+			nameWidth = qMax(nameWidth, int(name.size()));
 	for (IMapSource *source : sources)
 	{
 		AOut << source->getFriendlyName() << " (" << source->getSourceName() << ")\n";
@@ -237,7 +243,7 @@ void demoTiles(Host &AHost, QTextStream &AOut)
 		for (int mode = 0; mode < names.size(); ++mode)
 		{
 			const QString url = source->getQuery(tileCoordinates(DemoZoom, DemoX, DemoY), static_cast<signed char>(mode));
-			AOut << QStringLiteral("  %1 %2  %3\n").arg(mode).arg(names.at(mode), -12).arg(url);
+			AOut << QStringLiteral("  %1 %2  %3\n").arg(mode).arg(names.at(mode), -nameWidth).arg(url);
 		}
 	}
 	AOut << "\n";

@@ -281,13 +281,17 @@ void demoSearch(Host &AHost, QTextStream &AOut)
 		{ "yandex", "Тверская 7",    ":/seltra/demo/yandex-moscow.xml" },
 		{ "google", "Tverskaya 7",   ":/seltra/demo/google-moscow.xml" },
 	};
-	AOut << "Map search: one search a provider in south 55.5, west 37.3, north 56, east 37.9, answered from recorded replies\n\n";
+	const double Area[4] = { 55.5, 37.3, 56, 37.9 };    // south, west, north, east
+	AOut << QCoreApplication::translate("seltra-host",
+		"Map search: one search a provider in south %1, west %2, north %3, east %4, answered from recorded replies")
+		.arg(Area[0]).arg(Area[1]).arg(Area[2]).arg(Area[3]) << "\n\n";
 	for (const auto &search : Searches)
 	{
 		SearchArgs args;
 		args.provider = QLatin1String(search.provider);
 		args.text = QString::fromUtf8(search.text);
-		args.area[0] = 55.5; args.area[1] = 37.3; args.area[2] = 56; args.area[3] = 37.9;
+		for (int i = 0; i < 4; ++i)
+			args.area[i] = Area[i];
 		args.limit = 10;
 		args.reply = ReplyAnswer::file(QLatin1String(search.reply));
 		IMapSearchProvider *provider = findProvider(AHost, args.provider);

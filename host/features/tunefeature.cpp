@@ -518,37 +518,52 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 // requester makes of a recorded answer about it.
 void demoTune(Host &AHost, QTextStream &AOut)
 {
-	AOut << "User tune: listeners, a tune read from a sample file and its tune information from a recorded answer\n\n";
+	AOut << translated(QT_TRANSLATE_NOOP("seltra-host",
+		"User tune: listeners, a tune read from a sample file and its tune information from a recorded answer")) << "\n\n";
 	for (ITuneListener *listener : AHost.pluginsOf<ITuneListener>())
-		AOut << "  listener " << listenerName(listener->instance())
-		     << (listener->isPollingType() ? ": polled by the host\n" : ": signals changes itself\n");
+		AOut << "  " << (listener->isPollingType() ? translated(QT_TRANSLATE_NOOP("seltra-host", "listener %1: polled by the host"))
+		                                           : translated(QT_TRANSLATE_NOOP("seltra-host", "listener %1: signals changes itself")))
+		                    .arg(listenerName(listener->instance())) << "\n";
 
 	TuneData tune;
 	ITuneListener *fileListener = findListener(AHost, QStringLiteral("file"));
 	QTemporaryDir dir;
-	const QString sample = dir.path() + QStringLiteral("/tune.txt");
-	if (fileListener && dir.isValid() && QFile::copy(QStringLiteral(":/seltra/tune/tune.txt"), sample))
+	const QString sampleName = QStringLiteral("tune.txt");
+	const QString sample = dir.path() + QLatin1Char('/') + sampleName;
+	if (fileListener && dir.isValid() && QFile::copy(QStringLiteral(":/seltra/tune/") + sampleName, sample))
 	{
 		TuneFileOverride restoreOptions;
 		Options::node(QLatin1String(OptionFileName)).setValue(sample);
 		Options::node(QLatin1String(OptionFileFormat)).setValue(0);
 		pollListener(fileListener);
 		tune = fileListener->currentTune();
-		AOut << "\nFile tune, plain text (the sample tune.txt):\n"
-		     << "  title  " << tune.title << "\n"
-		     << "  artist " << tune.artist << "\n"
-		     << "  album  " << tune.source << "\n"
-		     << "  track  " << tune.track << "\n"
-		     << QStringLiteral("  length %1:%2\n").arg(tune.length / 60).arg(tune.length % 60, 2, 10, QLatin1Char('0'));
+		const QString length = QStringLiteral("%1:%2").arg(tune.length / 60).arg(tune.length % 60, 2, 10, QLatin1Char('0'));
+		const QPair<QString, QString> Fields[] = {
+			{ translated(QT_TRANSLATE_NOOP("seltra-host", "title")), tune.title },
+			{ translated(QT_TRANSLATE_NOOP("seltra-host", "artist")), tune.artist },
+			{ translated(QT_TRANSLATE_NOOP("seltra-host", "album")), tune.source },
+			{ translated(QT_TRANSLATE_NOOP("seltra-host", "track")), tune.track },
+			{ translated(QT_TRANSLATE_NOOP("seltra-host", "length")), length },
+		};
+		// The values make one column, however long the translated labels.
+		int labelWidth = 0;
+		for (const auto &field : Fields)
+			labelWidth = qMax(labelWidth, int(field.first.size()));
+		AOut << "\n" << translated(QT_TRANSLATE_NOOP("seltra-host", "File tune, plain text (the sample %1):")).arg(sampleName)
+		     << "\n";
+		for (const auto &field : Fields)
+			AOut << QStringLiteral("  %1 %2\n").arg(field.first, -labelWidth).arg(field.second);
 	}
 
 	ITuneInfoRequester *requester = infoRequester(AHost);
 	if (requester && !tune.artist.isEmpty())
 	{
-		AOut << "\n" << requester->serviceName() << ", about this track (answered from lastfm-track.xml):\n";
+		const QString answerName = QStringLiteral("lastfm-track.xml");
+		AOut << "\n" << translated(QT_TRANSLATE_NOOP("seltra-host", "%1, about this track (answered from %2):"))
+		                     .arg(requester->serviceName(), answerName) << "\n";
 		TuneInfoWatcher watcher(requester->instance());
 		const Output out = [&AOut](const JsonLine &ALine) { AOut << "  " << QString::fromUtf8(ALine.toJson()) << "\n"; };
-		ReplyAnswer answer = ReplyAnswer::file(QStringLiteral(":/seltra/tune/lastfm-track.xml"));
+		ReplyAnswer answer = ReplyAnswer::file(QStringLiteral(":/seltra/tune/") + answerName);
 		QString failure;
 		if (answer.load(&failure) && requestInfo(AHost, requester, tune.artist, tune.source, tune.title, out, answer)
 		    && AHost.waitFor([&watcher]() { return !watcher.answers().isEmpty(); }, InfoWait))

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
@@ -59,6 +60,12 @@ private slots:
 	void localeCommandErrors();
 	void helpAndUsageErrors_data();
 	void helpAndUsageErrors();
+	void demoTexts_data();
+	void demoTexts();
+	void demoColumns_data();
+	void demoColumns();
+	void demoCounts_data();
+	void demoCounts();
 private:
 	// Runs the host under ALocale; its exit code must be AExitCode (a run
 	// with error events ends with 1).
@@ -513,6 +520,162 @@ void TestTranslations::helpAndUsageErrors()
 	const QStringList lines = runHost(locale, arguments, QByteArray(), &stdErr, exitCode);
 	const QString text = onStdErr ? stdErr : lines.join(QLatin1Char('\n'));
 	QVERIFY2(text.contains(expected), qPrintable(text));
+}
+
+void TestTranslations::demoTexts_data()
+{
+	QTest::addColumn<QString>("locale");
+	QTest::addColumn<QStringList>("present");
+	QTest::addColumn<QStringList>("absent");
+
+	const QStringList english{
+		QStringLiteral("Plug-ins loaded: "),
+		QStringLiteral("Map sources: "),
+		QStringLiteral("; tile URLs at zoom 10, column 619, row 320"),
+		QStringLiteral("Map search: one search a provider in south 55.5, west 37.3, north 56, east 37.9, answered from recorded replies"),
+		QStringLiteral("Place and street imagery, location selection"),
+		QStringLiteral("  image file:///etc/passwd: refused"),
+		QStringLiteral("keyword \"coffee & tea #1\": https://"),
+		QStringLiteral("Location selection on a 200x100 view"),
+		QStringLiteral("User tune: listeners, a tune read from a sample file and its tune information from a recorded answer"),
+		QStringLiteral("  listener file: polled by the host"),
+		QStringLiteral("File tune, plain text (the sample tune.txt):"),
+		QStringLiteral("  artist Erik Satie"),
+	};
+	const QStringList russian{
+		QStringLiteral("Загружено %1 модулей").arg(TestLib::plugins().size()),
+		QStringLiteral("источников карт; адреса тайлов на масштабе 10, столбец 619, строка 320"),
+		QStringLiteral("Поиск на карте: по одному запросу к каждой службе поиска в области юг 55.5, запад 37.3, север 56, восток 37.9"),
+		QStringLiteral("Фотографии мест и просмотр улиц, выбор места на карте"),
+		QStringLiteral("  изображение file:///etc/passwd: отказано"),
+		QStringLiteral("ключевое слово «coffee & tea #1»: https://"),
+		QStringLiteral("Выбор места на видимой области карты 200x100"),
+		QStringLiteral("Мелодия пользователя: модули мелодий, мелодия из файла-образца"),
+		QStringLiteral("  модуль мелодий file: опрашивается основной программой"),
+		QStringLiteral("Мелодия из файла, простой текст (образец tune.txt):"),
+		QStringLiteral("  исполнитель  Erik Satie"),
+	};
+	QTest::newRow("ru_RU") << "ru_RU" << russian << english;
+	QTest::newRow("ru_UA falls back to ru") << "ru_UA" << russian << english;
+	QTest::newRow("en_US") << "en_US" << english << russian;
+	QTest::newRow("C") << "C" << english << russian;
+	QTest::newRow("de_DE has no translation of ours") << "de_DE" << english << russian;
+}
+
+// The demo's headers and row texts read in the language of --locale; what
+// is data (URLs, file names, the searched text) stays as it is.
+void TestTranslations::demoTexts()
+{
+	QFETCH(QString, locale);
+	QFETCH(QStringList, present);
+	QFETCH(QStringList, absent);
+	const QString output = runHost(locale, { QStringLiteral("demo") }).join(QLatin1Char('\n'));
+	for (const QString &text : present)
+		QVERIFY2(output.contains(text), qPrintable(text));
+	for (const QString &text : absent)
+		QVERIFY2(!output.contains(text), qPrintable(text));
+}
+
+void TestTranslations::demoColumns_data()
+{
+	QTest::addColumn<QString>("locale");
+	QTest::newRow("ru_RU") << "ru_RU";
+	QTest::newRow("C") << "C";
+}
+
+// The demo's padded columns line up whatever the length of the translated
+// headers, mode names and labels: the identity table, the tile URLs and
+// the fields of the sample tune.
+void TestTranslations::demoColumns()
+{
+	QFETCH(QString, locale);
+	const QStringList lines = runHost(locale, { QStringLiteral("demo") });
+
+	// File, UUID, Order (right-aligned) and Name; the header line is the
+	// one just above the first plug-in.
+	const QRegularExpression identityRow(QStringLiteral("^(\\S+\\s+)(\\S+\\s+)(\\s*\\S+)  (\\S.*)$"));
+	int firstRow = -1;
+	for (int i = 0; i < lines.size() && firstRow < 0; ++i)
+		if (lines.at(i).startsWith(QLatin1String("lib")))
+			firstRow = i;
+	QVERIFY(firstRow > 0);
+	const QRegularExpressionMatch header = identityRow.match(lines.at(firstRow - 1));
+	QVERIFY2(header.hasMatch(), qPrintable(lines.at(firstRow - 1)));
+	int rows = 0;
+	for (const QString &line : lines)
+	{
+		if (!line.startsWith(QLatin1String("lib")))
+			continue;
+		const QRegularExpressionMatch row = identityRow.match(line);
+		QVERIFY2(row.hasMatch(), qPrintable(line));
+		QVERIFY2(row.capturedStart(2) == header.capturedStart(2) && row.capturedEnd(3) == header.capturedEnd(3)
+		         && row.capturedStart(4) == header.capturedStart(4), qPrintable(header.captured(0) + QLatin1Char('\n') + line));
+		++rows;
+	}
+	QCOMPARE(rows, int(TestLib::plugins().size()));
+
+	// "  0 Map  http://...": the URLs of every mode of every source start in
+	// one column.
+	const QRegularExpression tileRow(QStringLiteral("^  \\d+ \\S.*  (https?://.*)$"));
+	QSet<int> urlColumns;
+	for (const QString &line : lines)
+	{
+		const QRegularExpressionMatch row = tileRow.match(line);
+		if (row.hasMatch())
+			urlColumns.insert(int(row.capturedStart(1)));
+	}
+	QCOMPARE(urlColumns.size(), 1);
+
+	// The fields of the sample tune, tune.txt: the values start in one
+	// column.
+	QSet<int> valueColumns;
+	for (const QString &value : { QStringLiteral("Gymnopédie No. 1"), QStringLiteral("Erik Satie"),
+	                              QStringLiteral("Trois Gymnopédies"), QStringLiteral("1"), QStringLiteral("3:05") })
+	{
+		const QRegularExpression field(QStringLiteral("^  \\S+ +") + QRegularExpression::escape(value) + QLatin1Char('$'));
+		const QStringList found = lines.filter(field);
+		QCOMPARE(found.size(), 1);
+		valueColumns.insert(int(found.first().size() - value.size()));
+	}
+	QCOMPARE(valueColumns.size(), 1);
+}
+
+void TestTranslations::demoCounts_data()
+{
+	QTest::addColumn<QString>("locale");
+	QTest::addColumn<QString>("source");
+	QTest::addColumn<int>("count");
+	QTest::addColumn<QString>("text");
+
+	const QString plugins = QStringLiteral("Plug-ins loaded: %n");
+	const QString sources = QStringLiteral("Map sources: %n; tile URLs at zoom %1, column %2, row %3");
+	QTest::newRow("1 plug-in") << "ru_RU" << plugins << 1 << "Загружен 1 модуль";
+	QTest::newRow("3 plug-ins") << "ru_RU" << plugins << 3 << "Загружено 3 модуля";
+	QTest::newRow("11 plug-ins") << "ru_RU" << plugins << 11 << "Загружено 11 модулей";
+	QTest::newRow("21 plug-ins") << "ru_RU" << plugins << 21 << "Загружен 21 модуль";
+	QTest::newRow("27 plug-ins") << "ru_RU" << plugins << 27 << "Загружено 27 модулей";
+	QTest::newRow("0 plug-ins") << "ru_RU" << plugins << 0 << "Загружено 0 модулей";
+	QTest::newRow("1 map source") << "ru_RU" << sources << 1
+		<< "1 источник карт; адреса тайлов на масштабе %1, столбец %2, строка %3";
+	QTest::newRow("2 map sources") << "ru_RU" << sources << 2
+		<< "2 источника карт; адреса тайлов на масштабе %1, столбец %2, строка %3";
+	QTest::newRow("18 map sources") << "ru_RU" << sources << 18
+		<< "18 источников карт; адреса тайлов на масштабе %1, столбец %2, строка %3";
+	QTest::newRow("en_US, 1 plug-in") << "en_US" << plugins << 1 << "Plug-ins loaded: 1";
+	QTest::newRow("C, 18 map sources") << "C" << sources << 18
+		<< "Map sources: 18; tile URLs at zoom %1, column %2, row %3";
+}
+
+// The demo's counts take the Russian plural form their number asks for.
+void TestTranslations::demoCounts()
+{
+	QFETCH(QString, locale);
+	QFETCH(QString, source);
+	QFETCH(int, count);
+	QFETCH(QString, text);
+	Translations translations;
+	translations.install(QLocale(locale), builtTranslations());
+	QCOMPARE(QCoreApplication::translate("seltra-host", source.toUtf8().constData(), nullptr, count), text);
 }
 
 QTEST_GUILESS_MAIN(TestTranslations)
