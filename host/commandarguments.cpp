@@ -1,4 +1,5 @@
 #include "commandarguments.h"
+#include <QCoreApplication>
 
 #include <QFile>
 #include <QJsonValue>
@@ -58,6 +59,11 @@ bool commandOptionalString(Host &AHost, const QJsonObject &ACommand, const QStri
 		return true;
 	}
 	return commandString(AHost, ACommand, AKey, AValue);
+}
+
+QString hostText(const char *ASource)
+{
+	return QCoreApplication::translate("seltra-host", ASource);
 }
 
 void commandLineMessage(const QString &AMessage)

@@ -18,6 +18,9 @@ bool commandBool(Host &AHost, const QJsonObject &ACommand, const QString &AKey, 
 // member that is there must be a string.
 bool commandOptionalString(Host &AHost, const QJsonObject &ACommand, const QString &AKey, QString &AValue);
 
+// The host's own text ASource (marked with QT_TRANSLATE_NOOP in context
+// "seltra-host") in the language in use.
+QString hostText(const char *ASource);
 // The command line's own messages on standard error, errors with what to
 // change and what a command is doing: "seltra-host: AMessage", or
 // "seltra-host ACOMMAND: AMessage" for a message of a command.

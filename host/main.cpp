@@ -29,11 +29,6 @@ enum ExitCode { ExitSuccess = 0, ExitFailure = 1, ExitUsage = 2 };
 // Help is wrapped to this width.
 const int HelpWidth = 79;
 
-QString translated(const char *AText)
-{
-	return QCoreApplication::translate("seltra-host", AText);
-}
-
 // The value of --locale among the host's own options (before the command),
 // or an empty string; the parser reports what is malformed later.
 QString localeArgument(const QStringList &AArguments)
@@ -79,7 +74,7 @@ QString wrapped(const QString &AText, int AIndent)
 
 QString commandHelpText(const CommandHelp &AHelp)
 {
-	return QStringLiteral("  ") + AHelp.synopsis + QLatin1Char('\n') + wrapped(translated(AHelp.text), 6);
+	return QStringLiteral("  ") + AHelp.synopsis + QLatin1Char('\n') + wrapped(hostText(AHelp.text), 6);
 }
 
 void print(FILE *AOut, const QString &AText)
@@ -97,25 +92,25 @@ QString exitCodesText()
 		{ ExitUsage, QT_TRANSLATE_NOOP("seltra-host", "usage error: an unknown command or option, a missing or malformed "
 		                               "value, no plug-ins found.") },
 	};
-	QString text = translated(QT_TRANSLATE_NOOP("seltra-host", "Exit codes:")) + QLatin1Char('\n');
+	QString text = hostText(QT_TRANSLATE_NOOP("seltra-host", "Exit codes:")) + QLatin1Char('\n');
 	for (const auto &code : Codes)
-		text += QStringLiteral("  %1  ").arg(code.code) + wrapped(translated(code.text), 5).mid(5);
+		text += QStringLiteral("  %1  ").arg(code.code) + wrapped(hostText(code.text), 5).mid(5);
 	return text;
 }
 
 void printHelp(const QCommandLineParser &AParser, const CommandRegistry &ARegistry)
 {
 	QString text = AParser.helpText();
-	text += QLatin1Char('\n') + translated(QT_TRANSLATE_NOOP("seltra-host", "Commands:")) + QLatin1Char('\n');
+	text += QLatin1Char('\n') + hostText(QT_TRANSLATE_NOOP("seltra-host", "Commands:")) + QLatin1Char('\n');
 	for (const QString &name : ARegistry.cliNames())
 		text += commandHelpText(ARegistry.cliHelp(name));
-	text += QLatin1Char('\n') + translated(QT_TRANSLATE_NOOP("seltra-host", "Script commands, one JSON object a line of \"run\"; each answers with event "
+	text += QLatin1Char('\n') + hostText(QT_TRANSLATE_NOOP("seltra-host", "Script commands, one JSON object a line of \"run\"; each answers with event "
 	                                       "lines, and a command that cannot be played answers {\"event\":\"error\",\"line\",\"message\"}:"))
 		+ QLatin1Char('\n');
 	for (const QString &name : ARegistry.scriptNames())
 		text += commandHelpText(ARegistry.scriptHelp(name));
 	text += QLatin1Char('\n') + exitCodesText() + QLatin1Char('\n')
-		+ wrapped(translated(QT_TRANSLATE_NOOP("seltra-host", "\"seltra-host help COMMAND\" or \"seltra-host COMMAND --help\" tells about one command.")), 0);
+		+ wrapped(hostText(QT_TRANSLATE_NOOP("seltra-host", "\"seltra-host help COMMAND\" or \"seltra-host COMMAND --help\" tells about one command.")), 0);
 	print(stdout, text);
 }
 
@@ -125,10 +120,10 @@ bool printCommandHelp(const CommandRegistry &ARegistry, const QString &AName)
 {
 	QString text;
 	if (ARegistry.cli(AName))
-		text += translated(QT_TRANSLATE_NOOP("seltra-host", "Usage: seltra-host [options] ")) + ARegistry.cliHelp(AName).synopsis + QLatin1Char('\n')
-			+ wrapped(translated(ARegistry.cliHelp(AName).text), 2);
+		text += hostText(QT_TRANSLATE_NOOP("seltra-host", "Usage: seltra-host [options] ")) + ARegistry.cliHelp(AName).synopsis + QLatin1Char('\n')
+			+ wrapped(hostText(ARegistry.cliHelp(AName).text), 2);
 	if (ARegistry.script(AName))
-		text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + translated(QT_TRANSLATE_NOOP("seltra-host", "In a script of \"run\":")) + QLatin1Char('\n')
+		text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + hostText(QT_TRANSLATE_NOOP("seltra-host", "In a script of \"run\":")) + QLatin1Char('\n')
 			+ commandHelpText(ARegistry.scriptHelp(AName));
 	if (text.isEmpty())
 		return false;
@@ -142,30 +137,30 @@ QString typeWords(const QVariant &ADefault)
 	switch (ADefault.userType())
 	{
 	case QMetaType::Bool:
-		return translated(QT_TRANSLATE_NOOP("seltra-host", "true or false"));
+		return hostText(QT_TRANSLATE_NOOP("seltra-host", "true or false"));
 	case QMetaType::Int:
 	case QMetaType::LongLong:
-		return translated(QT_TRANSLATE_NOOP("seltra-host", "a whole number"));
+		return hostText(QT_TRANSLATE_NOOP("seltra-host", "a whole number"));
 	case QMetaType::UInt:
 	case QMetaType::ULongLong:
-		return translated(QT_TRANSLATE_NOOP("seltra-host", "a whole number of 0 or more"));
+		return hostText(QT_TRANSLATE_NOOP("seltra-host", "a whole number of 0 or more"));
 	case QMetaType::Double:
-		return translated(QT_TRANSLATE_NOOP("seltra-host", "a number"));
+		return hostText(QT_TRANSLATE_NOOP("seltra-host", "a number"));
 	default:
-		return translated(QT_TRANSLATE_NOOP("seltra-host", "a value of type %1, which the command line cannot give")).arg(QLatin1String(ADefault.typeName()));
+		return hostText(QT_TRANSLATE_NOOP("seltra-host", "a value of type %1, which the command line cannot give")).arg(QLatin1String(ADefault.typeName()));
 	}
 }
 
 void unknownCommand(const QString &AName)
 {
-	commandLineMessage(translated(QT_TRANSLATE_NOOP("seltra-host", "unknown command \"%1\"; \"seltra-host --help\" lists the commands")).arg(AName));
+	commandLineMessage(hostText(QT_TRANSLATE_NOOP("seltra-host", "unknown command \"%1\"; \"seltra-host --help\" lists the commands")).arg(AName));
 }
 
 int runCommand(Host &AHost, const QStringList &AArgs)
 {
 	if (AArgs.size() > 1)
 	{
-		commandLineMessage(QStringLiteral("run"), translated(QT_TRANSLATE_NOOP("seltra-host", "takes one script file at most, or - for standard input")));
+		commandLineMessage(QStringLiteral("run"), hostText(QT_TRANSLATE_NOOP("seltra-host", "takes one script file at most, or - for standard input")));
 		return ExitUsage;
 	}
 	const QString name = AArgs.value(0, QStringLiteral("-"));
@@ -176,7 +171,7 @@ int runCommand(Host &AHost, const QStringList &AArgs)
 		opened = input.open(stdin, QIODevice::ReadOnly);
 	else if (QFileInfo(name).isDir())
 	{
-		commandLineMessage(QStringLiteral("run"), translated(QT_TRANSLATE_NOOP("seltra-host", "cannot read %1: it is a folder")).arg(name));
+		commandLineMessage(QStringLiteral("run"), hostText(QT_TRANSLATE_NOOP("seltra-host", "cannot read %1: it is a folder")).arg(name));
 		return ExitFailure;
 	}
 	else
@@ -186,8 +181,8 @@ int runCommand(Host &AHost, const QStringList &AArgs)
 	}
 	if (!opened)
 	{
-		commandLineMessage(QStringLiteral("run"), translated(QT_TRANSLATE_NOOP("seltra-host", "cannot read %1: %2"))
-		                 .arg(standardInput ? translated(QT_TRANSLATE_NOOP("seltra-host", "standard input")) : name, input.errorString()));
+		commandLineMessage(QStringLiteral("run"), hostText(QT_TRANSLATE_NOOP("seltra-host", "cannot read %1: %2"))
+		                 .arg(standardInput ? hostText(QT_TRANSLATE_NOOP("seltra-host", "standard input")) : name, input.errorString()));
 		return ExitFailure;
 	}
 	AHost.runScript(&input);
@@ -205,7 +200,7 @@ int demoCommand(Host &AHost, const QStringList &AArgs)
 {
 	if (!AArgs.isEmpty())
 	{
-		commandLineMessage(QStringLiteral("demo"), translated(QT_TRANSLATE_NOOP("seltra-host", "takes no arguments")));
+		commandLineMessage(QStringLiteral("demo"), hostText(QT_TRANSLATE_NOOP("seltra-host", "takes no arguments")));
 		return ExitUsage;
 	}
 	QTextStream out(stdout);
@@ -284,40 +279,40 @@ int main(int argc, char *argv[])
 	                           .filePath(QStringLiteral("options.xml"));
 
 	QCommandLineParser parser;
-	parser.setApplicationDescription(translated(QT_TRANSLATE_NOOP("seltra-host", "Loads the Seltra plug-ins, runs their lifecycle and plays the host's "
+	parser.setApplicationDescription(hostText(QT_TRANSLATE_NOOP("seltra-host", "Loads the Seltra plug-ins, runs their lifecycle and plays the host's "
 	                                            "features: one-shot commands print JSON lines on standard output, \"run\" "
 	                                            "plays a script of JSON commands.")));
 	// What follows the command is the command's own.
 	parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
 	const QCommandLineOption pluginsOption(QStringLiteral("plugins"),
-		translated(QT_TRANSLATE_NOOP("seltra-host", "The folder of the plug-in libraries (default: %1).")).arg(QDir::toNativeSeparators(settings.pluginDir)),
+		hostText(QT_TRANSLATE_NOOP("seltra-host", "The folder of the plug-in libraries (default: %1).")).arg(QDir::toNativeSeparators(settings.pluginDir)),
 		QStringLiteral("DIR"));
 	const QCommandLineOption optionsOption(QStringLiteral("options"),
-		translated(QT_TRANSLATE_NOOP("seltra-host", "The options file (default: %1). It is written after every change a command makes; commands that "
+		hostText(QT_TRANSLATE_NOOP("seltra-host", "The options file (default: %1). It is written after every change a command makes; commands that "
 		           "only read leave none behind.")).arg(QDir::toNativeSeparators(settings.optionsFile)),
 		QStringLiteral("FILE"));
 	const QCommandLineOption localeOption(QStringLiteral("locale"),
-		translated(QT_TRANSLATE_NOOP("seltra-host", "The default locale, set before the plug-ins load (ru_RU, de_DE, C, ...).")), QStringLiteral("NAME"));
+		hostText(QT_TRANSLATE_NOOP("seltra-host", "The default locale, set before the plug-ins load (ru_RU, de_DE, C, ...).")), QStringLiteral("NAME"));
 	const QCommandLineOption optionOption(QStringLiteral("option"),
-		translated(QT_TRANSLATE_NOOP("seltra-host", "Sets an option for this run only, never written to the options file; the value is read as the "
+		hostText(QT_TRANSLATE_NOOP("seltra-host", "Sets an option for this run only, never written to the options file; the value is read as the "
 		           "type of the option's default (a number stays a number). Repeatable.")), QStringLiteral("KEY=VALUE"));
 	const QCommandLineOption proxyOption(QStringLiteral("proxy"),
-		translated(QT_TRANSLATE_NOOP("seltra-host", "The proxy of every request: host:port, http://host:port or socks5://host:port (default: the one "
+		hostText(QT_TRANSLATE_NOOP("seltra-host", "The proxy of every request: host:port, http://host:port or socks5://host:port (default: the one "
 		           "of the options, else the system's).")), QStringLiteral("URL"));
 	const QCommandLineOption verboseOption(QStringLiteral("verbose"),
-		translated(QT_TRANSLATE_NOOP("seltra-host", "Shows the log of the host and the plug-ins (the seltra.* logging categories) on standard error.")));
+		hostText(QT_TRANSLATE_NOOP("seltra-host", "Shows the log of the host and the plug-ins (the seltra.* logging categories) on standard error.")));
 	const QCommandLineOption helpOption(QStringList{ QStringLiteral("h"), QStringLiteral("help") },
-		translated(QT_TRANSLATE_NOOP("seltra-host", "Shows this help; \"help COMMAND\" or \"COMMAND --help\" shows one command's.")));
-	const QCommandLineOption versionOption(QStringLiteral("version"), translated(QT_TRANSLATE_NOOP("seltra-host", "Shows the version.")));
+		hostText(QT_TRANSLATE_NOOP("seltra-host", "Shows this help; \"help COMMAND\" or \"COMMAND --help\" shows one command's.")));
+	const QCommandLineOption versionOption(QStringLiteral("version"), hostText(QT_TRANSLATE_NOOP("seltra-host", "Shows the version.")));
 	for (const QCommandLineOption &option : { pluginsOption, optionsOption, localeOption, optionOption, proxyOption,
 	                                          verboseOption, helpOption, versionOption })
 		parser.addOption(option);
-	parser.addPositionalArgument(QStringLiteral("COMMAND"), translated(QT_TRANSLATE_NOOP("seltra-host", "One of the commands below.")));
-	parser.addPositionalArgument(QStringLiteral("ARGUMENTS"), translated(QT_TRANSLATE_NOOP("seltra-host", "The command's own.")), QStringLiteral("[ARGUMENTS...]"));
+	parser.addPositionalArgument(QStringLiteral("COMMAND"), hostText(QT_TRANSLATE_NOOP("seltra-host", "One of the commands below.")));
+	parser.addPositionalArgument(QStringLiteral("ARGUMENTS"), hostText(QT_TRANSLATE_NOOP("seltra-host", "The command's own.")), QStringLiteral("[ARGUMENTS...]"));
 
 	if (!parser.parse(app.arguments()))
 	{
-		commandLineMessage(parser.errorText() + QLatin1Char(' ') + translated(QT_TRANSLATE_NOOP("seltra-host", "\"seltra-host --help\" lists the options.")));
+		commandLineMessage(parser.errorText() + QLatin1Char(' ') + hostText(QT_TRANSLATE_NOOP("seltra-host", "\"seltra-host --help\" lists the options.")));
 		return ExitUsage;
 	}
 	if (parser.isSet(versionOption))
@@ -349,7 +344,7 @@ int main(int argc, char *argv[])
 	}
 	if (rest.isEmpty())
 	{
-		commandLineMessage(translated(QT_TRANSLATE_NOOP("seltra-host", "no command given; \"seltra-host --help\" lists the commands")));
+		commandLineMessage(hostText(QT_TRANSLATE_NOOP("seltra-host", "no command given; \"seltra-host --help\" lists the commands")));
 		return ExitUsage;
 	}
 	const QString command = rest.takeFirst();
@@ -359,7 +354,7 @@ int main(int argc, char *argv[])
 	if (!cli)
 	{
 		if (registry.script(command))
-			commandLineMessage(translated(QT_TRANSLATE_NOOP("seltra-host", "\"%1\" is a command of scripts: give it to \"seltra-host run\" as "
+			commandLineMessage(hostText(QT_TRANSLATE_NOOP("seltra-host", "\"%1\" is a command of scripts: give it to \"seltra-host run\" as "
 			                            "{\"cmd\":\"%1\",...}; \"seltra-host help %1\" tells its members")).arg(command));
 		else
 			unknownCommand(command);
@@ -375,7 +370,7 @@ int main(int argc, char *argv[])
 	{
 		if (option.indexOf(QLatin1Char('=')) <= 0)
 		{
-			commandLineMessage(translated(QT_TRANSLATE_NOOP("seltra-host", "--option %1: expected KEY=VALUE, for example --option map.source.google.version.map=170"))
+			commandLineMessage(hostText(QT_TRANSLATE_NOOP("seltra-host", "--option %1: expected KEY=VALUE, for example --option map.source.google.version.map=170"))
 			                 .arg(option));
 			return ExitUsage;
 		}
@@ -407,7 +402,7 @@ int main(int argc, char *argv[])
 	       host.pluginManager()->plugins().size());
 	if (host.pluginManager()->plugins().isEmpty())
 	{
-		commandLineMessage(translated(QT_TRANSLATE_NOOP("seltra-host", "no plug-ins found in %1; give the folder of the plug-in libraries with --plugins DIR"))
+		commandLineMessage(hostText(QT_TRANSLATE_NOOP("seltra-host", "no plug-ins found in %1; give the folder of the plug-in libraries with --plugins DIR"))
 		                 .arg(QDir::toNativeSeparators(settings.pluginDir)));
 		return ExitUsage;
 	}
@@ -416,7 +411,7 @@ int main(int argc, char *argv[])
 		const QString key = option.left(option.indexOf(QLatin1Char('=')));
 		if (!Options::runValue(key).isValid())
 		{
-			commandLineMessage(translated(QT_TRANSLATE_NOOP("seltra-host", "--option %1: %2 takes %3, like its default %4"))
+			commandLineMessage(hostText(QT_TRANSLATE_NOOP("seltra-host", "--option %1: %2 takes %3, like its default %4"))
 			                 .arg(option, key, typeWords(Options::defaultValue(key)), Options::defaultValue(key).toString()));
 			return ExitUsage;
 		}
@@ -434,7 +429,7 @@ int main(int argc, char *argv[])
 		{
 			useProxy = ProxySetting::parse(stored, applicationProxy, &reason);
 			if (!useProxy)
-				commandLineMessage(translated(QT_TRANSLATE_NOOP("seltra-host", "the proxy of the options is not used: %1")).arg(reason));
+				commandLineMessage(hostText(QT_TRANSLATE_NOOP("seltra-host", "the proxy of the options is not used: %1")).arg(reason));
 		}
 	}
 	if (useProxy)

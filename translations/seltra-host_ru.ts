@@ -1162,5 +1162,81 @@
         <source>%1, about this track (answered from %2):</source>
         <translation>%1: сведения об этой композиции (ответ из файла %2):</translation>
     </message>
+    <message>
+        <source>--count needs a value</source>
+        <translation>после --count нужно значение</translation>
+    </message>
+    <message>
+        <source>--count needs a number of 0 or more</source>
+        <translation>после --count нужно число не меньше 0</translation>
+    </message>
+    <message>
+        <source>expected SOURCE MODE ZOOM X Y [--count N]; &quot;seltra-host help tile&quot; tells more</source>
+        <translation>ожидается SOURCE MODE ZOOM X Y [--count N]; подробнее — &quot;seltra-host help tile&quot;</translation>
+    </message>
+    <message>
+        <source>MODE, ZOOM, X and Y must be whole numbers</source>
+        <translation>MODE, ZOOM, X и Y должны быть целыми числами</translation>
+    </message>
+    <message>
+        <source>MODE must lie from -128 to 127, ZOOM from 0 to 65535, X and Y within 32 bits</source>
+        <translation>MODE должен быть от -128 до 127, ZOOM — от 0 до 65535, X и Y — умещаться в 32 бита</translation>
+    </message>
+    <message>
+        <source>no map source &quot;%1&quot;; the sources loaded are: %2</source>
+        <translation>нет источника карт &quot;%1&quot;; загружены источники: %2</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>нет</translation>
+    </message>
+    <message>
+        <source>map source &quot;%1&quot; has no mode %2; its modes are %3</source>
+        <translation>у источника карт &quot;%1&quot; нет режима %2; его режимы: %3</translation>
+    </message>
+    <message>
+        <source>zoom %1 is outside mode %2 (%3) of map source &quot;%4&quot;, which goes from %5 to %6</source>
+        <translation>масштаб %1 вне диапазона режима %2 (%3) источника карт &quot;%4&quot;: от %5 до %6</translation>
+    </message>
+    <message>
+        <source>map source &quot;%1&quot; gives no URL for this tile</source>
+        <translation>источник карт &quot;%1&quot; не даёт адреса для этого тайла</translation>
+    </message>
+    <message>
+        <source>--format is plain or xml</source>
+        <translation>--format может быть plain или xml</translation>
+    </message>
+    <message>
+        <source>--seconds needs a number from 0 to %1</source>
+        <translation>после --seconds нужно число от 0 до %1</translation>
+    </message>
+    <message>
+        <source>unknown argument &quot;%1&quot;; expected %2</source>
+        <translation>неизвестный аргумент &quot;%1&quot;; ожидается %2</translation>
+    </message>
+    <message>
+        <source>no tune listener &quot;%1&quot; is loaded</source>
+        <translation>модуль мелодий &quot;%1&quot; не загружен</translation>
+    </message>
+    <message>
+        <source>no tune listener to run: the plug-ins folder holds none of those asked for</source>
+        <translation>запускать нечего: в папке модулей нет ни одного из запрошенных модулей мелодий</translation>
+    </message>
+    <message>
+        <source>listening with %1</source>
+        <translation>слушаем через %1</translation>
+    </message>
+    <message>
+        <source>the file listener has no file to read; give one with --file PATH</source>
+        <translation>модулю мелодий из файла нечего читать; укажите файл через --file PATH</translation>
+    </message>
+    <message>
+        <source>%1 does not exist (yet); the file listener reads it once it does</source>
+        <translation>%1 (пока) нет; модуль мелодий из файла прочитает его, как только он появится</translation>
+    </message>
+    <message>
+        <source>no session bus (%1); the mpris listener hears no player</source>
+        <translation>нет сеансовой шины (%1); модуль mpris не услышит ни одного плеера</translation>
+    </message>
 </context>
 </TS>

@@ -67,11 +67,6 @@ bool modeIndex(Host &AHost, const QJsonObject &ACommand, qint64 &AMode)
 	return true;
 }
 
-QString translated(const char *AText)
-{
-	return QCoreApplication::translate("seltra-host", AText);
-}
-
 // The modes of a source as help lists them: "0 (Map), 1 (Hybrid)".
 QString modeList(IMapSource *ASource)
 {
@@ -96,14 +91,14 @@ int tileCli(Host &AHost, const QStringList &AArgs)
 		{
 			if (i + 1 >= AArgs.size())
 			{
-				commandLineMessage(command, translated("--count needs a value"));
+				commandLineMessage(command, hostText(QT_TRANSLATE_NOOP("seltra-host", "--count needs a value")));
 				return 2;
 			}
 			bool ok = false;
 			count = AArgs.at(++i).toInt(&ok);
 			if (!ok || count < 0)
 			{
-				commandLineMessage(command, translated("--count needs a number of 0 or more"));
+				commandLineMessage(command, hostText(QT_TRANSLATE_NOOP("seltra-host", "--count needs a number of 0 or more")));
 				return 2;
 			}
 		}
@@ -114,7 +109,7 @@ int tileCli(Host &AHost, const QStringList &AArgs)
 	}
 	if (positional.size() != 5)
 	{
-		commandLineMessage(command, translated("expected SOURCE MODE ZOOM X Y [--count N]; \"seltra-host help tile\" tells more"));
+		commandLineMessage(command, hostText(QT_TRANSLATE_NOOP("seltra-host", "expected SOURCE MODE ZOOM X Y [--count N]; \"seltra-host help tile\" tells more")));
 		return 2;
 	}
 	bool okMode, okZoom, okX, okY;
@@ -124,12 +119,12 @@ int tileCli(Host &AHost, const QStringList &AArgs)
 	const qint64 y = positional.at(4).toLongLong(&okY);
 	if (!okMode || !okZoom || !okX || !okY)
 	{
-		commandLineMessage(command, translated("MODE, ZOOM, X and Y must be whole numbers"));
+		commandLineMessage(command, hostText(QT_TRANSLATE_NOOP("seltra-host", "MODE, ZOOM, X and Y must be whole numbers")));
 		return 2;
 	}
 	if (mode < -128 || mode > 127 || !tileInRange(zoom, x, y))
 	{
-		commandLineMessage(command, translated("MODE must lie from -128 to 127, ZOOM from 0 to 65535, X and Y within 32 bits"));
+		commandLineMessage(command, hostText(QT_TRANSLATE_NOOP("seltra-host", "MODE must lie from -128 to 127, ZOOM from 0 to 65535, X and Y within 32 bits")));
 		return 2;
 	}
 	IMapSource *source = AHost.mapSource(positional.at(0));
@@ -138,13 +133,13 @@ int tileCli(Host &AHost, const QStringList &AArgs)
 		QStringList names;
 		for (IMapSource *known : AHost.pluginsOf<IMapSource>())
 			names.append(known->getSourceName());
-		commandLineMessage(command, translated("no map source \"%1\"; the sources loaded are: %2")
-		                 .arg(positional.at(0), names.isEmpty() ? translated("none") : names.join(QStringLiteral(", "))));
+		commandLineMessage(command, hostText(QT_TRANSLATE_NOOP("seltra-host", "no map source \"%1\"; the sources loaded are: %2"))
+		                 .arg(positional.at(0), names.isEmpty() ? hostText(QT_TRANSLATE_NOOP("seltra-host", "none")) : names.join(QStringLiteral(", "))));
 		return 1;
 	}
 	if (mode < 0 || mode >= source->getModeNames().size())
 	{
-		commandLineMessage(command, translated("map source \"%1\" has no mode %2; its modes are %3")
+		commandLineMessage(command, hostText(QT_TRANSLATE_NOOP("seltra-host", "map source \"%1\" has no mode %2; its modes are %3"))
 		                 .arg(positional.at(0)).arg(mode).arg(modeList(source)));
 		return 1;
 	}
@@ -152,7 +147,7 @@ int tileCli(Host &AHost, const QStringList &AArgs)
 	const int zoomMax = source->getZoomMax(mode);
 	if (zoom < zoomMin || zoom > zoomMax)
 	{
-		commandLineMessage(command, translated("zoom %1 is outside mode %2 (%3) of map source \"%4\", which goes from %5 to %6")
+		commandLineMessage(command, hostText(QT_TRANSLATE_NOOP("seltra-host", "zoom %1 is outside mode %2 (%3) of map source \"%4\", which goes from %5 to %6"))
 		                 .arg(zoom).arg(mode).arg(source->getModeNames().at(mode), positional.at(0)).arg(zoomMin).arg(zoomMax));
 		return 1;
 	}
@@ -166,7 +161,7 @@ int tileCli(Host &AHost, const QStringList &AArgs)
 	}
 	if (!allUrls)
 	{
-		commandLineMessage(command, translated("map source \"%1\" gives no URL for this tile").arg(positional.at(0)));
+		commandLineMessage(command, hostText(QT_TRANSLATE_NOOP("seltra-host", "map source \"%1\" gives no URL for this tile")).arg(positional.at(0)));
 		return 1;
 	}
 	return 0;

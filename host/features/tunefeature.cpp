@@ -340,11 +340,6 @@ extern "C" void onTerminationSignal(int)
 const char *const TuneUsage =
 	"tune [--file PATH --format plain|xml] [--mpris] [--seconds N] [--info [--reply FILE|-]]";
 
-QString translated(const char *AText)
-{
-	return QCoreApplication::translate("seltra-host", AText);
-}
-
 int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 {
 	QString fileName;
@@ -360,7 +355,7 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 		if (!hasValue && (arg == QLatin1String("--file") || arg == QLatin1String("--format") || arg == QLatin1String("--seconds")
 		                  || arg == QLatin1String("--reply")))
 		{
-			commandLineMessage(command, translated("%1 needs a value").arg(arg));
+			commandLineMessage(command, hostText(QT_TRANSLATE_NOOP("seltra-host", "%1 needs a value")).arg(arg));
 			return 2;
 		}
 		if (arg == QLatin1String("--file") && hasValue)
@@ -374,7 +369,7 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 			format = name == QLatin1String("plain") ? 0 : name == QLatin1String("xml") ? 1 : -2;
 			if (format == -2)
 			{
-				commandLineMessage(command, translated("--format is plain or xml"));
+				commandLineMessage(command, hostText(QT_TRANSLATE_NOOP("seltra-host", "--format is plain or xml")));
 				return 2;
 			}
 		}
@@ -384,7 +379,7 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 			seconds = AArgs.at(++i).toLongLong(&ok);
 			if (!ok || seconds < 0 || seconds > MaxSeconds)
 			{
-				commandLineMessage(command, translated("--seconds needs a number from 0 to %1").arg(MaxSeconds));
+				commandLineMessage(command, hostText(QT_TRANSLATE_NOOP("seltra-host", "--seconds needs a number from 0 to %1")).arg(MaxSeconds));
 				return 2;
 			}
 		}
@@ -399,7 +394,7 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 			info = true;
 		else
 		{
-			commandLineMessage(command, translated("unknown argument \"%1\"; expected %2").arg(arg, QLatin1String(TuneUsage)));
+			commandLineMessage(command, hostText(QT_TRANSLATE_NOOP("seltra-host", "unknown argument \"%1\"; expected %2")).arg(arg, QLatin1String(TuneUsage)));
 			return 2;
 		}
 	}
@@ -423,24 +418,24 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 		if (findListener(AHost, name))
 			running.append(name);
 		else
-			commandLineMessage(command, translated("no tune listener \"%1\" is loaded").arg(name));
+			commandLineMessage(command, hostText(QT_TRANSLATE_NOOP("seltra-host", "no tune listener \"%1\" is loaded")).arg(name));
 	if (running.isEmpty())
 	{
-		commandLineMessage(command, translated("no tune listener to run: the plug-ins folder holds none of those asked for"));
+		commandLineMessage(command, hostText(QT_TRANSLATE_NOOP("seltra-host", "no tune listener to run: the plug-ins folder holds none of those asked for")));
 		return 1;
 	}
 	running.sort();
-	commandLineMessage(command, translated("listening with %1").arg(running.join(QStringLiteral(", "))));
+	commandLineMessage(command, hostText(QT_TRANSLATE_NOOP("seltra-host", "listening with %1")).arg(running.join(QStringLiteral(", "))));
 	if (running.contains(QStringLiteral("file")))
 	{
 		const QString listened = file ? fileName : Options::node(QLatin1String(OptionFileName)).value().toString();
 		if (listened.isEmpty())
-			commandLineMessage(command, translated("the file listener has no file to read; give one with --file PATH"));
+			commandLineMessage(command, hostText(QT_TRANSLATE_NOOP("seltra-host", "the file listener has no file to read; give one with --file PATH")));
 		else if (!QFileInfo::exists(listened))
-			commandLineMessage(command, translated("%1 does not exist (yet); the file listener reads it once it does").arg(listened));
+			commandLineMessage(command, hostText(QT_TRANSLATE_NOOP("seltra-host", "%1 does not exist (yet); the file listener reads it once it does")).arg(listened));
 	}
 	if (running.contains(QStringLiteral("mpris")) && !QDBusConnection::sessionBus().isConnected())
-		commandLineMessage(command, translated("no session bus (%1); the mpris listener hears no player")
+		commandLineMessage(command, hostText(QT_TRANSLATE_NOOP("seltra-host", "no session bus (%1); the mpris listener hears no player"))
 		                 .arg(QDBusConnection::sessionBus().lastError().message()));
 
 	TuneFileOverride restoreOptions;
@@ -518,11 +513,11 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 // requester makes of a recorded answer about it.
 void demoTune(Host &AHost, QTextStream &AOut)
 {
-	AOut << translated(QT_TRANSLATE_NOOP("seltra-host",
+	AOut << hostText(QT_TRANSLATE_NOOP("seltra-host",
 		"User tune: listeners, a tune read from a sample file and its tune information from a recorded answer")) << "\n\n";
 	for (ITuneListener *listener : AHost.pluginsOf<ITuneListener>())
-		AOut << "  " << (listener->isPollingType() ? translated(QT_TRANSLATE_NOOP("seltra-host", "listener %1: polled by the host"))
-		                                           : translated(QT_TRANSLATE_NOOP("seltra-host", "listener %1: signals changes itself")))
+		AOut << "  " << (listener->isPollingType() ? hostText(QT_TRANSLATE_NOOP("seltra-host", "listener %1: polled by the host"))
+		                                           : hostText(QT_TRANSLATE_NOOP("seltra-host", "listener %1: signals changes itself")))
 		                    .arg(listenerName(listener->instance())) << "\n";
 
 	TuneData tune;
@@ -539,17 +534,17 @@ void demoTune(Host &AHost, QTextStream &AOut)
 		tune = fileListener->currentTune();
 		const QString length = QStringLiteral("%1:%2").arg(tune.length / 60).arg(tune.length % 60, 2, 10, QLatin1Char('0'));
 		const QPair<QString, QString> Fields[] = {
-			{ translated(QT_TRANSLATE_NOOP("seltra-host", "title")), tune.title },
-			{ translated(QT_TRANSLATE_NOOP("seltra-host", "artist")), tune.artist },
-			{ translated(QT_TRANSLATE_NOOP("seltra-host", "album")), tune.source },
-			{ translated(QT_TRANSLATE_NOOP("seltra-host", "track")), tune.track },
-			{ translated(QT_TRANSLATE_NOOP("seltra-host", "length")), length },
+			{ hostText(QT_TRANSLATE_NOOP("seltra-host", "title")), tune.title },
+			{ hostText(QT_TRANSLATE_NOOP("seltra-host", "artist")), tune.artist },
+			{ hostText(QT_TRANSLATE_NOOP("seltra-host", "album")), tune.source },
+			{ hostText(QT_TRANSLATE_NOOP("seltra-host", "track")), tune.track },
+			{ hostText(QT_TRANSLATE_NOOP("seltra-host", "length")), length },
 		};
 		// The values make one column, however long the translated labels.
 		int labelWidth = 0;
 		for (const auto &field : Fields)
 			labelWidth = qMax(labelWidth, int(field.first.size()));
-		AOut << "\n" << translated(QT_TRANSLATE_NOOP("seltra-host", "File tune, plain text (the sample %1):")).arg(sampleName)
+		AOut << "\n" << hostText(QT_TRANSLATE_NOOP("seltra-host", "File tune, plain text (the sample %1):")).arg(sampleName)
 		     << "\n";
 		for (const auto &field : Fields)
 			AOut << QStringLiteral("  %1 %2\n").arg(field.first, -labelWidth).arg(field.second);
@@ -559,7 +554,7 @@ void demoTune(Host &AHost, QTextStream &AOut)
 	if (requester && !tune.artist.isEmpty())
 	{
 		const QString answerName = QStringLiteral("lastfm-track.xml");
-		AOut << "\n" << translated(QT_TRANSLATE_NOOP("seltra-host", "%1, about this track (answered from %2):"))
+		AOut << "\n" << hostText(QT_TRANSLATE_NOOP("seltra-host", "%1, about this track (answered from %2):"))
 		                     .arg(requester->serviceName(), answerName) << "\n";
 		TuneInfoWatcher watcher(requester->instance());
 		const Output out = [&AOut](const JsonLine &ALine) { AOut << "  " << QString::fromUtf8(ALine.toJson()) << "\n"; };
