@@ -121,8 +121,7 @@ Host::Host(QObject *AParent)
 	: QObject(AParent),
 	  FPluginManager(new PluginManager(this)),
 	  FOptionsManager(new OptionsManager(this)),
-	  FNetwork(new ReplayNetworkAccessManager(this)),
-	  FHttpRequester(new HttpRequester(FNetwork, this)),
+	  FHttpRequester(new HttpRequester([this]() -> QNetworkAccessManager * { return network(); }, this)),
 	  FFeatures(new QObject(this))
 {
 	FPluginManager->addBuiltin(FOptionsManager);
@@ -193,6 +192,13 @@ bool Host::start(const Settings &ASettings)
 	return true;
 }
 
+ReplayNetworkAccessManager *Host::network() const
+{
+	if (!FNetwork)
+		FNetwork = new ReplayNetworkAccessManager(const_cast<Host *>(this));
+	return FNetwork;
+}
+
 IMapSource *Host::mapSource(const QString &ASourceName) const
 {
 	for (IMapSource *source : pluginsOf<IMapSource>())
@@ -204,7 +210,7 @@ IMapSource *Host::mapSource(const QString &ASourceName) const
 QMetaObject::Connection Host::watchNextRequest(const std::function<void(const QUrl &)> &AOnRequest)
 {
 	auto connection = std::make_shared<QMetaObject::Connection>();
-	*connection = connect(FNetwork, &ReplayNetworkAccessManager::requestSeen, this,
+	*connection = connect(network(), &ReplayNetworkAccessManager::requestSeen, this,
 		[connection, AOnRequest](const QUrl &AUrl) {
 			QObject::disconnect(*connection);
 			AOnRequest(AUrl);

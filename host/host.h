@@ -45,7 +45,9 @@ public:
 
 	PluginManager *pluginManager() const { return FPluginManager; }
 	OptionsManager *optionsManager() const { return FOptionsManager; }
-	ReplayNetworkAccessManager *network() const { return FNetwork; }
+	// Made when first asked for: on Qt 5 a manager loads the network bearer
+	// plug-ins, which a command that sends nothing has no use for.
+	ReplayNetworkAccessManager *network() const;
 	HttpRequester *httpRequester() const { return FHttpRequester; }
 	// The host's map, from start() on.
 	MapService *mapService() const { return FMapService; }
@@ -107,7 +109,7 @@ private:
 private:
 	PluginManager *FPluginManager;
 	OptionsManager *FOptionsManager;
-	ReplayNetworkAccessManager *FNetwork;
+	mutable ReplayNetworkAccessManager *FNetwork = nullptr;
 	HttpRequester *FHttpRequester;
 	MapService *FMapService = nullptr;
 	QObject *FFeatures;
