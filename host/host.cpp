@@ -272,10 +272,18 @@ void Host::runScript(QIODevice *AInput)
 		// A pipe or a terminal may keep the next line for long: the event
 		// loop runs meanwhile, so that the plug-ins' timers and the bus go
 		// on while a script is being typed.
+		// What the plug-ins do meanwhile belongs to the line to come, as it
+		// did when their events waited until that line ran.
 		QByteArray piece(int(SkipPiece), Qt::Uninitialized);
-		qint64 got;
-		while ((got = readWhenReady(handle, piece.data(), piece.size())) > 0)
+		for (;;)
+		{
+			++FCurrentLine;
+			const qint64 got = readWhenReady(handle, piece.data(), piece.size());
+			--FCurrentLine;
+			if (got <= 0)
+				break;
 			lines.add(piece.constData(), got);
+		}
 	}
 	else
 	{
