@@ -27,8 +27,9 @@
 #include "services/mapservice.h"
 #include "services/poiservice.h"
 
-// What is read at a time of a script line too long to run.
-static const qint64 SkipPiece = 64 * 1024;
+// What is read of a script at a time; of a line too long to run no more
+// than this is held besides the bound.
+static const qint64 ScriptPiece = 64 * 1024;
 
 namespace {
 
@@ -271,10 +272,10 @@ void Host::runScript(QIODevice *AInput)
 	{
 		// A pipe or a terminal may keep the next line for long: the event
 		// loop runs meanwhile, so that the plug-ins' timers and the bus go
-		// on while a script is being typed.
-		// What the plug-ins do meanwhile belongs to the line to come, as it
-		// did when their events waited until that line ran.
-		QByteArray piece(int(SkipPiece), Qt::Uninitialized);
+		// on while a script is being typed. What the plug-ins report then
+		// belongs to the line to come, as it did when their events waited
+		// for that line to run.
+		QByteArray piece(int(ScriptPiece), Qt::Uninitialized);
 		for (;;)
 		{
 			++FCurrentLine;
@@ -291,7 +292,7 @@ void Host::runScript(QIODevice *AInput)
 		// hand: it is read straight.
 		while (!AInput->atEnd())
 		{
-			const QByteArray piece = AInput->read(SkipPiece);
+			const QByteArray piece = AInput->read(ScriptPiece);
 			if (piece.isEmpty())
 				break;
 			lines.add(piece.constData(), piece.size());
