@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QStringList>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -225,7 +226,13 @@ int main(int argc, char *argv[])
 	const Program bare{ QStringLiteral("QApplication that exits"), { QStringLiteral(BENCH_BARE_APP) }, QByteArray() };
 	programs.append(bare);
 	Sample probe;
-	Program geoservices{ QStringLiteral("QApplication loading the geoservice plug-ins"),
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+	const QDir geoserviceFolder(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/geoservices"));
+#else
+	const QDir geoserviceFolder(QLibraryInfo::location(QLibraryInfo::PluginsPath) + QStringLiteral("/geoservices"));
+#endif
+	const int geoserviceCount = geoserviceFolder.entryList({ QStringLiteral("*.so") }, QDir::Files).size();
+	Program geoservices{ QStringLiteral("QApplication loading the %1 geoservice plug-ins").arg(geoserviceCount),
 	                     { QStringLiteral(BENCH_GEOSERVICES) }, QByteArray() };
 	const int probed = runOnce(geoservices, probe);
 	if (probed == 0)
