@@ -1,18 +1,25 @@
 #include "host.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFileDevice>
 #include <QJsonDocument>
 #include <QLocale>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 #include <httprequester.h>
 #include <imapsource.h>
 #include <options.h>
 #include <replaynetworkaccessmanager.h>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include "features/features.h"
 #include "jsonkeycheck.h"
 #include "optionsmanager.h"
@@ -20,15 +27,102 @@
 #include "services/mapservice.h"
 #include "services/poiservice.h"
 
-// What is read at a time of a script line too long to run.
-static const qint64 SkipPiece = 64 * 1024;
+// What is read of a script at a time; of a line too long to run no more
+// than this is held besides the bound.
+static const qint64 ScriptPiece = 64 * 1024;
+
+namespace {
+
+// Cuts script input, given in pieces as it comes, into lines, and hands each
+// on as it ends. Of a line past the bound nothing is kept: its bytes are
+// dropped as they come, up to its end, so that it is never held whole.
+class ScriptLines
+{
+public:
+	using Receiver = std::function<void(const QByteArray &ALine, bool ATooLong)>;
+	explicit ScriptLines(const Receiver &AReceiver) : FReceiver(AReceiver) {}
+	void add(const char *AData, qint64 ASize)
+	{
+		const char *end = AData + ASize;
+		while (AData < end)
+		{
+			const char *lineBreak = static_cast<const char *>(memchr(AData, '\n', size_t(end - AData)));
+			const char *pieceEnd = lineBreak ? lineBreak : end;
+			if (!FTooLong)
+			{
+				// One byte past the bound tells a line too long.
+				const qint64 room = qint64(Host::MaxScriptLine) + 1 - FLine.size();
+				FLine.append(AData, int(qMin<qint64>(pieceEnd - AData, room)));
+				if (FLine.size() > Host::MaxScriptLine)
+				{
+					FTooLong = true;
+					FLine = QByteArray();
+				}
+			}
+			if (!lineBreak)
+				return;
+			endLine();
+			AData = lineBreak + 1;
+		}
+	}
+	// The end of the input: the last line may lack its line break.
+	void finish()
+	{
+		if (FTooLong || !FLine.isEmpty())
+			endLine();
+	}
+private:
+	void endLine()
+	{
+		const QByteArray line = FLine;
+		const bool tooLong = FTooLong;
+		FLine.clear();
+		FTooLong = false;
+		FReceiver(line, tooLong);
+	}
+	Receiver FReceiver;
+	QByteArray FLine;
+	bool FTooLong = false;
+};
+
+// Reads what AHandle has once it can be read without blocking, running the
+// event loop until then. 0 at the end of the input, or when the loop is
+// told to end without input having come.
+qint64 readWhenReady(int AHandle, char *AData, qint64 ASize)
+{
+	QSocketNotifier notifier(AHandle, QSocketNotifier::Read);
+	QEventLoop loop;
+	bool ready = false;
+	QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&notifier, &loop, &ready]() {
+		notifier.setEnabled(false);
+		ready = true;
+		loop.quit();
+	});
+	for (;;)
+	{
+		ready = false;
+		notifier.setEnabled(true);
+		loop.exec();
+		if (!ready)
+			return 0;
+		ssize_t got;
+		do
+			got = ::read(AHandle, AData, size_t(ASize));
+		while (got < 0 && errno == EINTR);
+		// A handle left non-blocking by whoever opened it may wake without
+		// bytes.
+		if (got >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+			return qMax<qint64>(0, qint64(got));
+	}
+}
+
+}
 
 Host::Host(QObject *AParent)
 	: QObject(AParent),
 	  FPluginManager(new PluginManager(this)),
 	  FOptionsManager(new OptionsManager(this)),
-	  FNetwork(new ReplayNetworkAccessManager(this)),
-	  FHttpRequester(new HttpRequester(FNetwork, this)),
+	  FHttpRequester(new HttpRequester([this]() -> QNetworkAccessManager * { return network(); }, this)),
 	  FFeatures(new QObject(this))
 {
 	FPluginManager->addBuiltin(FOptionsManager);
@@ -102,6 +196,13 @@ bool Host::start(const Settings &ASettings)
 	return true;
 }
 
+ReplayNetworkAccessManager *Host::network() const
+{
+	if (!FNetwork)
+		FNetwork = new ReplayNetworkAccessManager(const_cast<Host *>(this));
+	return FNetwork;
+}
+
 IMapSource *Host::mapSource(const QString &ASourceName) const
 {
 	for (IMapSource *source : pluginsOf<IMapSource>())
@@ -113,7 +214,7 @@ IMapSource *Host::mapSource(const QString &ASourceName) const
 QMetaObject::Connection Host::watchNextRequest(const std::function<void(const QUrl &)> &AOnRequest)
 {
 	auto connection = std::make_shared<QMetaObject::Connection>();
-	*connection = connect(FNetwork, &ReplayNetworkAccessManager::requestSeen, this,
+	*connection = connect(network(), &ReplayNetworkAccessManager::requestSeen, this,
 		[connection, AOnRequest](const QUrl &AUrl) {
 			QObject::disconnect(*connection);
 			AOnRequest(AUrl);
@@ -123,70 +224,109 @@ QMetaObject::Connection Host::watchNextRequest(const std::function<void(const QU
 
 bool Host::waitFor(const std::function<bool()> &ADone, int AMsecs)
 {
-	QElapsedTimer timer;
-	timer.start();
-	while (!ADone())
-	{
-		const qint64 left = AMsecs - timer.elapsed();
-		if (left <= 0)
-			return false;
-		QEventLoop loop;
-		QTimer::singleShot(int(qMin<qint64>(left, 20)), &loop, &QEventLoop::quit);
-		loop.exec();
-	}
-	return true;
+	if (ADone())
+		return true;
+	if (AMsecs <= 0)
+		return false;
+	// One loop and one timer for the whole wait. What ADone looks at
+	// changes only while events are handled, so it is asked again each time
+	// the loop wakes and before it goes back to sleep: a wait costs no
+	// wake-ups of its own besides its deadline.
+	const QDeadlineTimer deadline(AMsecs, Qt::PreciseTimer);
+	QEventLoop loop;
+	QTimer limit;
+	limit.setSingleShot(true);
+	limit.setTimerType(Qt::PreciseTimer);
+	connect(&limit, &QTimer::timeout, &loop, [&loop, &limit, &deadline]() {
+		if (deadline.hasExpired())
+			loop.quit();
+		else
+			limit.start(int(qMax<qint64>(1, deadline.remainingTime())));
+	});
+	const auto check = [&loop, &ADone]() {
+		if (ADone())
+			loop.quit();
+	};
+	QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+	const QMetaObject::Connection awake = connect(dispatcher, &QAbstractEventDispatcher::awake, &loop, check);
+	const QMetaObject::Connection aboutToBlock = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, check);
+	limit.start(AMsecs);
+	loop.exec();
+	disconnect(awake);
+	disconnect(aboutToBlock);
+	return ADone();
 }
 
 void Host::runScript(QIODevice *AInput)
 {
 	FCurrentLine = 0;
-	while (!AInput->atEnd())
-	{
-		// One byte past the bound and the line break, at most.
-		QByteArray line = AInput->readLine(MaxScriptLine + 3);
+	ScriptLines lines([this](const QByteArray &ALine, bool ATooLong) {
 		++FCurrentLine;
-		const bool ended = line.endsWith('\n');
-		if (line.size() - (ended ? 1 : 0) > MaxScriptLine)
-		{
-			// The rest is passed over in pieces, so that it is never held
-			// whole.
-			if (!ended)
-				while (!AInput->atEnd() && !AInput->readLine(SkipPiece).endsWith('\n'))
-					;
+		if (ATooLong)
 			error(QStringLiteral("a line is at most %1 bytes").arg(int(MaxScriptLine)));
-			continue;
-		}
-		line = line.trimmed();
-		if (line.isEmpty() || line.startsWith('#'))
-			continue;
-		// A line is untrusted: objects with a key twice are refused before
-		// the parser sees them, as it leaks memory on them.
-		const QString keyProblem = jsonKeyProblem(line);
-		if (!keyProblem.isEmpty())
+		else
+			runScriptLine(ALine);
+	});
+	QFileDevice *file = qobject_cast<QFileDevice *>(AInput);
+	const int handle = file ? file->handle() : -1;
+	struct stat status;
+	if (handle >= 0 && ::fstat(handle, &status) == 0
+	    && (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode) || S_ISSOCK(status.st_mode)))
+	{
+		// A pipe or a terminal may keep the next line for long: the event
+		// loop runs meanwhile, so that the plug-ins' timers and the bus go
+		// on while a script is being typed. What the plug-ins report then
+		// belongs to the line to come, as it did when their events waited
+		// for that line to run.
+		QByteArray piece(int(ScriptPiece), Qt::Uninitialized);
+		for (;;)
 		{
-			error(QStringLiteral("malformed JSON: %1").arg(keyProblem));
-			continue;
+			++FCurrentLine;
+			const qint64 got = readWhenReady(handle, piece.data(), piece.size());
+			--FCurrentLine;
+			if (got <= 0)
+				break;
+			lines.add(piece.constData(), got);
 		}
-		QJsonParseError parseError;
-		const QJsonDocument doc = QJsonDocument::fromJson(line, &parseError);
-		if (parseError.error != QJsonParseError::NoError)
-		{
-			error(QStringLiteral("malformed JSON: %1").arg(parseError.errorString()));
-			continue;
-		}
-		if (!doc.isObject() || !doc.object().value(QLatin1String("cmd")).isString())
-		{
-			error(QStringLiteral("a command is an object with a \"cmd\" string"));
-			continue;
-		}
-		if (!runCommand(doc.object()))
-			error(QStringLiteral("unknown command \"%1\"").arg(doc.object().value(QLatin1String("cmd")).toString()));
-		// Let queued events of the plug-ins (replies, notifications) show
-		// before the next command.
-		QCoreApplication::processEvents();
 	}
+	else
+	{
+		// A regular file, or a device that is no file, has its bytes at
+		// hand: it is read straight.
+		while (!AInput->atEnd())
+		{
+			const QByteArray piece = AInput->read(ScriptPiece);
+			if (piece.isEmpty())
+				break;
+			lines.add(piece.constData(), piece.size());
+		}
+	}
+	lines.finish();
 	// Outside a script, nothing is a script line's answer.
 	FCurrentLine = 0;
+}
+
+void Host::runScriptLine(const QByteArray &ALine)
+{
+	const QByteArray line = ALine.trimmed();
+	if (line.isEmpty() || line.startsWith('#'))
+		return;
+	// A line is untrusted: objects with a key twice are refused before the
+	// parser sees them, as it leaks memory on them.
+	const QString keyProblem = jsonKeyProblem(line);
+	if (!keyProblem.isEmpty())
+		return error(QStringLiteral("malformed JSON: %1").arg(keyProblem));
+	QJsonParseError parseError;
+	const QJsonDocument doc = QJsonDocument::fromJson(line, &parseError);
+	if (parseError.error != QJsonParseError::NoError)
+		return error(QStringLiteral("malformed JSON: %1").arg(parseError.errorString()));
+	if (!doc.isObject() || !doc.object().value(QLatin1String("cmd")).isString())
+		return error(QStringLiteral("a command is an object with a \"cmd\" string"));
+	if (!runCommand(doc.object()))
+		error(QStringLiteral("unknown command \"%1\"").arg(doc.object().value(QLatin1String("cmd")).toString()));
+	// Let queued events of the plug-ins (replies, notifications) show
+	// before the next command.
+	QCoreApplication::processEvents();
 }
 
 bool Host::runCommand(const QJsonObject &ACommand)

@@ -47,7 +47,9 @@ public:
 
 	PluginManager *pluginManager() const { return FPluginManager; }
 	OptionsManager *optionsManager() const { return FOptionsManager; }
-	ReplayNetworkAccessManager *network() const { return FNetwork; }
+	// Made when first asked for: on Qt 5 a manager loads the network bearer
+	// plug-ins, which a command that sends nothing has no use for.
+	ReplayNetworkAccessManager *network() const;
 	HttpRequester *httpRequester() const { return FHttpRequester; }
 	// The host's map, from start() on.
 	MapService *mapService() const { return FMapService; }
@@ -89,11 +91,13 @@ public:
 	// behind for a later request.
 	QMetaObject::Connection watchNextRequest(const std::function<void(const QUrl &)> &AOnRequest);
 	// Runs the event loop until ADone returns true or AMsecs pass; false on
-	// time-out.
+	// time-out. ADone is asked whenever the loop has handled events.
 	bool waitFor(const std::function<bool()> &ADone, int AMsecs = 10000);
 
-	// Runs a script: one JSON command a line. A line longer than
-	// MaxScriptLine bytes is an error event, and is never held whole.
+	// Runs a script: one JSON command a line, each one done before the next
+	// runs. A line longer than MaxScriptLine bytes is an error event, and is
+	// never held whole. While a pipe or a terminal has no next line yet, the
+	// event loop runs.
 	enum { MaxScriptLine = 1024 * 1024 };
 	void runScript(QIODevice *AInput);
 	// Runs one command object; false when no such command exists.
@@ -109,9 +113,11 @@ protected:
 	// QObject's own event handler, which event(const JsonLine &) would hide.
 	using QObject::event;
 private:
+	void runScriptLine(const QByteArray &ALine);
+private:
 	PluginManager *FPluginManager;
 	OptionsManager *FOptionsManager;
-	ReplayNetworkAccessManager *FNetwork;
+	mutable ReplayNetworkAccessManager *FNetwork = nullptr;
 	HttpRequester *FHttpRequester;
 	MapService *FMapService = nullptr;
 	QObject *FFeatures;

@@ -74,8 +74,17 @@ void HttpRequestClock::wakeAt(qint64 ATime)
 }
 
 HttpRequester::HttpRequester(QNetworkAccessManager *ANetworkAccessManager, QObject *AParent)
+	: HttpRequester(ManagerSource(), AParent)
+{
+	if (ANetworkAccessManager)
+		FManager = ANetworkAccessManager;
+	else
+		FManagerSource = [this]() { return new QNetworkAccessManager(this); };
+}
+
+HttpRequester::HttpRequester(const ManagerSource &AManagerSource, QObject *AParent)
 	: QObject(AParent),
-	  FManager(ANetworkAccessManager ? ANetworkAccessManager : new QNetworkAccessManager(this)),
+	  FManagerSource(AManagerSource),
 	  FTimeout(DefaultTimeout),
 	  FMaxReplySize(DefaultMaxReplySize),
 	  FReplyBudget(DefaultReplyBudget),
@@ -108,6 +117,16 @@ QByteArray HttpRequester::userAgent()
 
 QNetworkAccessManager *HttpRequester::networkAccessManager() const
 {
+	return manager();
+}
+
+QNetworkAccessManager *HttpRequester::manager() const
+{
+	if (FManagerSource)
+	{
+		FManager = FManagerSource();
+		FManagerSource = nullptr;
+	}
 	return FManager;
 }
 
@@ -288,7 +307,8 @@ void HttpRequester::scheduleWake()
 
 void HttpRequester::startTransfer(HttpRequest *ARequest)
 {
-	if (!FManager)
+	QNetworkAccessManager *network = manager();
+	if (!network)
 	{
 		QTimer::singleShot(0, ARequest, [this, ARequest]() { finishTransfer(ARequest, nullptr, false, QByteArray()); });
 		return;
@@ -302,7 +322,7 @@ void HttpRequester::startTransfer(HttpRequest *ARequest)
 	networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
 	networkRequest.setMaximumRedirectsAllowed(MaxRedirects);
 	networkRequest.setTransferTimeout(FTimeout);
-	QNetworkReply *reply = FManager->get(networkRequest);
+	QNetworkReply *reply = network->get(networkRequest);
 	reply->setReadBufferSize(ReadBufferSize);
 	FReplies.append(reply);
 

@@ -1,6 +1,7 @@
 #ifndef HTTPREQUESTER_H
 #define HTTPREQUESTER_H
 
+#include <functional>
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
@@ -75,8 +76,13 @@ class UTILS_EXPORT HttpRequester : public QObject
 {
 	Q_OBJECT
 public:
-	// Without a manager the requester makes its own.
+	// Without a manager the requester makes its own when it first needs one.
 	explicit HttpRequester(QNetworkAccessManager *ANetworkAccessManager = nullptr, QObject *AParent = nullptr);
+	// The manager is asked of AManagerSource when it is first needed (the
+	// first request, or networkAccessManager()), so that a requester that
+	// sends nothing costs no manager. It is not owned.
+	using ManagerSource = std::function<QNetworkAccessManager *()>;
+	explicit HttpRequester(const ManagerSource &AManagerSource, QObject *AParent = nullptr);
 	~HttpRequester() override;
 
 	// ASlot is a slot signature as SLOT() writes it (a bare signature is
@@ -118,8 +124,12 @@ private:
 	void onClockWake();
 	void scheduleWake();
 	HttpRequestClock *clock() const;
+	QNetworkAccessManager *manager() const;
 private:
-	QPointer<QNetworkAccessManager> FManager;
+	// Once the source has given the manager it is dropped: a manager
+	// deleted later is not made again.
+	mutable ManagerSource FManagerSource;
+	mutable QPointer<QNetworkAccessManager> FManager;
 	int FTimeout;
 	qint64 FMaxReplySize;
 	qint64 FReplyBudget;

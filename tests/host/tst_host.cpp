@@ -233,6 +233,8 @@ private slots:
 	void tuneMessages();
 	void logCategories_data();
 	void logCategories();
+	void scriptInAFile_data();
+	void scriptInAFile();
 };
 
 void TestHost::initTestCase()
@@ -1404,6 +1406,57 @@ void TestHost::logCategories()
 		QVERIFY2(categories.contains(line.section(QLatin1Char(':'), 0, 0)), qPrintable(line));
 	}
 	QCOMPARE(logLines, shown.size());
+
+// A script in a regular file, named on the command line or given as
+// standard input, is read straight by the same rules as one on a pipe: the
+// bound, the line numbers, and a last line without its line break.
+void TestHost::scriptInAFile_data()
+{
+	const int bound = 1024 * 1024;
+	const QByteArray get = R"({"cmd":"option-get","key":"a.b")";
+	auto padded = [&](int ALength) { return get + QByteArray(ALength - get.size() - 1, ' ') + '}'; };
+	const QString value = QStringLiteral(R"({"event":"option","key":"a.b","value":null})");
+	QTest::addColumn<bool>("named");
+	QTest::addColumn<QByteArray>("script");
+	QTest::addColumn<QStringList>("events");
+	for (const bool named : { true, false })
+	{
+		const char *how = named ? "named" : "as standard input";
+		QTest::addRow("%s: lines, a blank one, a comment and no last line break", how) << named
+			<< get + "}\n\n# a.b\nnot json\n" + get + "}" << QStringList{ value, "error 4", value };
+		QTest::addRow("%s: at the bound", how) << named << padded(bound) + '\n' + get + "}\n" << QStringList{ value, value };
+		QTest::addRow("%s: one byte over", how) << named << padded(bound + 1) + '\n' + get + "}\n" << QStringList{ "error 1", value };
+		QTest::addRow("%s: over, at the end without a line break", how) << named
+			<< get + "}\n" + padded(3 * bound) << QStringList{ value, "error 2" };
+		QTest::addRow("%s: empty", how) << named << QByteArray() << QStringList();
+	}
+}
+
+void TestHost::scriptInAFile()
+{
+	QFETCH(bool, named);
+	QFETCH(QByteArray, script);
+	QFETCH(QStringList, events);
+	HostFolder folder;
+	const QString path = QDir(folder.path()).filePath(QStringLiteral("script.jsonl"));
+	QFile file(path);
+	QVERIFY(file.open(QIODevice::WriteOnly));
+	QCOMPARE(file.write(script), qint64(script.size()));
+	file.close();
+
+	QProcess host;
+	QStringList arguments{ "--plugins", folder.pluginDir(), "--options", folder.optionsFile(), "run" };
+	if (named)
+		arguments.append(path);
+	else
+		host.setStandardInputFile(path);
+	host.start(TestLib::hostPath(), arguments);
+	QVERIFY(host.waitForStarted(10000));
+	QVERIFY(host.waitForFinished(60000));
+	QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+	QCOMPARE(host.exitCode(), 0);
+	QCOMPARE(eventSummaries(QString::fromUtf8(host.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)),
+	         events);
 }
 
 QTEST_MAIN(TestHost)

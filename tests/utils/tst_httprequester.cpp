@@ -248,6 +248,7 @@ private slots:
 	void receiverDeletedBeforeReply();
 	void requesterDeletedWithRequestInFlight();
 	void managerDeletedWithRequestsInFlight();
+	void managerMadeOnFirstNeed();
 	void requesterDeletedByTheReceiver_data();
 	void requesterDeletedByTheReceiver();
 	void nominatimRequestsAreSpaced();
@@ -700,6 +701,38 @@ void tst_HttpRequester::managerDeletedWithRequestsInFlight()
 	                          SLOT(onResultReceived(QByteArray,QString))));
 	QTRY_COMPARE(receiver.results.size(), 3);
 	QVERIFY(receiver.results.at(2).isNull());
+}
+
+// A requester given a source of its manager asks for it once, when the first
+// request goes out; a manager deleted later is not asked for again, and the
+// requests then fail as with any manager gone.
+void tst_HttpRequester::managerMadeOnFirstNeed()
+{
+	int made = 0;
+	QPointer<QNetworkAccessManager> manager;
+	HttpRequester requester([&made, &manager]() -> QNetworkAccessManager * {
+		++made;
+		manager = new QNetworkAccessManager;
+		return manager;
+	});
+	QCOMPARE(made, 0);
+	Receiver receiver;
+	QVERIFY(requester.request(FServer->url(QStringLiteral("/ok")), QStringLiteral("first"), &receiver,
+	                          SLOT(onResultReceived(QByteArray,QString))));
+	QVERIFY(requester.request(FServer->url(QStringLiteral("/ok")), QStringLiteral("second"), &receiver,
+	                          SLOT(onResultReceived(QByteArray,QString))));
+	QTRY_COMPARE(receiver.results.size(), 2);
+	QVERIFY(!receiver.results.at(0).isNull() && !receiver.results.at(1).isNull());
+	QCOMPARE(made, 1);
+	QCOMPARE(requester.networkAccessManager(), manager.data());
+
+	delete manager;
+	QVERIFY(requester.request(FServer->url(QStringLiteral("/ok")), QStringLiteral("late"), &receiver,
+	                          SLOT(onResultReceived(QByteArray,QString))));
+	QTRY_COMPARE(receiver.results.size(), 3);
+	QVERIFY(receiver.results.at(2).isNull());
+	QCOMPARE(made, 1);
+	QVERIFY(requester.networkAccessManager() == nullptr);
 }
 
 void tst_HttpRequester::requesterDeletedByTheReceiver_data()

@@ -137,6 +137,7 @@ private slots:
 	void nameTakenOver();
 	void destructionStops();
 	void hostFollowsPlayer();
+	void hostHearsPlayerBetweenLines();
 private:
 	void createListener();
 	QStringList players() const;
@@ -808,6 +809,42 @@ void TestTuneListenerMpris::hostFollowsPlayer()
 
 	// A termination request ends the command cleanly.
 	host.terminate();
+	QVERIFY(host.waitForFinished(10000));
+	QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+	QCOMPARE(host.exitCode(), 0);
+}
+
+// "seltra-host run" waiting for its next script line on a pipe that stays
+// open still hears the bus: the player's track shows before another line
+// comes, and the next line then runs as usual.
+void TestTuneListenerMpris::hostHearsPlayerBetweenLines()
+{
+	cleanup();
+	const HostPlugins plugins({ QStringLiteral("tune-listener-mpris") });
+	Player player;
+	QVERIFY(player.run("own org.mpris.MediaPlayer2.between"));
+	QProcess host;
+	host.start(TestLib::hostPath(), { QStringLiteral("--plugins"), plugins.path(),
+	                                  QStringLiteral("--options"), plugins.path() + QStringLiteral("/between.xml"),
+	                                  QStringLiteral("run") });
+	QVERIFY(host.waitForStarted(10000));
+	// The next event line, as it was written (empty when none comes).
+	const auto nextEvent = [&host]() {
+		while (!host.canReadLine())
+			if (!host.waitForReadyRead(20000))
+				return QByteArray();
+		return host.readLine().trimmed();
+	};
+	// Announced again and again, so that the host hears it once it follows
+	// the player, however long its start takes.
+	QVERIFY(player.run(R"(repeat 200 {"Metadata":{"xesam:title":"Between"},"PlaybackStatus":"Playing"})"));
+	const QByteArray tune = R"("tune":{"artist":null,"length":0,"rating":0,"source":null,"title":"Between","track":"0","uri":null})";
+	QCOMPARE(nextEvent(), R"({"event":"playing","listener":"mpris",)" + tune + '}');
+	QVERIFY(player.run("stop"));
+
+	host.write("{\"cmd\":\"current-tune\",\"listener\":\"mpris\"}\n");
+	QCOMPARE(nextEvent(), R"({"event":"tune","listener":"mpris",)" + tune + '}');
+	host.closeWriteChannel();
 	QVERIFY(host.waitForFinished(10000));
 	QCOMPARE(host.exitStatus(), QProcess::NormalExit);
 	QCOMPARE(host.exitCode(), 0);

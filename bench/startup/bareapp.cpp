@@ -1,0 +1,11 @@
+// The floor of a start: an application object on the host's platform, and
+// nothing else.
+#include <QApplication>
+#include "startupplatform.h"
+
+int main(int argc, char *argv[])
+{
+	chooseHostPlatform();
+	QApplication app(argc, argv);
+	return 0;
+}
