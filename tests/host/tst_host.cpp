@@ -1406,6 +1406,7 @@ void TestHost::logCategories()
 		QVERIFY2(categories.contains(line.section(QLatin1Char(':'), 0, 0)), qPrintable(line));
 	}
 	QCOMPARE(logLines, shown.size());
+}
 
 // A script in a regular file, named on the command line or given as
 // standard input, is read straight by the same rules as one on a pipe: the
@@ -1438,6 +1439,8 @@ void TestHost::scriptInAFile()
 	QFETCH(QByteArray, script);
 	QFETCH(QStringList, events);
 	HostFolder folder;
+	// A folder without plug-ins is a usage error.
+	folder.addPlugin(QStringLiteral("map-source-osm"));
 	const QString path = QDir(folder.path()).filePath(QStringLiteral("script.jsonl"));
 	QFile file(path);
 	QVERIFY(file.open(QIODevice::WriteOnly));
@@ -1454,7 +1457,9 @@ void TestHost::scriptInAFile()
 	QVERIFY(host.waitForStarted(10000));
 	QVERIFY(host.waitForFinished(60000));
 	QCOMPARE(host.exitStatus(), QProcess::NormalExit);
-	QCOMPARE(host.exitCode(), 0);
+	// A run with error events ends with 1.
+	const bool failed = !events.filter(QStringLiteral("error")).isEmpty();
+	QCOMPARE(host.exitCode(), failed ? 1 : 0);
 	QCOMPARE(eventSummaries(QString::fromUtf8(host.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)),
 	         events);
 }
