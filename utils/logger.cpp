@@ -2,9 +2,9 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QHash>
 #include <QLoggingCategory>
 #include <QMutex>
+#include <map>
 #include <memory>
 
 // The prefix of every category of the log.
@@ -42,13 +42,15 @@ const QLoggingCategory &Logger::category(const QString &AClass)
 		QByteArray name;
 		std::unique_ptr<QLoggingCategory> category;
 	};
+	// The table owns its entries, so that they go with it at exit; an
+	// entry never moves while the table grows.
 	static QMutex mutex;
-	static QHash<QString, Entry *> categories;
+	static std::map<QString, std::unique_ptr<Entry>> categories;
 	QMutexLocker locker(&mutex);
-	Entry *&entry = categories[AClass];
+	std::unique_ptr<Entry> &entry = categories[AClass];
 	if (!entry)
 	{
-		entry = new Entry;
+		entry.reset(new Entry);
 		entry->name = categoryName(AClass).toUtf8();
 		entry->category.reset(new QLoggingCategory(entry->name.constData(), QtWarningMsg));
 	}
