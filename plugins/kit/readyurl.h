@@ -302,11 +302,26 @@ private:
 			AValue /= 10;
 		} while (AValue > 0);
 	}
+	// The pieces of a tile URL are short: copied eight bytes at a time in
+	// line, they cost less than a call of memcpy each.
 	static QChar *copyText(QChar *AOut, const QChar *AFrom, int ACount)
 	{
-		if (ACount > 0)
-			memcpy(static_cast<void *>(AOut), AFrom, size_t(ACount) * sizeof(QChar));
-		return AOut + ACount;
+		char *out = reinterpret_cast<char *>(AOut);
+		const char *from = reinterpret_cast<const char *>(AFrom);
+		int bytes = ACount * int(sizeof(QChar));
+		for (; bytes >= 8; bytes -= 8, out += 8, from += 8)
+		{
+			quint64 word;
+			memcpy(&word, from, 8);
+			memcpy(out, &word, 8);
+		}
+		for (; bytes > 0; bytes -= 2, out += 2, from += 2)
+		{
+			quint16 unit;
+			memcpy(&unit, from, 2);
+			memcpy(out, &unit, 2);
+		}
+		return AOut + qMax(0, ACount);
 	}
 
 	QString FText;           // the URL without its open values

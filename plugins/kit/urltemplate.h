@@ -107,7 +107,9 @@ public:
 		case Unsigned:
 		{
 			const bool negative = FKind == Signed && FSigned < 0;
-			return qMax(FWidth, int(negative) + decimalSize(magnitude()));
+			const quint64 magnitude = this->magnitude();
+			const int digits = magnitude <= 0xffffffffu ? decimalSize(quint32(magnitude)) : decimalSize(magnitude);
+			return qMax(FWidth, int(negative) + digits);
 		}
 		case Character:
 			return 1;
@@ -127,12 +129,12 @@ public:
 		{
 			QChar *end = AOut + ASize;
 			QChar *at = end;
-			quint64 magnitude = this->magnitude();
-			do
-			{
-				*--at = QLatin1Char(char('0' + magnitude % 10));
-				magnitude /= 10;
-			} while (magnitude > 0);
+			const quint64 magnitude = this->magnitude();
+			// Tile numbers fit in 32 bits, where a digit costs less.
+			if (magnitude <= 0xffffffffu)
+				at = writeDigits(at, quint32(magnitude));
+			else
+				at = writeDigits(at, magnitude);
 			const bool negative = FKind == Signed && FSigned < 0;
 			while (at > AOut + int(negative))
 				*--at = QLatin1Char('0');
@@ -161,7 +163,19 @@ private:
 	{
 		return FKind == Unsigned ? FUnsigned : FSigned < 0 ? 0 - quint64(FSigned) : quint64(FSigned);
 	}
-	static int decimalSize(quint64 AValue)
+	// Writes AValue in decimal so that it ends at AEnd; returns its start.
+	template <typename Number>
+	static QChar *writeDigits(QChar *AEnd, Number AValue)
+	{
+		do
+		{
+			*--AEnd = QLatin1Char(char('0' + AValue % 10));
+			AValue /= 10;
+		} while (AValue > 0);
+		return AEnd;
+	}
+	template <typename Number>
+	static int decimalSize(Number AValue)
 	{
 		int size = 1;
 		while (AValue >= 10)
