@@ -11,9 +11,11 @@
 namespace PluginKit {
 
 // A tile URL template filled ahead with the values that change seldom (a
-// layer version from the options, the language) and open where the values
-// of each tile go: the server character and the tile's numbers (x, y,
-// zoom). A tile's URL then only writes those. Filled, it gives what
+// layer version from the options, the language, a layer name) and open
+// where the values of each tile go: the server character and the tile's
+// numbers (x, y, zoom), or any values a source works out per tile (a
+// quadkey, a row counted from the equator). A tile's URL then only writes
+// those. Filled, it gives what
 // UrlTemplate::fill gives with all the values in their places; a source
 // makes it again when a value it holds changes.
 class ReadyUrl
@@ -77,7 +79,7 @@ public:
 		const uint *numbers = ANumbers;
 		int sizes[MaxNumbers];
 		for (int i = 0; i < count; ++i)
-			sizes[i] = decimalSize(numbers[i]);
+			sizes[i] = UrlValue(numbers[i]).size();
 
 		const Place *places = FPlaces.constData();
 		const int placeCount = int(FPlaces.size());
@@ -99,8 +101,7 @@ public:
 			}
 			else if (open <= count)
 			{
-				out += sizes[open - 1];
-				writeDecimal(out, numbers[open - 1]);
+				out = UrlValue(numbers[open - 1]).write(out, sizes[open - 1]);
 			}
 		}
 		copyText(out, text + from, int(FText.size()) - from);
@@ -283,25 +284,7 @@ private:
 		const UrlValue::Piece piece = AValue.piece(buffer);
 		return piece.text ? QString(piece.text, piece.size) : QString::fromLatin1(piece.latin1, piece.size);
 	}
-	static int decimalSize(uint AValue)
-	{
-		int size = 1;
-		while (AValue >= 10)
-		{
-			AValue /= 10;
-			++size;
-		}
-		return size;
-	}
-	// Writes AValue in decimal so that it ends at AEnd.
-	static void writeDecimal(QChar *AEnd, uint AValue)
-	{
-		do
-		{
-			*--AEnd = QLatin1Char(char('0' + AValue % 10));
-			AValue /= 10;
-		} while (AValue > 0);
-	}
+
 	// The pieces of a tile URL are short: copied eight bytes at a time in
 	// line, they cost less than a call of memcpy each.
 	static QChar *copyText(QChar *AOut, const QChar *AFrom, int ACount)
