@@ -15,9 +15,8 @@ namespace PluginKit {
 // where the values of each tile go: the server character and the tile's
 // numbers (x, y, zoom), or any values a source works out per tile (a
 // quadkey, a row counted from the equator). A tile's URL then only writes
-// those. Filled, it gives what
-// UrlTemplate::fill gives with all the values in their places; a source
-// makes it again when a value it holds changes.
+// those. Filled, it gives what UrlTemplate::fill gives with all the values
+// in their places; a source makes it again when a value it holds changes.
 class ReadyUrl
 {
 public:
