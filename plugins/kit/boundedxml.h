@@ -23,11 +23,14 @@ namespace PluginKit {
 class BoundedXmlReader
 {
 public:
-	// How the text of an element is gathered. Both leave out a run of
+	// How the text of an element is gathered. All leave out a run of
 	// characters that holds nothing but blanks between two pieces of markup
 	// (a reply's indentation); KeepBlankCData still keeps such a run when it
-	// is a CDATA section.
-	enum BlankText { DropBlankRuns, KeepBlankCData };
+	// is a CDATA section. The stream reader gives a character or entity
+	// reference as a run of its own: KeepBlankCDataJoinReferences joins it
+	// with the characters around it into one run, as a DOM built from the
+	// document holds them, so that the blanks next to a reference stay.
+	enum BlankText { DropBlankRuns, KeepBlankCData, KeepBlankCDataJoinReferences };
 
 	BoundedXmlReader(const QByteArray &ABody, int AMaxDepth, int AMaxNodes)
 		: FMaxDepth(AMaxDepth), FMaxNodes(AMaxNodes)
@@ -127,13 +130,29 @@ public:
 	QString readElementText(BlankText ABlankText = DropBlankRuns)
 	{
 		QString text(QLatin1String(""));
+		// The characters since the last piece of markup, when they are joined.
+		QString run;
+		const bool keepBlankCData = ABlankText != DropBlankRuns;
+		const bool joinReferences = ABlankText == KeepBlankCDataJoinReferences;
 		const int depth = FDepth;
 		for (;;)
 		{
-			switch (readNext())
+			const QXmlStreamReader::TokenType token = readNext();
+			if (token == QXmlStreamReader::Characters && joinReferences && !FReader.isCDATA())
+			{
+				run += FReader.text();
+				continue;
+			}
+			if (!run.isEmpty())
+			{
+				if (!isBlank(run))
+					text += run;
+				run.clear();
+			}
+			switch (token)
 			{
 			case QXmlStreamReader::Characters:
-				if ((ABlankText == KeepBlankCData && FReader.isCDATA()) || !isBlank(FReader.text()))
+				if ((keepBlankCData && FReader.isCDATA()) || !isBlank(FReader.text()))
 					text += FReader.text();
 				break;
 			case QXmlStreamReader::EndElement:

@@ -20,9 +20,10 @@ constexpr int MaxXmlDepth = 64;
 // places read before the end, to some tens of milliseconds.
 constexpr int MaxReplyNodes = 100000;
 
-// A tune file is read again at every poll, and its path may name a huge log
-// or a binary, so its bounds are tighter than a reply's: a tune document
-// holds a dozen nodes, a plain text tune is five short lines.
+// A tune file is read again whenever a poll finds it changed (a poll of a
+// file as the last read left it reads nothing), and its path may name a
+// huge log or a binary, so its bounds are tighter than a reply's: a tune
+// document holds a dozen nodes, a plain text tune is five short lines.
 constexpr int MaxTuneXmlNodes = 10000;
 constexpr qint64 MaxTuneXmlBytes = 1024 * 1024;
 constexpr qint64 MaxTunePlainTextBytes = 64 * 1024;

@@ -26,9 +26,9 @@ public:
 	UrlValue(uint AValue) : FKind(Unsigned), FUnsigned(AValue) {}
 	UrlValue(quint64 AValue) : FKind(Unsigned), FUnsigned(AValue) {}
 	UrlValue(QLatin1Char AValue) : FKind(Character), FChar(AValue.toLatin1()) {}
-	UrlValue(QLatin1String AValue) : FKind(Latin1), FLatin1(AValue) {}
-	UrlValue(QStringView AValue) : FKind(Text), FText(AValue) {}
-	UrlValue(const QString &AValue) : FKind(Text), FText(AValue) {}
+	UrlValue(QLatin1String AValue) : FKind(Latin1), FLatin1{ AValue.data(), AValue.size() } {}
+	UrlValue(QStringView AValue) : FKind(Text), FText{ AValue.data(), int(AValue.size()) } {}
+	UrlValue(const QString &AValue) : FKind(Text), FText{ AValue.constData(), int(AValue.size()) } {}
 
 	// A number written with leading "0" to AWidth characters (at most
 	// MaxWidth); a minus sign comes first and counts towards the width
@@ -54,11 +54,11 @@ public:
 		case Character:
 			return AString.arg(QLatin1Char(FChar));
 		case Latin1:
-			return AString.arg(FLatin1);
+			return AString.arg(QLatin1String(FLatin1.data, FLatin1.size));
 		case Text:
 			break;
 		}
-		return AString.arg(FText);
+		return AString.arg(QStringView(FText.data, FText.size));
 	}
 
 	// The widest padding and the buffer the direct writer needs for it.
@@ -67,13 +67,13 @@ public:
 	// are written into ABuffer (BufferSize bytes), text is pointed to.
 	struct Piece
 	{
-		const char *latin1 = nullptr;
-		const QChar *text = nullptr;
-		int size = 0;
+		const char *latin1;
+		const QChar *text;
+		int size;
 	};
 	Piece piece(char *ABuffer) const
 	{
-		Piece result;
+		Piece result = { nullptr, nullptr, 0 };
 		switch (FKind)
 		{
 		case Signed:
@@ -87,17 +87,104 @@ public:
 			result.size = 1;
 			break;
 		case Latin1:
-			result.latin1 = FLatin1.data();
-			result.size = FLatin1.size();
+			result.latin1 = FLatin1.data;
+			result.size = FLatin1.size;
 			break;
 		case Text:
-			result.text = FText.data();
-			result.size = int(FText.size());
+			result.text = FText.data;
+			result.size = FText.size;
 			break;
 		}
 		return result;
 	}
+	// The number of characters piece() gives, and those characters written
+	// straight to AOut, which has room for them; returns the end.
+	int size() const
+	{
+		switch (FKind)
+		{
+		case Signed:
+		case Unsigned:
+		{
+			const bool negative = FKind == Signed && FSigned < 0;
+			const quint64 magnitude = this->magnitude();
+			const int digits = magnitude <= 0xffffffffu ? decimalSize(quint32(magnitude)) : decimalSize(magnitude);
+			return qMax(FWidth, int(negative) + digits);
+		}
+		case Character:
+			return 1;
+		case Latin1:
+			return FLatin1.size;
+		case Text:
+			break;
+		}
+		return FText.size;
+	}
+	QChar *write(QChar *AOut, int ASize) const
+	{
+		switch (FKind)
+		{
+		case Signed:
+		case Unsigned:
+		{
+			QChar *end = AOut + ASize;
+			QChar *at = end;
+			const quint64 magnitude = this->magnitude();
+			// Tile numbers fit in 32 bits, where a digit costs less.
+			if (magnitude <= 0xffffffffu)
+				at = writeDigits(at, quint32(magnitude));
+			else
+				at = writeDigits(at, magnitude);
+			const bool negative = FKind == Signed && FSigned < 0;
+			while (at > AOut + int(negative))
+				*--at = QLatin1Char('0');
+			if (negative)
+				*AOut = QLatin1Char('-');
+			return end;
+		}
+		case Character:
+			*AOut = QLatin1Char(FChar);
+			return AOut + 1;
+		case Latin1:
+			for (int i = 0; i < FLatin1.size; ++i)
+				AOut[i] = QLatin1Char(FLatin1.data[i]);
+			return AOut + FLatin1.size;
+		case Text:
+			break;
+		}
+		if (FText.size > 0)
+			memcpy(static_cast<void *>(AOut), FText.data, size_t(FText.size) * sizeof(QChar));
+		return AOut + FText.size;
+	}
+
 private:
+	// The magnitude of the smallest qint64 does not fit in qint64.
+	quint64 magnitude() const
+	{
+		return FKind == Unsigned ? FUnsigned : FSigned < 0 ? 0 - quint64(FSigned) : quint64(FSigned);
+	}
+	// Writes AValue in decimal so that it ends at AEnd; returns its start.
+	template <typename Number>
+	static QChar *writeDigits(QChar *AEnd, Number AValue)
+	{
+		do
+		{
+			*--AEnd = QLatin1Char(char('0' + AValue % 10));
+			AValue /= 10;
+		} while (AValue > 0);
+		return AEnd;
+	}
+	template <typename Number>
+	static int decimalSize(Number AValue)
+	{
+		int size = 1;
+		while (AValue >= 10)
+		{
+			AValue /= 10;
+			++size;
+		}
+		return size;
+	}
 	int writeNumber(char *ABuffer) const
 	{
 		char digits[24];
@@ -120,15 +207,27 @@ private:
 		return size;
 	}
 
+	// Text values as their pointer and size, in the union with the numbers.
+	struct Latin1Text
+	{
+		const char *data;
+		int size;
+	};
+	struct Utf16Text
+	{
+		const QChar *data;
+		int size;
+	};
+
 	Kind FKind;
 	union
 	{
 		qint64 FSigned;
 		quint64 FUnsigned;
 		char FChar;
+		Latin1Text FLatin1;
+		Utf16Text FText;
 	};
-	QLatin1String FLatin1;
-	QStringView FText;
 	int FWidth = 0;
 };
 

@@ -1,6 +1,5 @@
 #include "mapsearchkit.h"
 
-#include <algorithm>
 #include <httprequester.h>
 #include <urlencoding.h>
 
@@ -39,58 +38,6 @@ bool sendSearchRequest(HttpRequester *ARequester, const QUrl &AUrl, QObject *ARe
 {
 	return ARequester && ARequester->request(AUrl, QStringLiteral("request"), AReceiver,
 	                                         SLOT(onResultReceived(QByteArray,QString)));
-}
-
-static bool isWayDown(const ChildPath *APaths, int ARows, int ARow)
-{
-	for (int row = 0; row < ARows; ++row)
-		if (APaths[row].parent == ARow)
-			return true;
-	return false;
-}
-
-void readChildTexts(PluginKit::BoundedXmlReader &AReader, const ChildPath *APaths, int ARows,
-                    QString *ATexts, bool *AFound)
-{
-	std::fill(AFound, AFound + ARows, false);
-	const int depth = AReader.depth();
-	// The row of the innermost open element on a way down; -1 for the
-	// element being read.
-	int open = -1;
-	for (;;)
-	{
-		switch (AReader.readNext())
-		{
-		case QXmlStreamReader::StartElement:
-		{
-			const auto name = AReader.reader().qualifiedName();
-			int row = 0;
-			while (row < ARows && (APaths[row].parent != open || AFound[row] || name != QLatin1String(APaths[row].name)))
-				++row;
-			if (row == ARows)
-			{
-				AReader.skipElement();
-				break;
-			}
-			AFound[row] = true;
-			if (isWayDown(APaths, ARows, row))
-				open = row;
-			else
-				ATexts[row] = AReader.readElementText();
-			break;
-		}
-		case QXmlStreamReader::EndElement:
-			if (AReader.depth() < depth)
-				return;
-			open = APaths[open].parent;
-			break;
-		case QXmlStreamReader::Invalid:
-		case QXmlStreamReader::EndDocument:
-			return;
-		default:
-			break;
-		}
-	}
 }
 
 }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <boundedxml.h>
+#include <xmlchildtexts.h>
 
 class HttpRequester;
 class QObject;
@@ -29,39 +29,11 @@ QUrl buildSearchUrl(const QString &ATemplate, const QString &AText, const QStrin
 // requester or when it refuses.
 bool sendSearchRequest(HttpRequester *ARequester, const QUrl &AUrl, QObject *AReceiver);
 
-// An element whose text a reply parser reads: the first child named Name
-// of the element that row Parent of the same table names, or of the
-// element being read when Parent is -1. A row that another row names as its
-// parent is a way down to that row and has no text of its own.
-struct ChildPath
-{
-	int parent;
-	const char *name;
-};
-
-// The texts that readChildTexts() found for the rows of a table.
-template <int Rows>
-struct ChildTexts
-{
-	QString texts[Rows];
-	bool found[Rows] = {};
-
-	bool has(int ARow) const { return found[ARow]; }
-	const QString &text(int ARow) const { return texts[ARow]; }
-};
-
-// Reads the element that AReader has just started, to its end, and gives
-// for every row of APaths whether its element exists and, for a row that is
-// no way down, the element's text. Later elements of a row's name are not
-// looked at, and neither is anything below an element that no row names.
-void readChildTexts(PluginKit::BoundedXmlReader &AReader, const ChildPath *APaths, int ARows,
-                    QString *ATexts, bool *AFound);
-
-template <int Rows>
-void readChildTexts(PluginKit::BoundedXmlReader &AReader, const ChildPath (&APaths)[Rows], ChildTexts<Rows> &ATexts)
-{
-	readChildTexts(AReader, APaths, Rows, ATexts.texts, ATexts.found);
-}
+// The reading of "first child of this name under the first of that name"
+// in a reply, shared with the other readers of untrusted XML.
+using PluginKit::ChildPath;
+using PluginKit::ChildTexts;
+using PluginKit::readChildTexts;
 
 }
 

@@ -3,13 +3,13 @@
 #include <mapmodes.h>
 #include <pluginkit.h>
 #include <serverrotation.h>
-#include <urltemplate.h>
+#include <readyurl.h>
 
 #define TWOGIS_UUID "{b42ae810-2bc3-8f4a-2bf4-b2dec84b11a2}"
 
 // The first label of the host ends in the server digit.
 // Values: server digit, x, y, zoom.
-static const PluginKit::UrlTemplate Url("http://tile%1.maps.2gis.com/tiles?x=%2&y=%3&z=%4");
+static const PluginKit::ReadyUrl Url(PluginKit::UrlTemplate("http://tile%1.maps.2gis.com/tiles?x=%2&y=%3&z=%4"));
 
 static const struct Mode
 {
@@ -96,5 +96,5 @@ QString MapSource2Gis::getQuery(const MapCoordinates &ACoordinates, signed char 
 	advanceServer(FServer, ServerFirst, ServerLimit);
 	if (!PluginKit::modeAt(Modes, AMode))
 		return QString();
-	return Url.fill({ QLatin1Char(FServer), uint(ACoordinates.x()), uint(ACoordinates.y()), uint(ACoordinates.zoom()) });
+	return Url.fillOpen({ QLatin1Char(FServer), uint(ACoordinates.x()), uint(ACoordinates.y()), uint(ACoordinates.zoom()) });
 }

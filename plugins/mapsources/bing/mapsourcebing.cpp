@@ -1,12 +1,12 @@
 #include "mapsourcebing.h"
 
-#include <QLocale>
+#include <QVarLengthArray>
 #include <mapmodes.h>
 #include <mercatorcoordinates.h>
 #include <pluginkit.h>
 #include <quadkey.h>
 #include <serverrotation.h>
-#include <urltemplate.h>
+#include <readyurl.h>
 
 #define BING_UUID "{f3db45a6-8ed1-c672-d418-57ac923d5f48}"
 
@@ -33,7 +33,7 @@ static const int ZoomMax = 21;
 static const char ServerFirst = '0';
 static const char ServerLimit = '4';
 
-MapSourceBing::MapSourceBing() : FServer(ServerFirst)
+MapSourceBing::MapSourceBing() : FServer(ServerFirst), FUrlsReady(false)
 {
 }
 
@@ -103,17 +103,31 @@ QString MapSourceBing::calcTileName(qint64 AX, qint64 AY, int AZoom) const
 	return PluginKit::calcTileName(AX, AY, AZoom, MercatorCoordinates::BM1);
 }
 
+// The market is that of the default locale at the time of the query; the
+// server digit and the quadkey stay open.
+void MapSourceBing::prepareUrls() const
+{
+	// The market is the locale as language-COUNTRY; the "C" locale's short
+	// name goes as it is.
+	QString market = FUrlsLocale.take().name();
+	if (market.size() >= 3)
+		market[2] = QLatin1Char('-');
+	for (const Mode &mode : Modes)
+		FUrls[&mode - Modes] = PluginKit::ReadyUrl(mode.url, { QLatin1Char(ServerFirst), QString(), market }, { 0, 1 });
+	FUrlsReady = true;
+}
+
 QString MapSourceBing::getQuery(const MapCoordinates &ACoordinates, signed char AMode) const
 {
 	advanceServer(FServer, ServerFirst, ServerLimit);
 	const Mode *mode = PluginKit::modeAt(Modes, AMode);
 	if (!mode)
 		return QString();
-	// The market is the locale as language-COUNTRY; the "C" locale's short
-	// name goes as it is.
-	QString market = QLocale().name();
-	if (market.size() >= 3)
-		market[2] = QLatin1Char('-');
-	return mode->url.fill({ QLatin1Char(FServer),
-		calcTileName(ACoordinates.mercatorX(), ACoordinates.mercatorY(), ACoordinates.zoom()), market });
+	if (!FUrlsReady || !FUrlsLocale.isTaken())
+		prepareUrls();
+	const int zoom = ACoordinates.zoom();
+	QVarLengthArray<char, 32> quadkey(qMax(0, zoom));
+	const int size = PluginKit::writeTileName(quadkey.data(), ACoordinates.mercatorX(), ACoordinates.mercatorY(), zoom,
+	                                          MercatorCoordinates::BM1);
+	return FUrls[mode - Modes].fillOpen({ QLatin1Char(FServer), QLatin1String(quadkey.constData(), size) });
 }

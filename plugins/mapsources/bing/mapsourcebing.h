@@ -4,6 +4,7 @@
 #include <QObject>
 #include <imapsource.h>
 #include <ipluginmanager.h>
+#include <readyurl.h>
 
 class MapSourceBing : public QObject, public IPlugin, public IMapSource
 {
@@ -37,7 +38,14 @@ public:
 	// projection units.
 	QString calcTileName(qint64 AX, qint64 AY, int AZoom) const;
 private:
+	void prepareUrls() const;
+private:
 	mutable char FServer;
+	// The URL of every mode, filled but for the server digit and the tile:
+	// made again at the first query after the default locale changed.
+	mutable bool FUrlsReady;
+	mutable PluginKit::DefaultLocale FUrlsLocale;
+	mutable PluginKit::ReadyUrl FUrls[3];
 };
 
 #endif // MAPSOURCEBING_H

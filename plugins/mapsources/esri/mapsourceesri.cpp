@@ -2,7 +2,7 @@
 
 #include <mapmodes.h>
 #include <pluginkit.h>
-#include <urltemplate.h>
+#include <readyurl.h>
 
 #define ESRI_UUID "{2f365bd8-ce8d-2098-b321-e8a259c4a68f}"
 
@@ -22,6 +22,12 @@ static const struct Mode
 	{ QT_TRANSLATE_NOOP("MapSourceEsri", "Imagery"), Satellite, 0, "World_Imagery" },
 	{ QT_TRANSLATE_NOOP("MapSourceEsri", "Streets"), Terrain,   6, "World_Street_Map" },
 };
+// The URL of every mode, its service name in place; zoom, y and x stay open.
+static PluginKit::ReadyUrl modeUrl(int AMode)
+{
+	return PluginKit::ReadyUrl(Url, { 0u, 0u, 0u, QLatin1String(Modes[AMode].service) }, { 0, 1, 2 });
+}
+static const PluginKit::ReadyUrl ModeUrls[] = { modeUrl(0), modeUrl(1), modeUrl(2), modeUrl(3) };
 static const int ZoomMin = 0;
 static const int ZoomMax = 19;
 
@@ -95,5 +101,5 @@ QString MapSourceEsri::getQuery(const MapCoordinates &ACoordinates, signed char 
 	const Mode *mode = PluginKit::modeAt(Modes, AMode);
 	if (!mode)
 		return QString();
-	return Url.fill({ uint(ACoordinates.zoom()), uint(ACoordinates.y()), uint(ACoordinates.x()), QLatin1String(mode->service) });
+	return ModeUrls[mode - Modes].fillOpen({ uint(ACoordinates.zoom()), uint(ACoordinates.y()), uint(ACoordinates.x()) });
 }

@@ -1,6 +1,5 @@
 #include "mapsourcegoogle.h"
 
-#include <QLocale>
 #include <cstring>
 #include <mapmodes.h>
 #include <options.h>
@@ -191,8 +190,7 @@ static QByteArray layerValue(int AMode)
 // and 4 of both templates.
 void MapSourceGoogle::prepareUrls() const
 {
-	FUrlsLocale = QLocale();
-	const QString locale = FUrlsLocale.name();
+	const QString locale = FUrlsLocale.take().name();
 	const QStringView language(locale.constData(), qMin(2, locale.size()));
 	for (int mode : { ModeMap, ModeHybrid, ModeLandscape })
 		FUrls[mode] = PluginKit::ReadyUrl(UrlLayer, { QLatin1Char(ServerFirst), language, 0u, 0u, 0u, QLatin1String(layerValue(mode)) },
@@ -216,7 +214,7 @@ QString MapSourceGoogle::getQuery(const MapCoordinates &ACoordinates, signed cha
 	advanceServer(FServer, ServerFirst, ServerLimit);
 	if (AMode < ModeMap || AMode > ModeLandscape)
 		return QString();
-	if (!FUrlsReady || (AMode != ModeSatellite && QLocale() != FUrlsLocale))
+	if (!FUrlsReady || (AMode != ModeSatellite && !FUrlsLocale.isTaken()))
 		prepareUrls();
 	return FUrls[AMode].fill(QLatin1Char(FServer), { uint(ACoordinates.x()), uint(ACoordinates.y()), uint(ACoordinates.zoom()) });
 }

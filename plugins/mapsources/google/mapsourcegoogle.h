@@ -1,7 +1,6 @@
 #ifndef MAPSOURCEGOOGLE_H
 #define MAPSOURCEGOOGLE_H
 
-#include <QLocale>
 #include <QObject>
 #include <imapsource.h>
 #include <ioptionsmanager.h>
@@ -59,7 +58,7 @@ private:
 	// made again at the first query after the versions in the options tree
 	// or the default locale changed.
 	mutable bool FUrlsReady;
-	mutable QLocale FUrlsLocale;
+	mutable PluginKit::DefaultLocale FUrlsLocale;
 	mutable PluginKit::ReadyUrl FUrls[4];
 };
 

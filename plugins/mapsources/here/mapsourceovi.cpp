@@ -3,7 +3,7 @@
 #include <mapmodes.h>
 #include <pluginkit.h>
 #include <serverrotation.h>
-#include <urltemplate.h>
+#include <readyurl.h>
 
 #define HERE_UUID "{72c36bde-a25c-b283-c325-8f649a23de81}"
 
@@ -24,7 +24,7 @@ static const struct Mode
 	const char *name;
 	MapModeType type;
 	int icon;
-	PluginKit::UrlTemplate url;
+	PluginKit::ReadyUrl url;
 } Modes[] = {
 	{ QT_TRANSLATE_NOOP("MapSourceOvi", "Map"),       Map,       3, tileUrl("normal.day") },
 	// Hybrid tiles come as complete pictures.
@@ -110,5 +110,5 @@ QString MapSourceOvi::getQuery(const MapCoordinates &ACoordinates, signed char A
 	const Mode *mode = PluginKit::modeAt(Modes, AMode);
 	if (!mode)
 		return QString();
-	return mode->url.fill({ QLatin1Char(FServer), uint(ACoordinates.zoom()), uint(ACoordinates.x()), uint(ACoordinates.y()) });
+	return mode->url.fillOpen({ QLatin1Char(FServer), uint(ACoordinates.zoom()), uint(ACoordinates.x()), uint(ACoordinates.y()) });
 }

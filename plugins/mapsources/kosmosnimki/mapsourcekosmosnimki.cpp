@@ -3,7 +3,7 @@
 #include <kosmosnimkiapikey.h>
 #include <mapmodes.h>
 #include <pluginkit.h>
-#include <urltemplate.h>
+#include <readyurl.h>
 
 #define KOSMOSNIMKI_UUID "{2f463c21-fb2a-846f-cd33-d2e66789a30b}"
 
@@ -25,6 +25,12 @@ static const struct Mode
 	{ QT_TRANSLATE_NOOP("MapSourceKosmosnimki", "Landscape"), Terrain,   6, "4F9F7CCCCBBC4BD08469F58C02F17AE4" },
 };
 enum { ModeLandscape = 3 };
+// The URL of every mode, its layer name in place; x, y and zoom stay open.
+static PluginKit::ReadyUrl modeUrl(int AMode)
+{
+	return PluginKit::ReadyUrl(Url, { 0u, 0u, 0u, QLatin1String(Modes[AMode].layer) }, { 0, 1, 2 });
+}
+static const PluginKit::ReadyUrl ModeUrls[] = { modeUrl(0), modeUrl(1), modeUrl(2), modeUrl(3) };
 static const int ZoomMin = 1;
 static const int ZoomMax = 17;
 static const int ZoomMaxLandscape = 13;
@@ -98,5 +104,5 @@ QString MapSourceKosmosnimki::getQuery(const MapCoordinates &ACoordinates, signe
 	const Mode *mode = PluginKit::modeAt(Modes, AMode);
 	if (!mode)
 		return QString();
-	return Url.fill({ uint(ACoordinates.x()), uint(ACoordinates.y()), uint(ACoordinates.zoom()), QLatin1String(mode->layer) });
+	return ModeUrls[mode - Modes].fillOpen({ uint(ACoordinates.x()), uint(ACoordinates.y()), uint(ACoordinates.zoom()) });
 }

@@ -3,7 +3,7 @@
 #include <mapmodes.h>
 #include <pluginkit.h>
 #include <serverrotation.h>
-#include <urltemplate.h>
+#include <readyurl.h>
 
 #define MAILRU_UUID "{32b764d2-68b5-23e8-456c-268bfd439d05}"
 
@@ -16,7 +16,7 @@ static const struct Mode
 	MapModeType type;
 	int icon;
 	int mercator;
-	PluginKit::UrlTemplate url;
+	PluginKit::ReadyUrl url;
 } Modes[] = {
 	{ QT_TRANSLATE_NOOP("MapSourceMailRu", "Map"),       Map,       3, 0, PluginKit::UrlTemplate("http://t%1maps.mail.ru/tiles/scheme/%2/%3/%4.png") },
 	{ QT_TRANSLATE_NOOP("MapSourceMailRu", "Satellite"), Satellite, 0, 1, PluginKit::UrlTemplate("http://t%1maps.mail.ru/TileSender.aspx?ModeKey=tiles&t=Images&x=%2&y=%3&z=%4") },
@@ -104,10 +104,10 @@ QString MapSourceMailRu::getQuery(const MapCoordinates &ACoordinates, signed cha
 		return QString();
 	const int zoom = ACoordinates.zoom();
 	if (AMode == ModeMap)
-		return mode->url.fill({ FServer, uint(zoom), uint(ACoordinates.y()), uint(ACoordinates.x()) });
+		return mode->url.fillOpen({ FServer, uint(zoom), uint(ACoordinates.y()), uint(ACoordinates.x()) });
 
 	// The satellite service counts tiles from the centre of the world,
 	// rows growing northward.
 	const qint64 half = zoom > 0 && zoom < 63 ? qint64(1) << (zoom - 1) : 0;
-	return mode->url.fill({ FServer, qint64(ACoordinates.x()) - half, half - 1 - ACoordinates.y(), uint(zoom) });
+	return mode->url.fillOpen({ FServer, qint64(ACoordinates.x()) - half, half - 1 - ACoordinates.y(), uint(zoom) });
 }

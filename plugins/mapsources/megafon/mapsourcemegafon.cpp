@@ -2,13 +2,13 @@
 
 #include <mapmodes.h>
 #include <pluginkit.h>
-#include <urltemplate.h>
+#include <readyurl.h>
 
 #define MEGAFON_UUID "{2f4d6eba-3c81-5d4e-db6c-fb83dc90b0a7}"
 
 // Values: inverted zoom, quadrant letter, then the distances to the centre
 // of the world dx2, dy2, dx1, dy1, dx, dy in base 35.
-static const PluginKit::UrlTemplate Url("http://85.26.154.92/Z%1/%2/L1%3Z%4/L2%5Z%6/%7Z%8.png");
+static const PluginKit::ReadyUrl Url(PluginKit::UrlTemplate("http://85.26.154.92/Z%1/%2/L1%3Z%4/L2%5Z%6/%7Z%8.png"));
 
 static const struct Mode
 {
@@ -146,7 +146,7 @@ QString MapSourceMegafon::getQuery(const MapCoordinates &ACoordinates, signed ch
 	int sizes[6];
 	for (int i = 0; i < 6; ++i)
 		sizes[i] = writeBase35(digits[i], numbers[i]);
-	return Url.fill({ ZoomInverse - zoom, QLatin1Char(quadrant),
+	return Url.fillOpen({ ZoomInverse - zoom, QLatin1Char(quadrant),
 		QLatin1String(digits[0], sizes[0]), QLatin1String(digits[1], sizes[1]),
 		QLatin1String(digits[2], sizes[2]), QLatin1String(digits[3], sizes[3]),
 		QLatin1String(digits[4], sizes[4]), QLatin1String(digits[5], sizes[5]) });

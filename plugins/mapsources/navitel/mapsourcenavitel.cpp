@@ -2,13 +2,13 @@
 
 #include <mapmodes.h>
 #include <pluginkit.h>
-#include <urltemplate.h>
+#include <readyurl.h>
 
 #define NAVITEL_UUID "{23f6bc21-34ae-2fc3-254a-a5789b3d2e31}"
 
 // Values: column (8 digits), row counted from the south edge (8 digits),
 // zoom (2 digits).
-static const PluginKit::UrlTemplate Url("http://maps.navitel.su/navitms.fcgi?t=%1,%2,%3");
+static const PluginKit::ReadyUrl Url(PluginKit::UrlTemplate("http://maps.navitel.su/navitms.fcgi?t=%1,%2,%3"));
 static const int ColumnWidth = 8;
 static const int RowWidth = 8;
 static const int ZoomWidth = 2;
@@ -96,7 +96,7 @@ QString MapSourceNavitel::getQuery(const MapCoordinates &ACoordinates, signed ch
 	const int zoom = ACoordinates.zoom();
 	const qint64 rows = zoom < 63 ? qint64(1) << zoom : 0;
 	// The column is written unsigned, as every source writes it.
-	return Url.fill({ PluginKit::UrlValue::padded(quint32(ACoordinates.x()), ColumnWidth),
+	return Url.fillOpen({ PluginKit::UrlValue::padded(quint32(ACoordinates.x()), ColumnWidth),
 	                  PluginKit::UrlValue::padded(rows - 1 - ACoordinates.y(), RowWidth),
 	                  PluginKit::UrlValue::padded(zoom, ZoomWidth) });
 }

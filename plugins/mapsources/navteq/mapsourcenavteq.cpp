@@ -1,10 +1,11 @@
 #include "mapsourcenavteq.h"
 
+#include <QVarLengthArray>
 #include <mapmodes.h>
 #include <mercatorcoordinates.h>
 #include <pluginkit.h>
 #include <quadkey.h>
-#include <urltemplate.h>
+#include <readyurl.h>
 
 #define NAVTEQ_UUID "{2b36ce6f-b22c-7de8-56bd-ca38bdf6c78a}"
 
@@ -23,7 +24,7 @@ static const struct Mode
 	int zoomMin;
 	int zoomMax;
 	bool quadkey;
-	PluginKit::UrlTemplate url;
+	PluginKit::ReadyUrl url;
 } Modes[] = {
 	{ QT_TRANSLATE_NOOP("MapSourceNavteq", "Map"),         Map,       3, 0, 22, true,
 	  PluginKit::UrlTemplate(QByteArray("http://maps.navteq.com/mgi/6.0/quadkey?token=") + NavteqAccessToken + "&quadkey=%1") },
@@ -114,6 +115,12 @@ QString MapSourceNavteq::getQuery(const MapCoordinates &ACoordinates, signed cha
 	if (!mode)
 		return QString();
 	if (mode->quadkey)
-		return mode->url.fill({ calcTileName(ACoordinates.mercatorX(), ACoordinates.mercatorY(), ACoordinates.zoom()) });
-	return mode->url.fill({ uint(ACoordinates.zoom()), uint(ACoordinates.x()), uint(ACoordinates.y()) });
+	{
+		const int zoom = ACoordinates.zoom();
+		QVarLengthArray<char, 32> quadkey(qMax(0, zoom));
+		const int size = PluginKit::writeTileName(quadkey.data(), ACoordinates.mercatorX(), ACoordinates.mercatorY(), zoom,
+		                                          MercatorCoordinates::BM1);
+		return mode->url.fillOpen({ QLatin1String(quadkey.constData(), size) });
+	}
+	return mode->url.fillOpen({ uint(ACoordinates.zoom()), uint(ACoordinates.x()), uint(ACoordinates.y()) });
 }

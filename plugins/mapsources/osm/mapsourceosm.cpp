@@ -3,7 +3,7 @@
 #include <mapmodes.h>
 #include <pluginkit.h>
 #include <serverrotation.h>
-#include <urltemplate.h>
+#include <readyurl.h>
 
 #define OSM_UUID "{26a9b0d4-2ef8-31c3-482a-b391e0a7723d}"
 
@@ -16,7 +16,7 @@ static const struct Mode
 	// The letter after the last server of the mode's host; 0 where the URL
 	// names no server.
 	char serverLimit;
-	PluginKit::UrlTemplate url;
+	PluginKit::ReadyUrl url;
 } Modes[] = {
 	{ QT_TRANSLATE_NOOP("MapSourceOsm", "Map"),        Map,     3, 'd', PluginKit::UrlTemplate("http://%1.tile.openstreetmap.org/%2/%3/%4.png") },
 	{ QT_TRANSLATE_NOOP("MapSourceOsm", "Mapsurfer"),  Map,     4, 0,   PluginKit::UrlTemplate("http://129.206.74.245:8001/tms_r.ashx?z=%1&x=%2&y=%3") },
@@ -106,8 +106,8 @@ QString MapSourceOsm::getQuery(const MapCoordinates &ACoordinates, signed char A
 	const uint x = uint(ACoordinates.x());
 	const uint y = uint(ACoordinates.y());
 	if (!mode->serverLimit)
-		return mode->url.fill({ zoom, x, y });
+		return mode->url.fillOpen({ zoom, x, y });
 	if (FServer >= mode->serverLimit)
 		FServer = ServerFirst;
-	return mode->url.fill({ QLatin1Char(FServer), zoom, x, y });
+	return mode->url.fillOpen({ QLatin1Char(FServer), zoom, x, y });
 }

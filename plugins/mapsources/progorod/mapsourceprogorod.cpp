@@ -2,14 +2,14 @@
 
 #include <mapmodes.h>
 #include <pluginkit.h>
-#include <urltemplate.h>
+#include <readyurl.h>
 
 #define PROGOROD_UUID "{4dbf3cf8-2ab4-0ed6-b7af-dc76e30bd14a}"
 
 // The tiles are filed in directories named by digit groups of the column
 // and of the row counted from the south edge. Values: zoom (2 digits), the
 // column's digits 1-2, 3-5, 6-8, 9-11, the row's digits 1-3, 4-6, 7-9.
-static const PluginKit::UrlTemplate Url("http://maps.progorod.ru/lv%2/%3/%4/%5/%6/%7/%8/%9.png");
+static const PluginKit::ReadyUrl Url(PluginKit::UrlTemplate("http://maps.progorod.ru/lv%2/%3/%4/%5/%6/%7/%8/%9.png"));
 static const int ZoomWidth = 2;
 static const int ColumnWidth = 11;
 static const int ColumnGroups[] = { 2, 3, 3, 3 };
@@ -125,6 +125,6 @@ QString MapSourceProGorod::getQuery(const MapCoordinates &ACoordinates, signed c
 		groups[group++] = QLatin1String(row.latin1 + qMin(at, row.size), qBound(0, row.size - at, width));
 		at += width;
 	}
-	return Url.fill({ PluginKit::UrlValue::padded(zoom, ZoomWidth), groups[0], groups[1], groups[2], groups[3],
+	return Url.fillOpen({ PluginKit::UrlValue::padded(zoom, ZoomWidth), groups[0], groups[1], groups[2], groups[3],
 		groups[4], groups[5], groups[6] });
 }

@@ -2,12 +2,12 @@
 
 #include <mapmodes.h>
 #include <pluginkit.h>
-#include <urltemplate.h>
+#include <readyurl.h>
 
 #define ROSREESTR_UUID "{bc2d9f4a-8fd0-4ba5-7d6e-f8ea54dbc75a}"
 
 // Values: zoom, y, x; the path reads zoom, row, column.
-static const PluginKit::UrlTemplate Url("http://maps.rosreestr.ru/ArcGIS/rest/services/BaseMaps/BaseMap/MapServer/tile/%1/%2/%3.jpg");
+static const PluginKit::ReadyUrl Url(PluginKit::UrlTemplate("http://maps.rosreestr.ru/ArcGIS/rest/services/BaseMaps/BaseMap/MapServer/tile/%1/%2/%3.jpg"));
 
 static const struct Mode
 {
@@ -89,5 +89,5 @@ QString MapSourceRosreestr::getQuery(const MapCoordinates &ACoordinates, signed 
 {
 	if (!PluginKit::modeAt(Modes, AMode))
 		return QString();
-	return Url.fill({ uint(ACoordinates.zoom()), uint(ACoordinates.y()), uint(ACoordinates.x()) });
+	return Url.fillOpen({ uint(ACoordinates.zoom()), uint(ACoordinates.y()), uint(ACoordinates.x()) });
 }

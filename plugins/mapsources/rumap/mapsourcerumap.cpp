@@ -3,7 +3,7 @@
 #include <kosmosnimkiapikey.h>
 #include <mapmodes.h>
 #include <pluginkit.h>
-#include <urltemplate.h>
+#include <readyurl.h>
 
 #define RUMAP_UUID "{f3cda5de-09c8-d3b0-26ab-7d5acb3d65b2}"
 
@@ -15,7 +15,7 @@ static const struct Mode
 	const char *name;
 	MapModeType type;
 	int icon;
-	PluginKit::UrlTemplate url;
+	PluginKit::ReadyUrl url;
 } Modes[] = {
 	{ QT_TRANSLATE_NOOP("MapSourceRuMap", "Map"),       Map,       3, PluginKit::UrlTemplate("http://maps.rumap.ru/ArcGIS/rest/services/rumap0213/MapServer/tile/%1/%3/%2") },
 	{ QT_TRANSLATE_NOOP("MapSourceRuMap", "Hybrid"),    Hybrid,    1, PluginKit::UrlTemplate("http://maps.rumap.ru/arcgis/rest/services/hybrid/MapServer/tile/%1/%3/%2") },
@@ -95,5 +95,5 @@ QString MapSourceRuMap::getQuery(const MapCoordinates &ACoordinates, signed char
 	const Mode *mode = PluginKit::modeAt(Modes, AMode);
 	if (!mode)
 		return QString();
-	return mode->url.fill({ uint(ACoordinates.zoom()), uint(ACoordinates.x()), uint(ACoordinates.y()) });
+	return mode->url.fillOpen({ uint(ACoordinates.zoom()), uint(ACoordinates.x()), uint(ACoordinates.y()) });
 }

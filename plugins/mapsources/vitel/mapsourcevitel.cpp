@@ -2,12 +2,12 @@
 
 #include <mapmodes.h>
 #include <pluginkit.h>
-#include <urltemplate.h>
+#include <readyurl.h>
 
 #define VITEL_UUID "{2d385bed-f67d-a601-b47d-9c828db1f63b}"
 
 // Values: inverted zoom (both "%1"), x, y.
-static const PluginKit::UrlTemplate Url("http://gps.vi-tel.ru/gmap/%1/x%2y%3z%1.png");
+static const PluginKit::ReadyUrl Url(PluginKit::UrlTemplate("http://gps.vi-tel.ru/gmap/%1/x%2y%3z%1.png"));
 
 static const struct Mode
 {
@@ -90,5 +90,5 @@ QString MapSourceViTel::getQuery(const MapCoordinates &ACoordinates, signed char
 	if (!PluginKit::modeAt(Modes, AMode))
 		return QString();
 	// The service numbers its zoom levels from the most detailed one.
-	return Url.fill({ ZoomMax - ACoordinates.zoom(), uint(ACoordinates.x()), uint(ACoordinates.y()) });
+	return Url.fillOpen({ ZoomMax - ACoordinates.zoom(), uint(ACoordinates.x()), uint(ACoordinates.y()) });
 }

@@ -2,13 +2,13 @@
 
 #include <mapmodes.h>
 #include <pluginkit.h>
-#include <urltemplate.h>
+#include <readyurl.h>
 
 #define WIKIMAPIA_UUID "{f45cb322-c48a-83b5-c62e-ce55d2376b92}"
 
 // The first label of the host ends in the server number.
 // Values: server number, x, y, zoom.
-static const PluginKit::UrlTemplate Url("http://i%1.wikimapia.org/?lng=1&x=%2&y=%3&zoom=%4");
+static const PluginKit::ReadyUrl Url(PluginKit::UrlTemplate("http://i%1.wikimapia.org/?lng=1&x=%2&y=%3&zoom=%4"));
 
 static const struct Mode
 {
@@ -95,5 +95,5 @@ QString MapSourceWiki::getQuery(const MapCoordinates &ACoordinates, signed char 
 	// column or row outside the world still gives 0 to 3.
 	const uint x = uint(ACoordinates.x());
 	const uint y = uint(ACoordinates.y());
-	return Url.fill({ x % 4 + 4 * (y % 4), x, y, uint(ACoordinates.zoom()) });
+	return Url.fillOpen({ x % 4 + 4 * (y % 4), x, y, uint(ACoordinates.zoom()) });
 }

@@ -1,10 +1,9 @@
 #include "mapsourceyahoo.h"
 
-#include <QLocale>
 #include <mapmodes.h>
 #include <pluginkit.h>
 #include <serverrotation.h>
-#include <urltemplate.h>
+#include <readyurl.h>
 
 #define YAHOO_UUID "{23b149a8-62c6-34b5-c28a-2644b1c7ae28}"
 
@@ -28,7 +27,7 @@ static const int ZoomMax = 16;
 static const char ServerFirst = '1';
 static const char ServerLimit = '4';
 
-MapSourceYahoo::MapSourceYahoo() : FServer(ServerFirst)
+MapSourceYahoo::MapSourceYahoo() : FServer(ServerFirst), FUrlsReady(false)
 {
 }
 
@@ -93,20 +92,31 @@ QString MapSourceYahoo::getIconId() const
 	return QStringLiteral("yahoo");
 }
 
+// The language is that of the default locale at the time of the query; the
+// server digit, x, row and zoom stay open.
+void MapSourceYahoo::prepareUrls() const
+{
+	const QString locale = FUrlsLocale.take().name();
+	const QStringView language(locale.constData(), qMin(2, locale.size()));
+	for (const Mode &mode : Modes)
+		FUrls[&mode - Modes] = PluginKit::ReadyUrl(mode.url, { QLatin1Char(ServerFirst), language, 0u, 0, 0 }, { 0, 2, 3, 4 });
+	FUrlsReady = true;
+}
+
 QString MapSourceYahoo::getQuery(const MapCoordinates &ACoordinates, signed char AMode) const
 {
 	advanceServer(FServer, ServerFirst, ServerLimit);
 	const Mode *mode = PluginKit::modeAt(Modes, AMode);
 	if (!mode)
 		return QString();
+	if (!FUrlsReady || !FUrlsLocale.isTaken())
+		prepareUrls();
 
-	const QString locale = QLocale().name();
-	const QStringView language(locale.constData(), qMin(2, locale.size()));
 	// The service numbers zoom levels from 1 and rows from the equator
 	// northward: H - y, with H = 2^(zoom - 1) - 1 kept in 16 bits as the
 	// service expects (zoom 0 gives H = -1).
 	const int zoom = ACoordinates.zoom();
 	const qint16 north = qint16(quint16((quint32(1) << ((zoom - 1) & 31)) - 1));
 	const qint32 row = qint32(qint64(north) - ACoordinates.y());
-	return mode->url.fill({ QLatin1Char(FServer), language, uint(ACoordinates.x()), row, zoom + 1 });
+	return FUrls[mode - Modes].fillOpen({ QLatin1Char(FServer), uint(ACoordinates.x()), row, zoom + 1 });
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <imapsource.h>
 #include <ipluginmanager.h>
+#include <readyurl.h>
 
 class MapSourceYahoo : public QObject, public IPlugin, public IMapSource
 {
@@ -34,7 +35,14 @@ public:
 	QString getIconId() const override;
 	QString getQuery(const MapCoordinates &ACoordinates, signed char AMode) const override;
 private:
+	void prepareUrls() const;
+private:
 	mutable char FServer;
+	// The URL of every mode, filled but for the server digit and the tile:
+	// made again at the first query after the default locale changed.
+	mutable bool FUrlsReady;
+	mutable PluginKit::DefaultLocale FUrlsLocale;
+	mutable PluginKit::ReadyUrl FUrls[3];
 };
 
 #endif // MAPSOURCEYAHOO_H

@@ -1,6 +1,5 @@
 #include "mapsourceyandex.h"
 
-#include <QLocale>
 #include <mapmodes.h>
 #include <options.h>
 #include <pluginkit.h>
@@ -154,8 +153,7 @@ static QString versionOption(const QString &AKey)
 // The server digit, x, y and zoom stay open.
 void MapSourceYandex::prepareUrls() const
 {
-	FUrlsLocale = QLocale();
-	const QString language = FUrlsLocale.name();
+	const QString language = FUrlsLocale.take().name();
 	// The drawn layers want language-COUNTRY; a shorter name (the "C"
 	// locale) is filled with blanks before its third place is set.
 	QString drawnLanguage = language.leftJustified(3, QLatin1Char(' '));
@@ -184,7 +182,7 @@ QString MapSourceYandex::getQuery(const MapCoordinates &ACoordinates, signed cha
 	advanceServer(FServer, ServerFirst, ServerLimit);
 	if (AMode < ModeMap || AMode > ModeSatellite)
 		return QString();
-	if (!FUrlsReady || QLocale() != FUrlsLocale)
+	if (!FUrlsReady || !FUrlsLocale.isTaken())
 		prepareUrls();
 	return FUrls[AMode].fill(QLatin1Char(FServer), { uint(ACoordinates.x()), uint(ACoordinates.y()), uint(ACoordinates.zoom()) });
 }

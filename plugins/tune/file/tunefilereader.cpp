@@ -1,8 +1,7 @@
 #include "tunefilereader.h"
 
-#include <QDomDocument>
 #include <QStringList>
-#include <boundedxml.h>
+#include <xmlchildtexts.h>
 #include <readerlimits.h>
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 #include <QStringDecoder>
@@ -70,36 +69,44 @@ TuneData parsePlain(const QByteArray &ABytes)
 }
 
 // A document element of any name holding a "song" element, which holds
-// "title", "artist", "album", "track" and "length" elements. The encoding
-// is the one the document declares.
+// "title", "artist", "album", "track" and "length" elements: the first of
+// each name is read, with the text of all its descendants as a DOM of the
+// document holds it. The encoding is
+// the one the document declares. One pass reads the texts and checks the
+// bounds; the texts count only once the whole document has passed.
+enum SongRow { Song, Title, Artist, Album, Track, Length, SongRows };
+static const PluginKit::ChildPath SongPaths[SongRows] = {
+	{ -1,   "song" },
+	{ Song, "title" },
+	{ Song, "artist" },
+	{ Song, "album" },
+	{ Song, "track" },
+	{ Song, "length" },
+};
+
 TuneData parseXml(const QByteArray &ABytes)
 {
-	TuneData tune;
-	if (ABytes.size() > PluginKit::MaxTuneXmlBytes
-	    || !PluginKit::isBoundedXml(ABytes, PluginKit::MaxXmlDepth, PluginKit::MaxTuneXmlNodes))
-		return tune;
-	QDomDocument document;
-	if (!document.setContent(ABytes))
-		return tune;
-	const QDomElement song = document.documentElement().firstChildElement(QStringLiteral("song"));
-	if (song.isNull())
-		return tune;
+	if (ABytes.size() > PluginKit::MaxTuneXmlBytes)
+		return TuneData();
+	PluginKit::BoundedXmlReader reader(ABytes, PluginKit::MaxXmlDepth, PluginKit::MaxTuneXmlNodes);
+	if (!reader.readNextStartElement())
+		return TuneData();
+	PluginKit::ChildTexts<SongRows> song;
+	PluginKit::readChildTexts(reader, SongPaths, song, PluginKit::BoundedXmlReader::KeepBlankCDataJoinReferences);
+	if (!reader.readToEnd())
+		return TuneData();
 
-	const QDomElement title = song.firstChildElement(QStringLiteral("title"));
-	if (!title.isNull())
-		tune.title = title.text();
-	const QDomElement artist = song.firstChildElement(QStringLiteral("artist"));
-	if (!artist.isNull())
-		tune.artist = artist.text();
-	const QDomElement album = song.firstChildElement(QStringLiteral("album"));
-	if (!album.isNull())
-		tune.source = album.text();
-	const QDomElement track = song.firstChildElement(QStringLiteral("track"));
-	if (!track.isNull())
-		tune.track = track.text();
-	const QDomElement length = song.firstChildElement(QStringLiteral("length"));
-	if (!length.isNull())
-		tune.length = lengthFromText(length.text());
+	TuneData tune;
+	if (song.has(Title))
+		tune.title = song.text(Title);
+	if (song.has(Artist))
+		tune.artist = song.text(Artist);
+	if (song.has(Album))
+		tune.source = song.text(Album);
+	if (song.has(Track))
+		tune.track = song.text(Track);
+	if (song.has(Length))
+		tune.length = lengthFromText(song.text(Length));
 	return tune;
 }
 

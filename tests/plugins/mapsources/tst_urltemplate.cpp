@@ -133,6 +133,7 @@ private slots:
 	void manyTiles();
 	void randomTemplatesAndValues();
 	void readyUrlFillsAsTheTemplate();
+	void readyUrlWithAnyValuesOpen();
 };
 
 void TestUrlTemplate::fill_data()
@@ -392,6 +393,81 @@ void TestUrlTemplate::readyUrlFillsAsTheTemplate()
 			if (filled != expected)
 				QFAIL(qPrintable(QStringLiteral("template \"%1\", server rank %2, %3 numbers: \"%4\" instead of \"%5\"")
 					.arg(fromLatin1(pattern)).arg(serverRank).arg(numberRanks.size()).arg(filled, expected)));
+		}
+	}
+}
+
+// A URL made ready with values of any kind left open (padded and signed
+// numbers, characters, text) or with all of them open, then filled with
+// other values of the same kinds: the same as the template filled with all
+// of them, for random templates ("%L" places included).
+void TestUrlTemplate::readyUrlWithAnyValuesOpen()
+{
+	QRandomGenerator random(20261214);
+	static const char alphabet[] = "%%%%123456789000L/a\xB2\xB9\xBC";
+	const int alphabetSize = int(sizeof(alphabet) - 1) + 1; // and NUL
+	const QuietArgWarnings quiet;
+	auto randomValue = [&](int AKind) {
+		switch (AKind)
+		{
+		case 0: return Value::character(alphabet[random.bounded(alphabetSize - 1)]);
+		case 1: return Value::sign(qint64(random.generate64()) >> random.bounded(64));
+		case 2: return Value::padded(qint64(random.bounded(200000)) - 100000, int(random.bounded(12)));
+		case 3: return Value::unsign(random.generate());
+		}
+		return Value::string(QString::fromLatin1(QByteArray(alphabet).mid(int(random.bounded(alphabetSize)), int(random.bounded(4)))));
+	};
+	for (int round = 0; round < 50000; ++round)
+	{
+		QByteArray pattern;
+		const int length = int(random.bounded(15));
+		for (int i = 0; i < length; ++i)
+			pattern.append(alphabet[random.bounded(alphabetSize)]);
+		const UrlTemplate url(pattern);
+		const bool allOpen = random.bounded(4) == 0;
+		const int count = int(random.bounded(7));
+		QVector<int> kinds;
+		QVector<int> openRanks;
+		QVector<UrlValue> urlValues;
+		QList<Value> values;
+		for (int i = 0; i < count; ++i)
+		{
+			kinds.append(int(random.bounded(5)));
+			values.append(randomValue(kinds.last()));
+			if (allOpen || random.bounded(2) == 1)
+				openRanks.append(i);
+		}
+		for (const Value &value : values)
+			urlValues.append(value.toUrlValue());
+		// The open ranks in a random order: fillOpen() takes the values in
+		// that order.
+		std::shuffle(openRanks.begin(), openRanks.end(), random);
+		const PluginKit::ReadyUrl ready = allOpen ? PluginKit::ReadyUrl(url)
+			: PluginKit::ReadyUrl(url, urlValues.constData(), urlValues.size(), openRanks.constData(), openRanks.size());
+		for (int tile = 0; tile < 3; ++tile)
+		{
+			QVector<UrlValue> openValues;
+			for (const int rank : openRanks)
+				values[rank] = randomValue(kinds[rank]);
+			urlValues.clear();
+			for (const Value &value : values)
+				urlValues.append(value.toUrlValue());
+			if (allOpen)
+				openValues = urlValues;
+			else
+				for (const int rank : openRanks)
+					openValues.append(urlValues[rank]);
+			const QString expected = url.fill(urlValues.constData(), urlValues.size());
+			const QString filled = ready.fillOpen(openValues.constData(), openValues.size());
+			if (filled != expected)
+			{
+				QStringList described;
+				for (const Value &value : values)
+					described.append(value.describe());
+				QFAIL(qPrintable(QStringLiteral("template \"%1\", %2, values %3: \"%4\" instead of \"%5\"")
+					.arg(fromLatin1(pattern), allOpen ? QStringLiteral("all open") : QStringLiteral("%1 open").arg(openRanks.size()),
+					     described.join(QLatin1String(", ")), filled, expected)));
+			}
 		}
 	}
 }

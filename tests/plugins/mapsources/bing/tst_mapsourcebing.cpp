@@ -23,6 +23,7 @@ private slots:
 	void serverRotation_data();
 	void serverRotation();
 	void shortLocaleNameGoesUnchanged();
+	void marketFollowsTheDefaultLocale();
 	void modeLists();
 private:
 	QObject *FRoot = nullptr;
@@ -175,6 +176,22 @@ void TestMapSourceBing::shortLocaleNameGoesUnchanged()
 	const QString url = FSource->getQuery(tile(1, 0, 0), 0);
 	QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
 	QVERIFY2(url.endsWith(QLatin1String("?mkt=C&it=G,L")), qPrintable(url));
+}
+
+// The default locale changed between two queries, with no event: every
+// query carries the market of the locale of its own time, in every mode.
+void TestMapSourceBing::marketFollowsTheDefaultLocale()
+{
+	const QRegularExpression market(QStringLiteral("\\?mkt=([^&]*)&"));
+	QStringList shown;
+	for (const char *locale : { "de_DE", "de_DE", "en_GB", "C", "de_DE" })
+	{
+		QLocale::setDefault(QLocale(QLatin1String(locale)));
+		for (int mode : { 0, 2 })
+			shown.append(market.match(FSource->getQuery(tile(1, 0, 0), static_cast<signed char>(mode))).captured(1));
+	}
+	QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
+	QCOMPARE(shown.join(QLatin1Char(' ')), QStringLiteral("de-DE de-DE de-DE de-DE en-GB en-GB C C de-DE de-DE"));
 }
 
 void TestMapSourceBing::modeLists()

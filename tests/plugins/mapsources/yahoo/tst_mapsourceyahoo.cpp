@@ -1,4 +1,5 @@
 #include <QLocale>
+#include <QRegularExpression>
 #include <QtTest>
 #include "../mapsourcetest.h"
 
@@ -16,6 +17,7 @@ private slots:
 	void rowNumbering_data();
 	void rowNumbering();
 	void serverRotation();
+	void languageFollowsTheDefaultLocale();
 	void ranges();
 private:
 	QObject *FRoot = nullptr;
@@ -94,6 +96,22 @@ void TestMapSourceYahoo::serverRotation()
 		servers.append(url.isNull() ? QStringLiteral("null") : url.mid(11, 1));
 	}
 	QCOMPARE(servers.join(QLatin1Char(' ')), QStringLiteral("2 3 1 null 3 null 2"));
+}
+
+// The default locale changed between two queries, with no event: every
+// query carries the language of the locale of its own time, in every mode.
+void TestMapSourceYahoo::languageFollowsTheDefaultLocale()
+{
+	const QRegularExpression language(QStringLiteral("&\\.intl=([^&]*)&"));
+	QStringList shown;
+	for (const char *locale : { "de_DE", "de_DE", "ru_RU", "C", "de_DE" })
+	{
+		QLocale::setDefault(QLocale(QLatin1String(locale)));
+		for (int mode : { 0, 2 })
+			shown.append(language.match(FSource->getQuery(tile(3, 5, 0), static_cast<signed char>(mode))).captured(1));
+	}
+	QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+	QCOMPARE(shown.join(QLatin1Char(' ')), QStringLiteral("de de de de ru ru C C de de"));
 }
 
 void TestMapSourceYahoo::ranges()

@@ -23,6 +23,8 @@ private slots:
 	void xml();
 	void xmlBounds_data();
 	void xmlBounds();
+	void xmlText_data();
+	void xmlText();
 };
 
 void TestTuneFileReader::plain_data()
@@ -98,6 +100,42 @@ void TestTuneFileReader::xmlBounds_data()
 }
 
 void TestTuneFileReader::xmlBounds()
+{
+	QFETCH(QByteArray, bytes);
+	QFETCH(TuneData, tune);
+	QCOMPARE(TuneFileReader::parseXml(bytes), tune);
+}
+
+// How the text of a song's element is gathered: the text of the element and
+// its descendants, with a blank run between two pieces of markup left out;
+// a blank CDATA section and the blanks next to a character or entity
+// reference stay. A fault later in the document voids what came before.
+void TestTuneFileReader::xmlText_data()
+{
+	QTest::addColumn<QByteArray>("bytes");
+	QTest::addColumn<TuneData>("tune");
+	QTest::newRow("descendants' text joined")
+		<< QByteArray("<tune><song><title>A<b>B</b>C</title></song></tune>") << makeTune("ABC");
+	QTest::newRow("blank run between children dropped")
+		<< QByteArray("<tune><song><title><b>A</b> <b>B</b></title></song></tune>") << makeTune("AB");
+	QTest::newRow("blanks around text kept")
+		<< QByteArray("<tune>\n <song>\n  <title>\n   T\n  </title>\n </song>\n</tune>") << makeTune("\n   T\n  ");
+	QTest::newRow("text split by a comment")
+		<< QByteArray("<tune><song><title>A<!-- c --> B</title></song></tune>") << makeTune("A B");
+	QTest::newRow("blank CDATA section kept")
+		<< QByteArray("<tune><song><title><![CDATA[ ]]></title></song></tune>") << makeTune(" ");
+	QTest::newRow("blank after a character reference kept")
+		<< QByteArray("<tune><song><title>&#65; </title></song></tune>") << makeTune("A ");
+	QTest::newRow("blanks around an entity reference kept")
+		<< QByteArray("<tune><song><artist> &amp; </artist></song></tune>") << makeTune(QString(), " & ");
+	QTest::newRow("first title of the first song")
+		<< QByteArray("<tune><song><title>A</title><title>B</title></song><song><artist>C</artist></song></tune>")
+		<< makeTune("A");
+	QTest::newRow("song read, then a mismatched tag")
+		<< QByteArray("<tune><song><title>T</title></song><x></tune>") << TuneData();
+}
+
+void TestTuneFileReader::xmlText()
 {
 	QFETCH(QByteArray, bytes);
 	QFETCH(TuneData, tune);
