@@ -47,7 +47,7 @@ function(add_seltra_plugin name)
   endif()
   add_library(${name} MODULE ${ARG_SOURCES} ${ARG_UI}
               ${PROJECT_SOURCE_DIR}/plugins/kit/pluginverification.cpp)
-  target_link_libraries(${name} PRIVATE seltra_kit Qt5::Core ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE seltra_kit Qt::Core ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${SELTRA_PLUGIN_DIR}
     CXX_VISIBILITY_PRESET hidden
@@ -97,7 +97,7 @@ function(add_seltra_test name)
     message(FATAL_ERROR "add_seltra_test(${name}): SOURCES is required")
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE seltra_testlib Qt5::Test ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE seltra_testlib Qt::Test ${ARG_LIBS})
   seltra_warnings(${name})
   # Tests drive the built host as a user would, and fetch tiles from the
   # test tile server: both must be current.
@@ -153,7 +153,7 @@ function(add_seltra_reader name)
   endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC seltra_kit Qt5::Core ${ARG_LIBS})
+  target_link_libraries(${name} PUBLIC seltra_kit Qt::Core ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden

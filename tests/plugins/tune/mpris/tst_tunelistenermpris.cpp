@@ -810,7 +810,7 @@ void TestTuneListenerMpris::hostFollowsPlayer()
 	// A termination request ends the command cleanly.
 	host.terminate();
 	QVERIFY(host.waitForFinished(10000));
-	QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+	QVERIFY2(host.exitStatus() == QProcess::NormalExit, host.readAllStandardError().constData());
 	QCOMPARE(host.exitCode(), 0);
 }
 
@@ -846,7 +846,7 @@ void TestTuneListenerMpris::hostHearsPlayerBetweenLines()
 	QCOMPARE(nextEvent(), R"({"event":"tune","listener":"mpris",)" + tune + '}');
 	host.closeWriteChannel();
 	QVERIFY(host.waitForFinished(10000));
-	QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+	QVERIFY2(host.exitStatus() == QProcess::NormalExit, host.readAllStandardError().constData());
 	QCOMPARE(host.exitCode(), 0);
 }
 
