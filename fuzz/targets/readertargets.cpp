@@ -74,9 +74,20 @@ int fuzzTuneFilePlain(const uint8_t *AData, size_t ASize)
 	return 0;
 }
 
+// The short way through a plain document gives what the general reader
+// gives, a null field told from an empty one.
 int fuzzTuneFileXml(const uint8_t *AData, size_t ASize)
 {
-	const TuneData tune = TuneFileReader::parseXml(fuzzBytes(AData, ASize));
-	(void)tune;
+	const QByteArray bytes = fuzzBytes(AData, ASize);
+	const TuneData tune = TuneFileReader::parseXml(bytes);
+	const TuneData general = TuneFileReader::parseXmlGeneral(bytes);
+	const QString *fields[] = { &tune.title, &tune.artist, &tune.source, &tune.track };
+	const QString *generalFields[] = { &general.title, &general.artist, &general.source, &general.track };
+	for (int i = 0; i < 4; ++i)
+		if (*fields[i] != *generalFields[i] || fields[i]->isNull() != generalFields[i]->isNull())
+			fuzzFailure(QStringLiteral("tunefilexml: field %1 reads \"%2\", the general reader \"%3\"")
+			                .arg(i).arg(*fields[i], *generalFields[i]));
+	if (tune.length != general.length)
+		fuzzFailure(QStringLiteral("tunefilexml: length %1, the general reader %2").arg(tune.length).arg(general.length));
 	return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <xmlchildtexts.h>
+#include "tunexmlscanner.h"
 #include <readerlimits.h>
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 #include <QStringDecoder>
@@ -84,7 +85,7 @@ static const PluginKit::ChildPath SongPaths[SongRows] = {
 	{ Song, "length" },
 };
 
-TuneData parseXml(const QByteArray &ABytes)
+TuneData parseXmlGeneral(const QByteArray &ABytes)
 {
 	if (ABytes.size() > PluginKit::MaxTuneXmlBytes)
 		return TuneData();
@@ -107,6 +108,30 @@ TuneData parseXml(const QByteArray &ABytes)
 		tune.track = song.text(Track);
 	if (song.has(Length))
 		tune.length = lengthFromText(song.text(Length));
+	return tune;
+}
+
+// Most tune files are short and plain, and a player rewrites them with every
+// song: such a file is read by the scanner, with no stream reader to make.
+TuneData parseXml(const QByteArray &ABytes)
+{
+	if (ABytes.size() > PluginKit::MaxTuneXmlBytes)
+		return TuneData();
+	TuneXmlScanner::Song song;
+	if (TuneXmlScanner::scan(ABytes, song) != TuneXmlScanner::Read)
+		return parseXmlGeneral(ABytes);
+
+	TuneData tune;
+	if (song.found[TuneXmlScanner::Title])
+		tune.title = song.texts[TuneXmlScanner::Title];
+	if (song.found[TuneXmlScanner::Artist])
+		tune.artist = song.texts[TuneXmlScanner::Artist];
+	if (song.found[TuneXmlScanner::Album])
+		tune.source = song.texts[TuneXmlScanner::Album];
+	if (song.found[TuneXmlScanner::Track])
+		tune.track = song.texts[TuneXmlScanner::Track];
+	if (song.found[TuneXmlScanner::Length])
+		tune.length = lengthFromText(song.texts[TuneXmlScanner::Length]);
 	return tune;
 }
 

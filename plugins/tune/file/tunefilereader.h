@@ -18,6 +18,10 @@ TuneData parsePlain(const QByteArray &ABytes);
 // declaring entities gives an empty tune.
 TuneData parseXml(const QByteArray &ABytes);
 
+// The same, always through the general stream reader. parseXml() reads a
+// plain document by a shorter way and gives what this gives.
+TuneData parseXmlGeneral(const QByteArray &ABytes);
+
 }
 
 #endif // TUNEFILEREADER_H

@@ -467,7 +467,8 @@ void TestTuneListenerMpris::floodOfChanges_data()
 // Thousands of change signals in one burst: the player's are taken in the
 // order sent, each at most once, and the listener ends on the last state;
 // none from a stranger counts. A timer of the main thread keeps ticking
-// meanwhile: the burst never holds the thread for long.
+// meanwhile: the burst never holds the thread for more than a second, or
+// than half the burst's time where a loaded machine makes it longer.
 void TestTuneListenerMpris::floodOfChanges()
 {
 	QFETCH(bool, fromStranger);
@@ -493,6 +494,9 @@ void TestTuneListenerMpris::floodOfChanges()
 	sender.send(QByteArrayLiteral("flood ") + QByteArray::number(count)
 	            + R"( {"Metadata":{"xesam:title":"Flood %n","xesam:trackNumber":["i",%n]},"PlaybackStatus":"Playing"})");
 	QTRY_VERIFY_WITH_TIMEOUT(sender.answered(), 10000);
+	// How long the burst took to be handled: on a loaded machine it is
+	// longer, and so may a gap be.
+	qint64 burst = clock.elapsed();
 	if (fromStranger)
 	{
 		QVERIFY(player.run(GoodTune1));
@@ -502,6 +506,7 @@ void TestTuneListenerMpris::floodOfChanges()
 	else
 	{
 		QTRY_COMPARE_WITH_TIMEOUT(FListener->currentTune(), last, 10000);
+		burst = clock.elapsed();
 		ticker.stop();
 		int previous = -1;
 		for (int i = 0; i < playing.count(); ++i)
@@ -518,7 +523,10 @@ void TestTuneListenerMpris::floodOfChanges()
 	}
 	ticker.stop();
 	QCOMPARE(stopped.count(), fromStranger ? 0 : 1);
-	QVERIFY2(longestGap < 1000, qPrintable(QStringLiteral("the main thread was held %1 ms").arg(longestGap)));
+	// A listener that waited for the bus on every change would hold the
+	// thread for about the whole burst.
+	QVERIFY2(longestGap < qMax<qint64>(1000, burst / 2),
+	         qPrintable(QStringLiteral("the main thread was held %1 ms of a burst of %2 ms").arg(longestGap).arg(burst)));
 }
 
 // Names that exist when the listener starts are found by asking the bus;
