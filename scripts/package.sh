@@ -87,9 +87,11 @@ echo "$elves binaries stripped, their debugging information in the -dbgsym packa
 host=$root/usr/bin/seltra-host
 [ -x "$host" ] || fail "no usr/bin/seltra-host in the packages"
 # The utility library comes from the scratch root, through the run path.
+packaged_library=$(find "$root" -name libnoldautils.so.1)
+[ -n "$packaged_library" ] || fail "no libnoldautils.so.1 in the packages"
 library=$(env -u LD_LIBRARY_PATH ldd "$host" | awk '$1 ~ /^libnoldautils/ { print $3 }')
 library=$(realpath -ms "$library")
-[ "$library" = "$root/usr/lib/libnoldautils.so.1" ] \
+[ "$library" = "$packaged_library" ] \
   || fail "the host loads the utility library from \"$library\", not from the scratch root"
 
 run() {
@@ -97,7 +99,7 @@ run() {
 }
 plugins=$(run --locale C plugins 2>"$work/plugins.err") || { cat "$work/plugins.err" >&2; fail "seltra-host plugins ended with $?"; }
 [ ! -s "$work/plugins.err" ] || { cat "$work/plugins.err" >&2; fail "seltra-host plugins wrote on standard error"; }
-packaged=$(find "$root/usr/lib/seltra/plugins" -name '*.so' | wc -l)
+packaged=$(find "$root" -path '*/seltra/plugins/*.so' | wc -l)
 loaded=$(grep -c '"initConnections":true' <<<"$plugins" || true)
 [ "$loaded" -eq "$packaged" ] && [ "$loaded" -eq 27 ] \
   || fail "seltra-host plugins started $loaded plug-ins; the package holds $packaged:"$'\n'"$plugins"
