@@ -3,10 +3,12 @@
 #
 # Builds the plug-in of the folder EXAMPLE against an installation alone,
 # installs it into that installation, and checks that the installed
-# seltra-host lists it among the other plug-ins and gives its tile URLs.
+# seltra-host lists it among the other plug-ins and gives its tile URLs;
+# then builds the program of consumer/ (every installed header, a call into
+# the installed utility library) against the installation and runs it.
 # The installation is PREFIX, or a temporary one of the build folder BUILD
-# (a folder with a CMakeCache.txt). The CMake arguments are the example's
-# (its compiler, the Qt to find).
+# (a folder with a CMakeCache.txt). The CMake arguments are the builds'
+# (the compiler, the Qt to find).
 set -euo pipefail
 from=$1
 example=$2
@@ -67,4 +69,17 @@ url=$(run tile example 0 3 4 2) || fail "seltra-host tile example ended with $?"
 status=0
 run tile example 0 20 0 0 >/dev/null 2>"$work/tile.err" || status=$?
 [ "$status" -eq 1 ] || fail "a zoom beyond the example's range ended with $status, not 1"
-echo "The host installed in $prefix loads the example beside its $installed plug-ins"
+
+# Every installed header, and the installed utility library linked and
+# loaded: the corner of tile 3, 1 of zoom 2 is 3/4 and 1/4 of 2^31.
+consumer=$(dirname "$0")/consumer
+"${CMAKE:-cmake}" -S "$consumer" -B "$work/consumer" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+  -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" "$@" >"$work/consumer-configure.log" \
+  || { cat "$work/consumer-configure.log"; fail "configuring the program of every header"; }
+"${CMAKE:-cmake}" --build "$work/consumer" --parallel 2 >"$work/consumer-build.log" 2>&1 \
+  || { cat "$work/consumer-build.log"; fail "building the program of every header"; }
+corner=$("$work/consumer/consumer") || fail "the program linked to the installed utility library ended with $?"
+[ "$corner" = "1610612736 536870912" ] || fail "the installed utility library gave the corner $corner"
+
+echo "The host installed in $prefix loads the example beside its $installed plug-ins; every installed header compiles"
