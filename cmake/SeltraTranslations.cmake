@@ -66,6 +66,14 @@ function(add_seltra_translations name)
   # for nothing.
   file(GENERATE OUTPUT ${lst_file} CONTENT "${lst}")
 
+  # A plug-in's translations install with the plug-ins, the host's with the
+  # host.
+  get_property(plugins GLOBAL PROPERTY SELTRA_PLUGINS)
+  if(name IN_LIST plugins)
+    set(component plugins)
+  else()
+    set(component host)
+  endif()
   foreach(language IN LISTS SELTRA_TRANSLATION_LANGUAGES)
     set(ts ${SELTRA_TRANSLATION_SOURCE_DIR}/${name}_${language}.ts)
     set(qm ${SELTRA_TRANSLATION_DIR}/${name}_${language}.qm)
@@ -84,7 +92,7 @@ function(add_seltra_translations name)
       COMMENT "Translation ${name}_${language}.qm"
       VERBATIM)
     set_property(GLOBAL APPEND PROPERTY SELTRA_QM_FILES ${qm})
-    install(FILES ${qm} DESTINATION ${SELTRA_INSTALL_TRANSLATION_DIR})
+    install(FILES ${qm} DESTINATION ${SELTRA_INSTALL_TRANSLATION_DIR} COMPONENT ${component})
   endforeach()
 endfunction()
 
