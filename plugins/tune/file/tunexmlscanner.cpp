@@ -1,6 +1,7 @@
 #include "tunexmlscanner.h"
 
 #include <cstring>
+#include <QVarLengthArray>
 #include <readerlimits.h>
 
 namespace TuneXmlScanner {
@@ -47,9 +48,25 @@ inline bool isPlainCharacter(uint ACode)
 // Whether the bytes are strict UTF-8 of plain characters only.
 bool hasPlainCharacters(const uchar *ABegin, const uchar *AEnd)
 {
+	const quint64 ones = 0x0101010101010101ULL;
+	const quint64 highs = 0x8080808080808080ULL;
 	const uchar *p = ABegin;
 	while (p < AEnd)
 	{
+		// Eight printable ASCII bytes at a time: none below 0x20, none
+		// above 0x7E.
+		if (AEnd - p >= 8)
+		{
+			quint64 word;
+			std::memcpy(&word, p, sizeof(word));
+			const quint64 below = (word - ones * 0x20) & ~word;
+			const quint64 above = (word + ones * (0x7F - 0x7E)) | word;
+			if (((below | above) & highs) == 0)
+			{
+				p += 8;
+				continue;
+			}
+		}
 		const uchar lead = *p;
 		if (lead >= 0x20 && lead < 0x7F)
 		{
@@ -101,7 +118,8 @@ bool hasPlainCharacters(const uchar *ABegin, const uchar *AEnd)
 	return true;
 }
 
-void appendUtf8(QByteArray &AText, uint ACode)
+template <typename Bytes>
+void appendUtf8(Bytes &AText, uint ACode)
 {
 	if (ACode < 0x80)
 		AText.append(char(ACode));
@@ -150,9 +168,6 @@ public:
 	Scanner(const QByteArray &ABytes, Song &ASong)
 		: FPos(ABytes.constData()), FEnd(ABytes.constData() + ABytes.size()), FSong(ASong)
 	{
-		// Emptied with resize(0), which keeps what is reserved.
-		FText.reserve(256);
-		FRun.reserve(256);
 	}
 
 	bool document()
@@ -295,7 +310,7 @@ private:
 		if (!gathering() || FRun.isEmpty())
 			return;
 		if (!isBlankRun(FRun.constBegin(), FRun.constEnd()))
-			FText += FRun;
+			FText.append(FRun.constData(), FRun.size());
 		FRun.resize(0);
 	}
 
@@ -469,7 +484,7 @@ private:
 
 	void endField()
 	{
-		FSong.texts[FField] = FText.isEmpty() ? QString(QLatin1String("")) : QString::fromUtf8(FText);
+		FSong.texts[FField] = FText.isEmpty() ? QString(QLatin1String("")) : QString::fromUtf8(FText.constData(), FText.size());
 		FField = -1;
 	}
 
@@ -588,8 +603,9 @@ private:
 	int FField = -1;
 	// The field's text so far, and the characters since the last markup
 	// inside it, both UTF-8.
-	QByteArray FText;
-	QByteArray FRun;
+	// Texts of a tune fit on the stack.
+	QVarLengthArray<char, 256> FText;
+	QVarLengthArray<char, 256> FRun;
 };
 
 }
