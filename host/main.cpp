@@ -14,6 +14,7 @@
 #include <QNetworkProxyFactory>
 #include <logger.h>
 #include <options.h>
+#include <qtcompat.h>
 #include "host.h"
 #include "pluginmanager.h"
 #include "proxysetting.h"
@@ -204,9 +205,7 @@ int demoCommand(Host &AHost, const QStringList &AArgs)
 		return ExitUsage;
 	}
 	QTextStream out(stdout);
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-	out.setCodec("UTF-8");
-#endif
+	QtCompat::setUtf8(out);
 	for (const CommandRegistry::DemoSection &section : AHost.commands().demoSections())
 		section(AHost, out);
 	out.flush();
@@ -399,7 +398,7 @@ int main(int argc, char *argv[])
 	const QLoggingCategory &log = Logger::category(QStringLiteral("Host"));
 	qCInfo(log, "options file %s", qPrintable(QDir::toNativeSeparators(settings.optionsFile)));
 	qCInfo(log, "plug-ins folder %s: %d plug-ins loaded", qPrintable(QDir::toNativeSeparators(settings.pluginDir)),
-	       host.pluginManager()->plugins().size());
+	       int(host.pluginManager()->plugins().size()));
 	if (host.pluginManager()->plugins().isEmpty())
 	{
 		commandLineMessage(hostText(QT_TRANSLATE_NOOP("seltra-host", "no plug-ins found in %1; give the folder of the plug-in libraries with --plugins DIR"))

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "qtcompat.h"
 
 // Lists and maps inside an option value nest at most this deep.
 static const int MaxValueDepth = 32;
@@ -425,10 +426,10 @@ static bool hasFixedStreamLayout(int AType)
 static bool textForm(const QVariant &AValue, QString &AText)
 {
 	QVariant text = AValue;
-	if (!text.convert(QMetaType::QString))
+	if (!QtCompat::convert(text, QMetaType::QString))
 		return false;
 	QVariant back = text;
-	if (!back.convert(AValue.userType()) || back != AValue)
+	if (!QtCompat::convert(back, AValue.userType()) || back != AValue)
 		return false;
 	AText = text.toString();
 	return true;
@@ -439,7 +440,7 @@ static QByteArray streamForm(const QVariant &AValue)
 	QByteArray bytes;
 	QDataStream stream(&bytes, QIODevice::WriteOnly);
 	stream.setVersion(QDataStream::Qt_5_15);
-	if (!QMetaType::save(stream, AValue.userType(), AValue.constData()) || stream.status() != QDataStream::Ok)
+	if (!QtCompat::save(stream, AValue) || stream.status() != QDataStream::Ok)
 		return QByteArray();
 	return bytes;
 }
@@ -488,7 +489,7 @@ static QString encodeText(const QString &AText)
 	return QString::fromLatin1(bytes.toBase64());
 }
 
-static bool decodeText(const QStringRef &AEncoded, QString &AText)
+static bool decodeText(QStringView AEncoded, QString &AText)
 {
 	const QByteArray bytes = QByteArray::fromBase64(AEncoded.toLatin1());
 	if (bytes.size() % 2 != 0)
@@ -593,14 +594,14 @@ static bool readValue(QXmlStreamReader &AReader, int ADepth, QVariant &AValue, Q
 	const QXmlStreamAttributes attributes = AReader.attributes();
 	const QString typeName = attributes.hasAttribute(QLatin1String("type"))
 		? attributes.value(QLatin1String("type")).toString() : QStringLiteral("QString");
-	const QStringRef encoding = attributes.value(QLatin1String("encoding"));
+	const QString encoding = attributes.value(QLatin1String("encoding")).toString();
 	if (typeName == QLatin1String(InvalidTypeName))
 	{
 		AValue = QVariant();
 		AReader.skipCurrentElement();
 		return true;
 	}
-	const int type = QMetaType::type(typeName.toLatin1().constData());
+	const int type = QtCompat::typeId(typeName.toLatin1());
 	if (type == QMetaType::QStringList || type == QMetaType::QVariantList || type == QMetaType::QVariantMap)
 	{
 		if (ADepth >= MaxValueDepth)
@@ -657,8 +658,8 @@ static bool readValue(QXmlStreamReader &AReader, int ADepth, QVariant &AValue, Q
 		}
 		QDataStream stream(QByteArray::fromBase64(text.toLatin1()));
 		stream.setVersion(QDataStream::Qt_5_15);
-		QVariant value(type, nullptr);
-		if (!QMetaType::load(stream, type, value.data()) || stream.status() != QDataStream::Ok || !stream.atEnd())
+		QVariant value = QtCompat::defaultValue(type);
+		if (!QtCompat::load(stream, value) || stream.status() != QDataStream::Ok || !stream.atEnd())
 		{
 			AError = QStringLiteral("a damaged %1").arg(typeName);
 			return false;
@@ -667,7 +668,7 @@ static bool readValue(QXmlStreamReader &AReader, int ADepth, QVariant &AValue, Q
 		return true;
 	}
 	QString decoded = text;
-	if (encoding == QLatin1String("base64") && type != QMetaType::QByteArray && !decodeText(QStringRef(&text), decoded))
+	if (encoding == QLatin1String("base64") && type != QMetaType::QByteArray && !decodeText(text, decoded))
 	{
 		AError = QStringLiteral("damaged encoded text");
 		return false;
@@ -679,7 +680,7 @@ static bool readValue(QXmlStreamReader &AReader, int ADepth, QVariant &AValue, Q
 	else
 	{
 		AValue = decoded;
-		if (!AValue.convert(type))
+		if (!QtCompat::convert(AValue, type))
 		{
 			AError = QStringLiteral("\"%1\" is not a %2").arg(decoded.left(40), typeName);
 			return false;
@@ -842,7 +843,7 @@ static ReadResult readWholeFile(const QString &APath, QByteArray &AContent, File
 		return ReadNotRegular;
 	}
 	AIdentity = FileIdentity::of(status);
-	AContent.resize(int(qBound<qint64>(0, status.st_size, Options::MaxFileBytes) + 1));
+	AContent.resize(int(qBound(qint64(0), qint64(status.st_size), qint64(Options::MaxFileBytes)) + 1));
 	qint64 total = 0;
 	for (;;)
 	{

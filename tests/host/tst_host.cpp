@@ -717,8 +717,13 @@ void TestHost::loadFailures()
 
 	const HostRun run = folder.run({ "--locale", "en_US", "sources" });
 	QCOMPARE(run.exitCode, 0);
-	QCOMPARE(linesNaming(run.errors, fileName).size(), reported ? 1 : 0);
-	QCOMPARE(run.errors.size(), reported ? 1 : 0);
+	// Qt 6's plug-in loader says in a line of its own that it cannot map an
+	// empty file; the host's lines start with its name.
+	const QStringList hostErrors = run.errors.filter(QRegularExpression(QStringLiteral("^seltra-host: ")));
+	for (const QString &line : run.errors)
+		QVERIFY2(hostErrors.contains(line) || line.startsWith(QLatin1String("qt.core.plugin.loader: ")), qPrintable(line));
+	QCOMPARE(linesNaming(hostErrors, fileName).size(), reported ? 1 : 0);
+	QCOMPARE(hostErrors.size(), reported ? 1 : 0);
 	QCOMPARE(run.lines.size(), 2);
 	QCOMPARE(linesNaming(run.lines, QStringLiteral("{\"source\":\"google\"")).size(), 1);
 	QCOMPARE(linesNaming(run.lines, QStringLiteral("{\"source\":\"osm\"")).size(), 1);
