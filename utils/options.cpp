@@ -53,6 +53,17 @@ struct FileIdentity
 };
 
 static bool canWriteValue(const QVariant &AValue, int ADepth);
+
+// A text is kept empty, never null: the file cannot tell the two apart, and
+// QVariant::isNull() holds for a null text on Qt 5 but not on Qt 6, so a
+// null text would read differently before and after a restart, and on the
+// two Qt versions.
+static QVariant keptForm(const QVariant &AValue)
+{
+	if (AValue.userType() == QMetaType::QString && AValue.toString().isNull())
+		return QVariant(QStringLiteral(""));
+	return AValue;
+}
 static QString lastLoadError;
 
 // The process-wide state behind Options and OptionsNode.
@@ -208,28 +219,29 @@ QVariant OptionsNode::value(const QString &APath, const QString &ANSpace) const
 
 void OptionsNode::setValue(const QVariant &AValue, const QString &APath, const QString &ANSpace)
 {
+	const QVariant value = keptForm(AValue);
 	if (!FTree)
 		return;
 	QString key = OptionsTree::joinKey(FKey, APath, ANSpace);
 	// A value the options file cannot carry would be gone after a restart;
 	// it is refused at once instead.
-	if (!canWriteValue(AValue, 0))
+	if (!canWriteValue(value, 0))
 	{
-		qWarning("Options: a value of type %s cannot be stored at %s", AValue.typeName(), qPrintable(key));
+		qWarning("Options: a value of type %s cannot be stored at %s", value.typeName(), qPrintable(key));
 		return;
 	}
 	auto run = FTree->runValues.find(key);
 	if (run != FTree->runValues.end())
 	{
 		FTree->runTexts.remove(key);
-		run.value() = AValue;
+		run.value() = value;
 		emit Options::instance()->optionsChanged(OptionsNode(FTree, key));
 		return;
 	}
 	auto it = FTree->values.find(key);
-	if (it != FTree->values.end() && it.value().userType() == AValue.userType() && it.value() == AValue)
+	if (it != FTree->values.end() && it.value().userType() == value.userType() && it.value() == value)
 		return;
-	FTree->values.insert(key, AValue);
+	FTree->values.insert(key, value);
 	FTree->changed(key);
 }
 
@@ -302,7 +314,7 @@ OptionsNode Options::node(const QString &APath, const QString &ANSpace)
 
 void Options::setDefaultValue(const QString &APath, const QVariant &AValue)
 {
-	OptionsTree::tree()->defaults.insert(APath, AValue);
+	OptionsTree::tree()->defaults.insert(APath, keptForm(AValue));
 }
 
 QVariant Options::defaultValue(const QString &APath)
@@ -676,7 +688,7 @@ static bool readValue(QXmlStreamReader &AReader, int ADepth, QVariant &AValue, Q
 	if (type == QMetaType::QByteArray)
 		AValue = QByteArray::fromBase64(text.toLatin1());
 	else if (type == QMetaType::UnknownType || type == QMetaType::QString)
-		AValue = decoded;
+		AValue = keptForm(decoded);
 	else
 	{
 		AValue = decoded;
