@@ -467,6 +467,27 @@ void TestHost::script_data()
 		                R"({"cmd":"option-get","key":"some.map"})" }
 		<< QStringList{ "error 3", R"({"event":"option","key":"some.list","value":["a",1]})",
 		                R"({"event":"option","key":"some.map","value":{"k":"v"}})" };
+	QTest::newRow("options: whole numbers kept exactly beyond 2^53, in lists too")
+		<< QStringList{ R"({"cmd":"option-set","key":"some.big","value":9007199254740993})",
+		                R"({"cmd":"option-get","key":"some.big"})",
+		                R"({"cmd":"option-set","key":"some.big","value":9223372036854775807})",
+		                R"({"cmd":"option-get","key":"some.big"})",
+		                R"({"cmd":"option-set","key":"some.list","value":[-9007199254740993,1.5,"x"]})",
+		                R"({"cmd":"option-get","key":"some.list"})",
+		                R"({"cmd":"option-set","key":"some.beyond","value":18446744073709551616})",
+		                R"({"cmd":"option-get","key":"some.beyond"})" }
+		<< QStringList{ R"({"event":"option","key":"some.big","value":9007199254740993})",
+		                R"({"event":"option","key":"some.big","value":9223372036854775807})",
+		                R"({"event":"option","key":"some.list","value":[-9007199254740993,1.5,"x"]})",
+		                R"({"event":"option","key":"some.beyond","value":18446744073709552000})" };
+	QTest::newRow("options: a one-item list and its text are different values")
+		<< QStringList{ R"({"cmd":"option-set","key":"some.list","value":["a"]})",
+		                R"({"cmd":"option-set","key":"some.list","value":"a"})",
+		                R"({"cmd":"option-get","key":"some.list"})",
+		                R"({"cmd":"option-set","key":"some.list","value":["a"]})",
+		                R"({"cmd":"option-get","key":"some.list"})" }
+		<< QStringList{ R"({"event":"option","key":"some.list","value":"a"})",
+		                R"({"event":"option","key":"some.list","value":["a"]})" };
 	QTest::newRow("tile numbers out of range")
 		<< QStringList{ R"({"cmd":"tile","source":"osm","mode":0,"zoom":65536,"x":0,"y":0})",
 		                R"({"cmd":"tile","source":"osm","mode":0,"zoom":1,"x":2147483648,"y":0})",
