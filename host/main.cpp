@@ -80,7 +80,7 @@ QString commandHelpText(const CommandHelp &AHelp)
 
 void print(FILE *AOut, const QString &AText)
 {
-	fputs(AText.toLocal8Bit().constData(), AOut);
+	fputs(AText.toUtf8().constData(), AOut);
 	fflush(AOut);
 }
 
@@ -396,8 +396,8 @@ int main(int argc, char *argv[])
 	Options::setReadOnly(isReadOnly(command));
 	host.start(settings);
 	const QLoggingCategory &log = Logger::category(QStringLiteral("Host"));
-	qCInfo(log, "options file %s", qPrintable(QDir::toNativeSeparators(settings.optionsFile)));
-	qCInfo(log, "plug-ins folder %s: %d plug-ins loaded", qPrintable(QDir::toNativeSeparators(settings.pluginDir)),
+	qCInfo(log, "options file %s", qUtf8Printable(QDir::toNativeSeparators(settings.optionsFile)));
+	qCInfo(log, "plug-ins folder %s: %d plug-ins loaded", qUtf8Printable(QDir::toNativeSeparators(settings.pluginDir)),
 	       int(host.pluginManager()->plugins().size()));
 	if (host.pluginManager()->plugins().isEmpty())
 	{
@@ -414,7 +414,7 @@ int main(int argc, char *argv[])
 			                 .arg(option, key, typeWords(Options::defaultValue(key)), Options::defaultValue(key).toString()));
 			return ExitUsage;
 		}
-		qCInfo(log, "option %s for this run: %s", qPrintable(key), qPrintable(Options::runValue(key).toString()));
+		qCInfo(log, "option %s for this run: %s", qUtf8Printable(key), qUtf8Printable(Options::runValue(key).toString()));
 	}
 
 	if (!useProxy)

@@ -159,7 +159,7 @@ public:
 		QString error;
 		unsaved = opened && !readOnly && !Options::save(&error);
 		if (unsaved)
-			qWarning("Options: cannot write %s: %s", qPrintable(fileName), qPrintable(error));
+			qWarning("Options: cannot write %s: %s", qUtf8Printable(fileName), qUtf8Printable(error));
 	}
 
 	void changed(const QString &AKey)
@@ -227,7 +227,7 @@ void OptionsNode::setValue(const QVariant &AValue, const QString &APath, const Q
 	// it is refused at once instead.
 	if (!canWriteValue(value, 0))
 	{
-		qWarning("Options: a value of type %s cannot be stored at %s", value.typeName(), qPrintable(key));
+		qWarning("Options: a value of type %s cannot be stored at %s", value.typeName(), qUtf8Printable(key));
 		return;
 	}
 	auto run = FTree->runValues.find(key);

@@ -11,6 +11,7 @@
 #include <filenodes.h>
 #include <testlib.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -208,6 +209,8 @@ private slots:
 	void loadFailures_data();
 	void loadFailures();
 	void missingPluginFolder();
+	void utf8Streams_data();
+	void utf8Streams();
 	void lifecycleOrder();
 	void damagedOptionsFile();
 	void hostileOptionsFile_data();
@@ -767,6 +770,74 @@ void TestHost::missingPluginFolder()
 	QCOMPARE(errorLines.size(), 2);
 	QVERIFY2(errorLines.first().contains(missing), qPrintable(errorLines.first()));
 	QVERIFY2(errorLines.last().contains(QLatin1String("no plug-ins found in ") + missing), qPrintable(errorLines.last()));
+}
+
+// Standard output and standard error carry UTF-8 whatever the locale's
+// encoding: Qt 5 starts text streams and local 8-bit text on the locale's
+// encoding, Qt 6 on UTF-8. Each case runs in the C locale and, where a
+// KOI8-R locale can be made, in that one.
+void TestHost::utf8Streams_data()
+{
+	QTest::addColumn<QStringList>("arguments");   // "DIR" stands for a folder of the test's
+	QTest::addColumn<QByteArray>("input");
+	QTest::addColumn<bool>("onStdout");
+	QTest::addColumn<QString>("expected");        // a part of the output
+	QTest::newRow("script event")
+		<< QStringList{ "--plugins", TestLib::pluginDir(), "run", "-" }
+		<< QByteArray(R"({"cmd":"option-set","key":"some.text","value":"Москва \u2603"})" "\n"
+		              R"({"cmd":"option-get","key":"some.text"})" "\n")
+		<< true << QStringLiteral("\"value\":\"Москва \u2603\"");
+	QTest::newRow("error event")
+		<< QStringList{ "--plugins", TestLib::pluginDir(), "run", "-" }
+		<< QByteArray(R"({"cmd":"Ёлка"})" "\n") << true << QStringLiteral("unknown command \\\"Ёлка\\\"");
+	QTest::newRow("message on standard error")
+		<< QStringList{ "--plugins", "DIR/Ёлка", "--locale", "en_US", "plugins" } << QByteArray()
+		<< false << QStringLiteral("/Ёлка: no such folder");
+	QTest::newRow("translated message on standard error")
+		<< QStringList{ "--plugins", TestLib::pluginDir(), "--locale", "ru_RU", "tile", "osm", "9", "1", "0", "0" }
+		<< QByteArray() << false << QStringLiteral("у источника карт \"osm\" нет режима 9");
+	QTest::newRow("translated help on standard output")
+		<< QStringList{ "--locale", "ru_RU", "help", "tile" } << QByteArray() << true << QString();
+}
+
+void TestHost::utf8Streams()
+{
+	QFETCH(QStringList, arguments);
+	QFETCH(QByteArray, input);
+	QFETCH(bool, onStdout);
+	QFETCH(QString, expected);
+	QTemporaryDir dir;
+	arguments.replaceInStrings(QRegularExpression(QStringLiteral("^DIR/")), dir.path() + QLatin1Char('/'));
+	arguments = QStringList{ "--options", dir.filePath(QStringLiteral("options.xml")) } + arguments;
+
+	QStringList locales{ QStringLiteral("C") };
+	QProcess localedef;
+	localedef.start(QStringLiteral("localedef"), { "-i", "ru_RU", "-f", "KOI8-R", dir.filePath(QStringLiteral("ru_RU.KOI8-R")) });
+	if (localedef.waitForFinished(30000) && localedef.exitStatus() == QProcess::NormalExit && localedef.exitCode() == 0)
+		locales.append(QStringLiteral("ru_RU.KOI8-R"));
+	else
+		qInfo("no KOI8-R locale could be made; the C locale only");
+
+	for (const QString &locale : std::as_const(locales))
+	{
+		QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+		environment.insert(QStringLiteral("LOCPATH"), dir.path());
+		environment.insert(QStringLiteral("LC_ALL"), locale);
+		QProcess host;
+		host.setProcessEnvironment(environment);
+		host.start(TestLib::hostPath(), arguments);
+		QVERIFY(host.waitForStarted());
+		host.write(input);
+		host.closeWriteChannel();
+		QVERIFY(host.waitForFinished(60000));
+		const QByteArray output = onStdout ? host.readAllStandardOutput() : host.readAllStandardError();
+		const QString text = QString::fromUtf8(output);
+		QVERIFY2(text.toUtf8() == output, qPrintable(locale + QLatin1String(": not UTF-8: ") + QString::fromLatin1(output.toHex())));
+		if (expected.isEmpty())
+			QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[а-я]{4}"))), qPrintable(locale + QLatin1String(": ") + text));
+		else
+			QVERIFY2(text.contains(expected), qPrintable(locale + QLatin1String(": ") + text));
+	}
 }
 
 // pluginInfo of all, initConnections of all, then initObjects, initSettings
