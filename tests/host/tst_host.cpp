@@ -695,14 +695,18 @@ void TestHost::unusableReply()
 	for (const char *deliverable : { "place-view-google", "street-view-google", "map-search-osm", "tune-info-lastfm" })
 		folder.addPlugin(QLatin1String(deliverable));
 	const QString dir = QFileInfo(folder.pluginDir()).absolutePath();
-	const HostRun run = folder.runScript({ command.arg(reply.arg(dir)), command.arg(QStringLiteral("null")) },
+	// Only the rows about files name the folder.
+	const auto withFolder = [&dir](const QString &AText) {
+		return AText.contains(QLatin1String("%1")) ? AText.arg(dir) : AText;
+	};
+	const HostRun run = folder.runScript({ command.arg(withFolder(reply)), command.arg(QStringLiteral("null")) },
 	                                     { "--locale", "en_US" });
 	QCOMPARE(run.exitCode, 1);
 	QVERIFY2(run.lines.size() >= 3, qPrintable(run.lines.join(QLatin1Char('\n'))));
 	const QJsonObject error = jsonObject(run.lines.first());
 	QCOMPARE(error.value(QLatin1String("event")).toString(), QStringLiteral("error"));
 	QCOMPARE(error.value(QLatin1String("line")).toInt(), 1);
-	QCOMPARE(error.value(QLatin1String("message")).toString(), message.arg(dir));
+	QCOMPARE(error.value(QLatin1String("message")).toString(), withFolder(message));
 	QCOMPARE(jsonObject(run.lines.at(1)).value(QLatin1String("event")).toString(), QStringLiteral("request"));
 	for (const QString &line : run.lines.mid(2))
 		QVERIFY2(jsonObject(line).value(QLatin1String("event")) != QLatin1String("error"), qPrintable(line));
