@@ -1,8 +1,10 @@
 # Project functions: one call adds a plug-in, one call adds a test.
 
-# Compiler warnings shared by every target of the project.
+# Compiler warnings shared by every target of the project, and no Qt API
+# that Qt 6 removed: the same sources build on Qt 5.15 and Qt 6.
 function(seltra_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_definitions(${target} PRIVATE QT_DISABLE_DEPRECATED_BEFORE=0x060000)
 endfunction()
 
 # Build key of the Qt plug-in verification text, as Qt 4 wrote it:

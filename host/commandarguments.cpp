@@ -68,13 +68,13 @@ QString hostText(const char *ASource)
 
 void commandLineMessage(const QString &AMessage)
 {
-	fprintf(stderr, "seltra-host: %s\n", AMessage.toLocal8Bit().constData());
+	fprintf(stderr, "seltra-host: %s\n", AMessage.toUtf8().constData());
 	fflush(stderr);
 }
 
 void commandLineMessage(const QString &ACommand, const QString &AMessage)
 {
-	fprintf(stderr, "seltra-host %s: %s\n", ACommand.toLocal8Bit().constData(), AMessage.toLocal8Bit().constData());
+	fprintf(stderr, "seltra-host %s: %s\n", ACommand.toUtf8().constData(), AMessage.toUtf8().constData());
 	fflush(stderr);
 }
 

@@ -1,14 +1,13 @@
 #include "eventwriter.h"
 
 #include <cstdio>
+#include <qtcompat.h>
 
 EventWriter::EventWriter()
 {
 	FStdout.open(stdout, QIODevice::WriteOnly);
 	FOut.setDevice(&FStdout);
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-	FOut.setCodec("UTF-8");
-#endif
+	QtCompat::setUtf8(FOut);
 }
 
 void EventWriter::setDevice(QIODevice *ADevice)

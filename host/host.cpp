@@ -127,7 +127,7 @@ Host::Host(QObject *AParent)
 {
 	FPluginManager->addBuiltin(FOptionsManager);
 	connect(FPluginManager, &PluginManager::loadError, this, [](const QString &AFile, const QString &AReason) {
-		fprintf(stderr, "seltra-host: %s: %s\n", qPrintable(AFile), qPrintable(AReason));
+		fprintf(stderr, "seltra-host: %s: %s\n", qUtf8Printable(AFile), qUtf8Printable(AReason));
 		fflush(stderr);
 	});
 	registerHostFeatures(*this, FCommands);
@@ -148,7 +148,7 @@ bool Host::start(const Settings &ASettings)
 		// QLocale falls back to C for a name it does not know.
 		const QLocale locale(ASettings.locale);
 		if (locale == QLocale::c() && ASettings.locale != QLatin1String("C") && ASettings.locale != QLatin1String("POSIX"))
-			fprintf(stderr, "seltra-host: --locale %s: unknown locale, using C\n", qPrintable(ASettings.locale));
+			fprintf(stderr, "seltra-host: --locale %s: unknown locale, using C\n", qUtf8Printable(ASettings.locale));
 		QLocale::setDefault(locale);
 	}
 	// The plug-ins' texts are read from the translators as they are first
@@ -156,21 +156,21 @@ bool Host::start(const Settings &ASettings)
 	FTranslations.install(QLocale(), ASettings.translationDir.isEmpty() ? Translations::defaultDirectory()
 	                                                                    : ASettings.translationDir);
 	for (const QString &problem : FTranslations.problems())
-		fprintf(stderr, "seltra-host: %s; its texts stay in English\n", qPrintable(problem));
+		fprintf(stderr, "seltra-host: %s; its texts stay in English\n", qUtf8Printable(problem));
 
 	QString damagedAs;
 	switch (Options::openFile(ASettings.optionsFile, &damagedAs))
 	{
 	case Options::Damaged:
 		fprintf(stderr, "seltra-host: %s: damaged options file %s (%s), starting with default options\n",
-		        qPrintable(ASettings.optionsFile),
+		        qUtf8Printable(ASettings.optionsFile),
 		        damagedAs.isEmpty() ? "could not be moved aside and is not written over"
-		                            : qPrintable(QStringLiteral("moved to ") + damagedAs),
-		        qPrintable(Options::loadError()));
+		                            : qUtf8Printable(QStringLiteral("moved to ") + damagedAs),
+		        qUtf8Printable(Options::loadError()));
 		break;
 	case Options::Unusable:
 		fprintf(stderr, "seltra-host: %s: options file not used: %s; it is left as it is, starting with default options\n",
-		        qPrintable(ASettings.optionsFile), qPrintable(Options::loadError()));
+		        qUtf8Printable(ASettings.optionsFile), qUtf8Printable(Options::loadError()));
 		break;
 	case Options::Loaded:
 	case Options::Missing:

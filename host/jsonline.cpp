@@ -22,6 +22,12 @@ JsonLine &JsonLine::add(const QString &AKey, const QJsonValue &AValue)
 	return *this;
 }
 
+JsonLine &JsonLine::addJson(const QString &AKey, const QByteArray &AJson)
+{
+	FItems.append(qMakePair(AKey, AJson));
+	return *this;
+}
+
 JsonLine &JsonLine::add(const QString &AKey, const JsonLine &AObject)
 {
 	FItems.append(qMakePair(AKey, AObject.toJson()));

@@ -16,6 +16,8 @@ public:
 	JsonLine &add(const QString &AKey, const QJsonValue &AValue);
 	JsonLine &add(const QString &AKey, const JsonLine &AObject);
 	JsonLine &add(const QString &AKey, const QList<JsonLine> &AObjects);
+	// AJson is JSON text already, written as it is.
+	JsonLine &addJson(const QString &AKey, const QByteArray &AJson);
 	// Writes AKey with null for a null string.
 	JsonLine &addString(const QString &AKey, const QString &AValue);
 	QByteArray toJson() const;

@@ -14,6 +14,7 @@
 #include <QNetworkProxyFactory>
 #include <logger.h>
 #include <options.h>
+#include <qtcompat.h>
 #include "host.h"
 #include "pluginmanager.h"
 #include "proxysetting.h"
@@ -79,7 +80,7 @@ QString commandHelpText(const CommandHelp &AHelp)
 
 void print(FILE *AOut, const QString &AText)
 {
-	fputs(AText.toLocal8Bit().constData(), AOut);
+	fputs(AText.toUtf8().constData(), AOut);
 	fflush(AOut);
 }
 
@@ -204,9 +205,7 @@ int demoCommand(Host &AHost, const QStringList &AArgs)
 		return ExitUsage;
 	}
 	QTextStream out(stdout);
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-	out.setCodec("UTF-8");
-#endif
+	QtCompat::setUtf8(out);
 	for (const CommandRegistry::DemoSection &section : AHost.commands().demoSections())
 		section(AHost, out);
 	out.flush();
@@ -397,9 +396,9 @@ int main(int argc, char *argv[])
 	Options::setReadOnly(isReadOnly(command));
 	host.start(settings);
 	const QLoggingCategory &log = Logger::category(QStringLiteral("Host"));
-	qCInfo(log, "options file %s", qPrintable(QDir::toNativeSeparators(settings.optionsFile)));
-	qCInfo(log, "plug-ins folder %s: %d plug-ins loaded", qPrintable(QDir::toNativeSeparators(settings.pluginDir)),
-	       host.pluginManager()->plugins().size());
+	qCInfo(log, "options file %s", qUtf8Printable(QDir::toNativeSeparators(settings.optionsFile)));
+	qCInfo(log, "plug-ins folder %s: %d plug-ins loaded", qUtf8Printable(QDir::toNativeSeparators(settings.pluginDir)),
+	       int(host.pluginManager()->plugins().size()));
 	if (host.pluginManager()->plugins().isEmpty())
 	{
 		commandLineMessage(hostText(QT_TRANSLATE_NOOP("seltra-host", "no plug-ins found in %1; give the folder of the plug-in libraries with --plugins DIR"))
@@ -415,7 +414,7 @@ int main(int argc, char *argv[])
 			                 .arg(option, key, typeWords(Options::defaultValue(key)), Options::defaultValue(key).toString()));
 			return ExitUsage;
 		}
-		qCInfo(log, "option %s for this run: %s", qPrintable(key), qPrintable(Options::runValue(key).toString()));
+		qCInfo(log, "option %s for this run: %s", qUtf8Printable(key), qUtf8Printable(Options::runValue(key).toString()));
 	}
 
 	if (!useProxy)

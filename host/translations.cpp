@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QSet>
 #include <QTranslator>
+#include <qtcompat.h>
 
 // The first bytes of every .qm file. A file of these alone is a translation
 // without texts, as Qt ships for English; QTranslator refuses to load it.
@@ -52,11 +53,7 @@ int Translations::install(const QLocale &ALocale, const QString &ADirectory)
 	for (const QString &name : names)
 		for (const QString &suffix : suffixes)
 			candidates.append(QDir(ADirectory).filePath(QStringLiteral("%1_%2.qm").arg(name, suffix)));
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-	const QString qtDirectory = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-#else
-	const QString qtDirectory = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
-#endif
+	const QString qtDirectory = QtCompat::libraryPath(QLibraryInfo::TranslationsPath);
 	for (const QString &suffix : suffixes)
 		candidates.append(QDir(qtDirectory).filePath(QStringLiteral("qtbase_%1.qm").arg(suffix)));
 

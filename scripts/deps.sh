@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the demo and the tests need, when
 # any is missing, and the packages named as arguments besides. Called by
-# build.sh and the other scripts.
+# build.sh and the other scripts. SELTRA_QT_MAJOR=6 in the environment asks
+# for the Qt 6 packages instead of the Qt 5 ones.
 set -euo pipefail
+
+case "${SELTRA_QT_MAJOR:-5}" in
+  5) qt=(qtbase5-dev qtbase5-dev-tools libqt5xml5 libqt5dbus5 libqt5network5 libqt5test5
+         qttools5-dev qttools5-dev-tools qttranslations5-l10n) ;;
+  6) qt=(qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-translations-l10n) ;;
+  *) echo "deps.sh: SELTRA_QT_MAJOR is 5 or 6, not \"$SELTRA_QT_MAJOR\"" >&2; exit 2 ;;
+esac
 
 packages=(
   cmake make g++ pkg-config
-  qtbase5-dev qtbase5-dev-tools libqt5xml5 libqt5dbus5 libqt5network5 libqt5test5
-  qttools5-dev qttools5-dev-tools qttranslations5-l10n
+  "${qt[@]}"
   dbus dbus-bin libbenchmark-dev
   "$@"
 )

@@ -33,7 +33,7 @@ fi
 
 # libFuzzer and the sanitizer runtimes of clang 14 come with libclang-rt-14-dev.
 "$top/scripts/deps.sh" clang libclang-rt-14-dev
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELTRA_QT_MAJOR="${SELTRA_QT_MAJOR:-5}" -DCMAKE_CXX_COMPILER=clang++ \
   -DSELTRA_BUILD_FUZZ=ON -DSELTRA_BUILD_TESTS=OFF -DSELTRA_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" --target seltra_fuzz -j"$(nproc)"
 

@@ -70,7 +70,7 @@ qint64 HttpRequestClock::now() const
 
 void HttpRequestClock::wakeAt(qint64 ATime)
 {
-	FTimer.start(int(qBound<qint64>(0, ATime - now(), std::numeric_limits<int>::max())));
+	FTimer.start(int(qBound(qint64(0), ATime - now(), qint64(std::numeric_limits<int>::max()))));
 }
 
 HttpRequester::HttpRequester(QNetworkAccessManager *ANetworkAccessManager, QObject *AParent)

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
+#include "qtcompat.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ public:
 	{
 		return QStringLiteral("StorageIconEngine");
 	}
-	QString iconName() const override
+	QString iconName() QTCOMPAT_ICONNAME_CONST override
 	{
 		return FKey;
 	}

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "qtcompat.h"
 
 // Lists and maps inside an option value nest at most this deep.
 static const int MaxValueDepth = 32;
@@ -52,6 +53,17 @@ struct FileIdentity
 };
 
 static bool canWriteValue(const QVariant &AValue, int ADepth);
+
+// A text is kept empty, never null: the file cannot tell the two apart, and
+// QVariant::isNull() holds for a null text on Qt 5 but not on Qt 6, so a
+// null text would read differently before and after a restart, and on the
+// two Qt versions.
+static QVariant keptForm(const QVariant &AValue)
+{
+	if (AValue.userType() == QMetaType::QString && AValue.toString().isNull())
+		return QVariant(QStringLiteral(""));
+	return AValue;
+}
 static QString lastLoadError;
 
 // The process-wide state behind Options and OptionsNode.
@@ -147,7 +159,7 @@ public:
 		QString error;
 		unsaved = opened && !readOnly && !Options::save(&error);
 		if (unsaved)
-			qWarning("Options: cannot write %s: %s", qPrintable(fileName), qPrintable(error));
+			qWarning("Options: cannot write %s: %s", qUtf8Printable(fileName), qUtf8Printable(error));
 	}
 
 	void changed(const QString &AKey)
@@ -207,28 +219,29 @@ QVariant OptionsNode::value(const QString &APath, const QString &ANSpace) const
 
 void OptionsNode::setValue(const QVariant &AValue, const QString &APath, const QString &ANSpace)
 {
+	const QVariant value = keptForm(AValue);
 	if (!FTree)
 		return;
 	QString key = OptionsTree::joinKey(FKey, APath, ANSpace);
 	// A value the options file cannot carry would be gone after a restart;
 	// it is refused at once instead.
-	if (!canWriteValue(AValue, 0))
+	if (!canWriteValue(value, 0))
 	{
-		qWarning("Options: a value of type %s cannot be stored at %s", AValue.typeName(), qPrintable(key));
+		qWarning("Options: a value of type %s cannot be stored at %s", value.typeName(), qUtf8Printable(key));
 		return;
 	}
 	auto run = FTree->runValues.find(key);
 	if (run != FTree->runValues.end())
 	{
 		FTree->runTexts.remove(key);
-		run.value() = AValue;
+		run.value() = value;
 		emit Options::instance()->optionsChanged(OptionsNode(FTree, key));
 		return;
 	}
 	auto it = FTree->values.find(key);
-	if (it != FTree->values.end() && it.value().userType() == AValue.userType() && it.value() == AValue)
+	if (it != FTree->values.end() && it.value().userType() == value.userType() && it.value() == value)
 		return;
-	FTree->values.insert(key, AValue);
+	FTree->values.insert(key, value);
 	FTree->changed(key);
 }
 
@@ -301,7 +314,7 @@ OptionsNode Options::node(const QString &APath, const QString &ANSpace)
 
 void Options::setDefaultValue(const QString &APath, const QVariant &AValue)
 {
-	OptionsTree::tree()->defaults.insert(APath, AValue);
+	OptionsTree::tree()->defaults.insert(APath, keptForm(AValue));
 }
 
 QVariant Options::defaultValue(const QString &APath)
@@ -425,10 +438,10 @@ static bool hasFixedStreamLayout(int AType)
 static bool textForm(const QVariant &AValue, QString &AText)
 {
 	QVariant text = AValue;
-	if (!text.convert(QMetaType::QString))
+	if (!QtCompat::convert(text, QMetaType::QString))
 		return false;
 	QVariant back = text;
-	if (!back.convert(AValue.userType()) || back != AValue)
+	if (!QtCompat::convert(back, AValue.userType()) || back != AValue)
 		return false;
 	AText = text.toString();
 	return true;
@@ -439,7 +452,7 @@ static QByteArray streamForm(const QVariant &AValue)
 	QByteArray bytes;
 	QDataStream stream(&bytes, QIODevice::WriteOnly);
 	stream.setVersion(QDataStream::Qt_5_15);
-	if (!QMetaType::save(stream, AValue.userType(), AValue.constData()) || stream.status() != QDataStream::Ok)
+	if (!QtCompat::save(stream, AValue) || stream.status() != QDataStream::Ok)
 		return QByteArray();
 	return bytes;
 }
@@ -488,7 +501,7 @@ static QString encodeText(const QString &AText)
 	return QString::fromLatin1(bytes.toBase64());
 }
 
-static bool decodeText(const QStringRef &AEncoded, QString &AText)
+static bool decodeText(QStringView AEncoded, QString &AText)
 {
 	const QByteArray bytes = QByteArray::fromBase64(AEncoded.toLatin1());
 	if (bytes.size() % 2 != 0)
@@ -593,14 +606,14 @@ static bool readValue(QXmlStreamReader &AReader, int ADepth, QVariant &AValue, Q
 	const QXmlStreamAttributes attributes = AReader.attributes();
 	const QString typeName = attributes.hasAttribute(QLatin1String("type"))
 		? attributes.value(QLatin1String("type")).toString() : QStringLiteral("QString");
-	const QStringRef encoding = attributes.value(QLatin1String("encoding"));
+	const QString encoding = attributes.value(QLatin1String("encoding")).toString();
 	if (typeName == QLatin1String(InvalidTypeName))
 	{
 		AValue = QVariant();
 		AReader.skipCurrentElement();
 		return true;
 	}
-	const int type = QMetaType::type(typeName.toLatin1().constData());
+	const int type = QtCompat::typeId(typeName.toLatin1());
 	if (type == QMetaType::QStringList || type == QMetaType::QVariantList || type == QMetaType::QVariantMap)
 	{
 		if (ADepth >= MaxValueDepth)
@@ -657,8 +670,8 @@ static bool readValue(QXmlStreamReader &AReader, int ADepth, QVariant &AValue, Q
 		}
 		QDataStream stream(QByteArray::fromBase64(text.toLatin1()));
 		stream.setVersion(QDataStream::Qt_5_15);
-		QVariant value(type, nullptr);
-		if (!QMetaType::load(stream, type, value.data()) || stream.status() != QDataStream::Ok || !stream.atEnd())
+		QVariant value = QtCompat::defaultValue(type);
+		if (!QtCompat::load(stream, value) || stream.status() != QDataStream::Ok || !stream.atEnd())
 		{
 			AError = QStringLiteral("a damaged %1").arg(typeName);
 			return false;
@@ -667,7 +680,7 @@ static bool readValue(QXmlStreamReader &AReader, int ADepth, QVariant &AValue, Q
 		return true;
 	}
 	QString decoded = text;
-	if (encoding == QLatin1String("base64") && type != QMetaType::QByteArray && !decodeText(QStringRef(&text), decoded))
+	if (encoding == QLatin1String("base64") && type != QMetaType::QByteArray && !decodeText(text, decoded))
 	{
 		AError = QStringLiteral("damaged encoded text");
 		return false;
@@ -675,11 +688,11 @@ static bool readValue(QXmlStreamReader &AReader, int ADepth, QVariant &AValue, Q
 	if (type == QMetaType::QByteArray)
 		AValue = QByteArray::fromBase64(text.toLatin1());
 	else if (type == QMetaType::UnknownType || type == QMetaType::QString)
-		AValue = decoded;
+		AValue = keptForm(decoded);
 	else
 	{
 		AValue = decoded;
-		if (!AValue.convert(type))
+		if (!QtCompat::convert(AValue, type))
 		{
 			AError = QStringLiteral("\"%1\" is not a %2").arg(decoded.left(40), typeName);
 			return false;
@@ -842,7 +855,7 @@ static ReadResult readWholeFile(const QString &APath, QByteArray &AContent, File
 		return ReadNotRegular;
 	}
 	AIdentity = FileIdentity::of(status);
-	AContent.resize(int(qBound<qint64>(0, status.st_size, Options::MaxFileBytes) + 1));
+	AContent.resize(int(qBound(qint64(0), qint64(status.st_size), qint64(Options::MaxFileBytes)) + 1));
 	qint64 total = 0;
 	for (;;)
 	{

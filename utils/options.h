@@ -25,6 +25,9 @@ public:
 	// Stores a value; optionsChanged() follows for the node that changed.
 	// A value the options file cannot carry (a type with no text or fixed
 	// binary form) is refused with a warning and changes nothing.
+	// A null text is kept as an empty one, as the file reads it back; a
+	// value is unchanged (and nothing is emitted) only when it has the
+	// stored value's type and equals it: a one-item list is not its text.
 	void setValue(const QVariant &AValue, const QString &APath = QString(), const QString &ANSpace = QString());
 	// Forgets every value at and below APath; the keys report their
 	// defaults again.

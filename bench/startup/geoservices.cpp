@@ -3,6 +3,7 @@
 // Exit status 3 when there are none.
 #include <QApplication>
 #include <QLibraryInfo>
+#include <qtcompat.h>
 #include <QPluginLoader>
 #include <cstdio>
 #include "startupplatform.h"
@@ -11,11 +12,7 @@ int main(int argc, char *argv[])
 {
 	chooseHostPlatform();
 	QApplication app(argc, argv);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-	const QDir folder(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/geoservices"));
-#else
-	const QDir folder(QLibraryInfo::location(QLibraryInfo::PluginsPath) + QStringLiteral("/geoservices"));
-#endif
+	const QDir folder(QtCompat::libraryPath(QLibraryInfo::PluginsPath) + QStringLiteral("/geoservices"));
 	const QStringList files = folder.entryList({ QStringLiteral("*.so") }, QDir::Files, QDir::Name);
 	if (files.isEmpty())
 	{

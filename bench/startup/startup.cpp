@@ -12,6 +12,7 @@
 // --before DIR adds the host of an earlier build (DIR/bin/seltra-host, with
 // DIR/lib first on the library path) to every measurement.
 #include <QDateTime>
+#include <qtcompat.h>
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
@@ -226,11 +227,7 @@ int main(int argc, char *argv[])
 	const Program bare{ QStringLiteral("QApplication that exits"), { QStringLiteral(BENCH_BARE_APP) }, QByteArray() };
 	programs.append(bare);
 	Sample probe;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-	const QDir geoserviceFolder(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/geoservices"));
-#else
-	const QDir geoserviceFolder(QLibraryInfo::location(QLibraryInfo::PluginsPath) + QStringLiteral("/geoservices"));
-#endif
+	const QDir geoserviceFolder(QtCompat::libraryPath(QLibraryInfo::PluginsPath) + QStringLiteral("/geoservices"));
 	const int geoserviceCount = geoserviceFolder.entryList({ QStringLiteral("*.so") }, QDir::Files).size();
 	Program geoservices{ QStringLiteral("QApplication loading the %1 geoservice plug-ins").arg(geoserviceCount),
 	                     { QStringLiteral(BENCH_GEOSERVICES) }, QByteArray() };

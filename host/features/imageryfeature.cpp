@@ -47,7 +47,7 @@ private:
 
 int commandAngle(qint64 AValue)
 {
-	return int(qBound<qint64>(INT_MIN, AValue, INT_MAX));
+	return int(qBound(qint64(INT_MIN), AValue, qint64(INT_MAX)));
 }
 
 void ImageryFeature::start()
@@ -114,7 +114,7 @@ bool ImageryFeature::commandSize(const QJsonObject &ACommand, QSize &ASize)
 	qint64 width, height;
 	if (!commandInt(FHost, ACommand, QStringLiteral("width"), width) || !commandInt(FHost, ACommand, QStringLiteral("height"), height))
 		return false;
-	ASize = QSize(int(qBound<qint64>(INT_MIN, width, INT_MAX)), int(qBound<qint64>(INT_MIN, height, INT_MAX)));
+	ASize = QSize(int(qBound(qint64(INT_MIN), width, qint64(INT_MAX))), int(qBound(qint64(INT_MIN), height, qint64(INT_MAX))));
 	return true;
 }
 

@@ -182,7 +182,7 @@ void MapLocationSelectorFeature::mapVisible(const QJsonObject &ACommand)
 	    || !commandInt(FHost, ACommand, QStringLiteral("right"), right)
 	    || !commandInt(FHost, ACommand, QStringLiteral("bottom"), bottom))
 		return;
-	auto coordinate = [](qint64 AValue) { return int(qBound<qint64>(INT_MIN / 2, AValue, INT_MAX / 2)); };
+	auto coordinate = [](qint64 AValue) { return int(qBound(qint64(INT_MIN / 2), AValue, qint64(INT_MAX / 2))); };
 	if (MapService *map = mapService())
 		map->setVisibleRect(QRect(QPoint(coordinate(left), coordinate(top)), QPoint(coordinate(right), coordinate(bottom))));
 }

@@ -208,7 +208,7 @@ void zoomScript(Host &AHost, const QJsonObject &ACommand)
 	IMapSource *source = findSource(AHost, name);
 	if (!source)
 		return;
-	const int index = int(qBound<qint64>(INT_MIN, mode, INT_MAX));
+	const int index = int(qBound(qint64(INT_MIN), mode, qint64(INT_MAX)));
 	AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("zoom"))
 	                      .add(QStringLiteral("min"), source->getZoomMin(index))
 	                      .add(QStringLiteral("max"), source->getZoomMax(index))

@@ -1,42 +1,64 @@
 // The options tree, read and written as a user's settings would be.
+#include <limits>
 #include <options.h>
 #include "features.h"
 #include "host.h"
 
 // JSON numbers without a fraction are stored as integers, as the plug-ins
-// store their numeric options.
+// store their numeric options: an int where one holds it, else a 64-bit
+// integer, exact beyond 2^53 too. Numbers with a fraction, or beyond 64
+// bits, are doubles.
 static QVariant optionValue(const QJsonValue &AValue)
 {
-	if (AValue.isDouble())
+	const QVariant value = AValue.toVariant();
+	if (value.userType() == QMetaType::LongLong)
 	{
-		const double number = AValue.toDouble();
-		if (number == double(int(number)) && qAbs(number) <= 2147483647.0)
+		const qlonglong number = value.toLongLong();
+		if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
 			return int(number);
-		return number;
 	}
-	return AValue.toVariant();
+	return value;
 }
 
-static QJsonValue jsonValue(const QVariant &AValue)
+// The JSON text of an option's value. Whole numbers are written exactly,
+// also beyond 2^53, where a JSON double would round them; so are the whole
+// numbers inside lists and maps. A null text is null, but inside a list or
+// a map it is an empty text.
+static QByteArray optionJson(const QVariant &AValue, bool AInside = false)
 {
 	if (!AValue.isValid())
-		return QJsonValue(QJsonValue::Null);
+		return "null";
 	switch (AValue.userType())
 	{
 	case QMetaType::Bool:
-		return AValue.toBool();
+		return AValue.toBool() ? "true" : "false";
 	case QMetaType::Int:
-	case QMetaType::UInt:
 	case QMetaType::LongLong:
+		return QByteArray::number(AValue.toLongLong());
+	case QMetaType::UInt:
 	case QMetaType::ULongLong:
+		return QByteArray::number(AValue.toULongLong());
 	case QMetaType::Double:
-		return AValue.toDouble();
+		return JsonLine::toJson(QJsonValue(AValue.toDouble()));
 	case QMetaType::QStringList:
 	case QMetaType::QVariantList:
+	{
+		QByteArray json = "[";
+		const QVariantList items = AValue.toList();
+		for (int i = 0; i < items.size(); ++i)
+			json += (i > 0 ? "," : "") + optionJson(items.at(i), true);
+		return json + ']';
+	}
 	case QMetaType::QVariantMap:
-		return QJsonValue::fromVariant(AValue);
+	{
+		QByteArray json = "{";
+		const QVariantMap map = AValue.toMap();
+		for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+			json += (it == map.constBegin() ? "" : ",") + JsonLine::toJson(QJsonValue(it.key())) + ':' + optionJson(it.value(), true);
+		return json + '}';
+	}
 	default:
-		return JsonLine::string(AValue.toString());
+		return JsonLine::toJson(AInside ? QJsonValue(AValue.toString()) : JsonLine::string(AValue.toString()));
 	}
 }
 
@@ -79,7 +101,7 @@ void registerOptionsFeature(Host &, CommandRegistry &ARegistry)
 			return;
 		AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("option"))
 		                      .add(QStringLiteral("key"), key)
-		                      .add(QStringLiteral("value"), jsonValue(Options::node(key).value())));
+		                      .addJson(QStringLiteral("value"), optionJson(Options::node(key).value())));
 	});
 	ARegistry.addScript(QStringLiteral("option-remove"), CommandHelp{ QStringLiteral(R"({"cmd":"option-remove","key"})"),
 		QT_TRANSLATE_NOOP("seltra-host",

@@ -266,7 +266,7 @@ int searchCli(Host &AHost, const QStringList &AArgs)
 	const QString failure = runSearch(AHost, args, [&AHost](const JsonLine &ALine) { AHost.event(ALine); });
 	if (!failure.isNull())
 	{
-		fprintf(stderr, "seltra-host search: %s\n", qPrintable(failure));
+		fprintf(stderr, "seltra-host search: %s\n", qUtf8Printable(failure));
 		return 1;
 	}
 	return 0;

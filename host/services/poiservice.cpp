@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTextStream>
+#include <qtcompat.h>
 
 #define POISERVICE_UUID "{d2a856c7-8f74-4e95-9aba-b95f4fb42f00}"
 
@@ -22,7 +23,7 @@ PoiService::PoiService(QObject *AParent) : QObject(AParent)
 	if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
 		return;
 	QTextStream in(&file);
-	in.setCodec("UTF-8");
+	QtCompat::setUtf8(in);
 	while (!in.atEnd())
 	{
 		const QString line = in.readLine().section(QLatin1Char('#'), 0, 0).trimmed();

@@ -195,7 +195,7 @@ void MapWindow::setUpNetwork()
 	FDiskCache->setCacheDirectory(folder);
 	bool number = false;
 	qint64 megabytes = Options::node(WindowOptions::cacheSizeOption()).value().toLongLong(&number);
-	megabytes = number ? qBound<qint64>(WindowOptions::minimumCacheSize(), megabytes, WindowOptions::maximumCacheSize())
+	megabytes = number ? qBound(qint64(WindowOptions::minimumCacheSize()), megabytes, qint64(WindowOptions::maximumCacheSize()))
 	                   : WindowOptions::defaultCacheSize();
 	FDiskCache->setMaximumCacheSize(megabytes * 1024 * 1024);
 	network->setCache(FDiskCache);

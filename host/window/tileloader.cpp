@@ -29,9 +29,9 @@ TileKey TileKey::parent() const
 	return key;
 }
 
-TileKeyHash qHash(const TileKey &AKey, TileKeyHash ASeed)
+QtCompat::HashValue qHash(const TileKey &AKey, QtCompat::HashValue ASeed)
 {
-	TileKeyHash hash = qHash(AKey.source, ASeed);
+	QtCompat::HashValue hash = qHash(AKey.source, ASeed);
 	for (int part : { AKey.mode, AKey.zoom, int(AKey.column), int(AKey.row) })
 		hash = hash * 31 + qHash(part, ASeed);
 	return hash;
@@ -60,7 +60,7 @@ TileLoader::~TileLoader()
 void TileLoader::setLimits(const Limits &ALimits)
 {
 	FLimits = ALimits;
-	FMemory.setMaxCost(int(qBound<qint64>(0, FLimits.memoryBytes, INT_MAX)));
+	FMemory.setMaxCost(int(qBound(qint64(0), FLimits.memoryBytes, qint64(INT_MAX))));
 	pump();
 }
 
@@ -276,7 +276,7 @@ void TileLoader::pump()
 		busy.insert(key);
 	}
 	if (nextRetry >= 0)
-		FRetryTimer.start(int(qBound<qint64>(0, nextRetry - time, INT_MAX)));
+		FRetryTimer.start(int(qBound(qint64(0), nextRetry - time, qint64(INT_MAX))));
 }
 
 void TileLoader::start(const TileKey &AKey)

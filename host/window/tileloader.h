@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <qtcompat.h>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -34,12 +35,7 @@ struct TileKey
 	TileKey parent() const;
 };
 
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-using TileKeyHash = size_t;
-#else
-using TileKeyHash = uint;
-#endif
-TileKeyHash qHash(const TileKey &AKey, TileKeyHash ASeed = 0);
+QtCompat::HashValue qHash(const TileKey &AKey, QtCompat::HashValue ASeed = 0);
 
 // Fetches the tile images the map view wants, through the host's network
 // access manager: the wanted tiles in the order given (the nearest to the

@@ -7,8 +7,10 @@
 // The Qt 4 plug-in loader reads this text before it loads a library, both
 // from the ".qtplugin" section and through qt_plugin_query_verification_data(),
 // and refuses a library built against another Qt version, debug setting or
-// build key. Qt 5's own entry points (qt_plugin_instance and
-// qt_plugin_query_metadata) come from Q_PLUGIN_METADATA in the root class.
+// build key; the text names the Qt the library is built with, 5 or 6. Qt's
+// own entry points (qt_plugin_instance, and qt_plugin_query_metadata on Qt 5
+// or qt_plugin_query_metadata_v2 on Qt 6) come from Q_PLUGIN_METADATA in
+// the root class.
 #ifdef QT_NO_DEBUG
 #  define SELTRA_PLUGIN_DEBUG_STR "false"
 #else

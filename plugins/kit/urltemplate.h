@@ -26,7 +26,7 @@ public:
 	UrlValue(uint AValue) : FKind(Unsigned), FUnsigned(AValue) {}
 	UrlValue(quint64 AValue) : FKind(Unsigned), FUnsigned(AValue) {}
 	UrlValue(QLatin1Char AValue) : FKind(Character), FChar(AValue.toLatin1()) {}
-	UrlValue(QLatin1String AValue) : FKind(Latin1), FLatin1{ AValue.data(), AValue.size() } {}
+	UrlValue(QLatin1String AValue) : FKind(Latin1), FLatin1{ AValue.data(), int(AValue.size()) } {}
 	UrlValue(QStringView AValue) : FKind(Text), FText{ AValue.data(), int(AValue.size()) } {}
 	UrlValue(const QString &AValue) : FKind(Text), FText{ AValue.constData(), int(AValue.size()) } {}
 

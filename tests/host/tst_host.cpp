@@ -11,6 +11,7 @@
 #include <filenodes.h>
 #include <testlib.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -208,6 +209,8 @@ private slots:
 	void loadFailures_data();
 	void loadFailures();
 	void missingPluginFolder();
+	void utf8Streams_data();
+	void utf8Streams();
 	void lifecycleOrder();
 	void damagedOptionsFile();
 	void hostileOptionsFile_data();
@@ -467,6 +470,27 @@ void TestHost::script_data()
 		                R"({"cmd":"option-get","key":"some.map"})" }
 		<< QStringList{ "error 3", R"({"event":"option","key":"some.list","value":["a",1]})",
 		                R"({"event":"option","key":"some.map","value":{"k":"v"}})" };
+	QTest::newRow("options: whole numbers kept exactly beyond 2^53, in lists too")
+		<< QStringList{ R"({"cmd":"option-set","key":"some.big","value":9007199254740993})",
+		                R"({"cmd":"option-get","key":"some.big"})",
+		                R"({"cmd":"option-set","key":"some.big","value":9223372036854775807})",
+		                R"({"cmd":"option-get","key":"some.big"})",
+		                R"({"cmd":"option-set","key":"some.list","value":[-9007199254740993,1.5,"x"]})",
+		                R"({"cmd":"option-get","key":"some.list"})",
+		                R"({"cmd":"option-set","key":"some.beyond","value":18446744073709551616})",
+		                R"({"cmd":"option-get","key":"some.beyond"})" }
+		<< QStringList{ R"({"event":"option","key":"some.big","value":9007199254740993})",
+		                R"({"event":"option","key":"some.big","value":9223372036854775807})",
+		                R"({"event":"option","key":"some.list","value":[-9007199254740993,1.5,"x"]})",
+		                R"({"event":"option","key":"some.beyond","value":18446744073709552000})" };
+	QTest::newRow("options: a one-item list and its text are different values")
+		<< QStringList{ R"({"cmd":"option-set","key":"some.list","value":["a"]})",
+		                R"({"cmd":"option-set","key":"some.list","value":"a"})",
+		                R"({"cmd":"option-get","key":"some.list"})",
+		                R"({"cmd":"option-set","key":"some.list","value":["a"]})",
+		                R"({"cmd":"option-get","key":"some.list"})" }
+		<< QStringList{ R"({"event":"option","key":"some.list","value":"a"})",
+		                R"({"event":"option","key":"some.list","value":["a"]})" };
 	QTest::newRow("tile numbers out of range")
 		<< QStringList{ R"({"cmd":"tile","source":"osm","mode":0,"zoom":65536,"x":0,"y":0})",
 		                R"({"cmd":"tile","source":"osm","mode":0,"zoom":1,"x":2147483648,"y":0})",
@@ -671,14 +695,18 @@ void TestHost::unusableReply()
 	for (const char *deliverable : { "place-view-google", "street-view-google", "map-search-osm", "tune-info-lastfm" })
 		folder.addPlugin(QLatin1String(deliverable));
 	const QString dir = QFileInfo(folder.pluginDir()).absolutePath();
-	const HostRun run = folder.runScript({ command.arg(reply.arg(dir)), command.arg(QStringLiteral("null")) },
+	// Only the rows about files name the folder.
+	const auto withFolder = [&dir](const QString &AText) {
+		return AText.contains(QLatin1String("%1")) ? AText.arg(dir) : AText;
+	};
+	const HostRun run = folder.runScript({ command.arg(withFolder(reply)), command.arg(QStringLiteral("null")) },
 	                                     { "--locale", "en_US" });
 	QCOMPARE(run.exitCode, 1);
 	QVERIFY2(run.lines.size() >= 3, qPrintable(run.lines.join(QLatin1Char('\n'))));
 	const QJsonObject error = jsonObject(run.lines.first());
 	QCOMPARE(error.value(QLatin1String("event")).toString(), QStringLiteral("error"));
 	QCOMPARE(error.value(QLatin1String("line")).toInt(), 1);
-	QCOMPARE(error.value(QLatin1String("message")).toString(), message.arg(dir));
+	QCOMPARE(error.value(QLatin1String("message")).toString(), withFolder(message));
 	QCOMPARE(jsonObject(run.lines.at(1)).value(QLatin1String("event")).toString(), QStringLiteral("request"));
 	for (const QString &line : run.lines.mid(2))
 		QVERIFY2(jsonObject(line).value(QLatin1String("event")) != QLatin1String("error"), qPrintable(line));
@@ -717,8 +745,13 @@ void TestHost::loadFailures()
 
 	const HostRun run = folder.run({ "--locale", "en_US", "sources" });
 	QCOMPARE(run.exitCode, 0);
-	QCOMPARE(linesNaming(run.errors, fileName).size(), reported ? 1 : 0);
-	QCOMPARE(run.errors.size(), reported ? 1 : 0);
+	// Qt 6's plug-in loader says in a line of its own that it cannot map an
+	// empty file; the host's lines start with its name.
+	const QStringList hostErrors = run.errors.filter(QRegularExpression(QStringLiteral("^seltra-host: ")));
+	for (const QString &line : run.errors)
+		QVERIFY2(hostErrors.contains(line) || line.startsWith(QLatin1String("qt.core.plugin.loader: ")), qPrintable(line));
+	QCOMPARE(linesNaming(hostErrors, fileName).size(), reported ? 1 : 0);
+	QCOMPARE(hostErrors.size(), reported ? 1 : 0);
 	QCOMPARE(run.lines.size(), 2);
 	QCOMPARE(linesNaming(run.lines, QStringLiteral("{\"source\":\"google\"")).size(), 1);
 	QCOMPARE(linesNaming(run.lines, QStringLiteral("{\"source\":\"osm\"")).size(), 1);
@@ -741,6 +774,74 @@ void TestHost::missingPluginFolder()
 	QCOMPARE(errorLines.size(), 2);
 	QVERIFY2(errorLines.first().contains(missing), qPrintable(errorLines.first()));
 	QVERIFY2(errorLines.last().contains(QLatin1String("no plug-ins found in ") + missing), qPrintable(errorLines.last()));
+}
+
+// Standard output and standard error carry UTF-8 whatever the locale's
+// encoding: Qt 5 starts text streams and local 8-bit text on the locale's
+// encoding, Qt 6 on UTF-8. Each case runs in the C locale and, where a
+// KOI8-R locale can be made, in that one.
+void TestHost::utf8Streams_data()
+{
+	QTest::addColumn<QStringList>("arguments");   // "DIR" stands for a folder of the test's
+	QTest::addColumn<QByteArray>("input");
+	QTest::addColumn<bool>("onStdout");
+	QTest::addColumn<QString>("expected");        // a part of the output
+	QTest::newRow("script event")
+		<< QStringList{ "--plugins", TestLib::pluginDir(), "run", "-" }
+		<< QByteArray(R"({"cmd":"option-set","key":"some.text","value":"Москва \u2603"})" "\n"
+		              R"({"cmd":"option-get","key":"some.text"})" "\n")
+		<< true << QStringLiteral("\"value\":\"Москва \u2603\"");
+	QTest::newRow("error event")
+		<< QStringList{ "--plugins", TestLib::pluginDir(), "run", "-" }
+		<< QByteArray(R"({"cmd":"Ёлка"})" "\n") << true << QStringLiteral("unknown command \\\"Ёлка\\\"");
+	QTest::newRow("message on standard error")
+		<< QStringList{ "--plugins", "DIR/Ёлка", "--locale", "en_US", "plugins" } << QByteArray()
+		<< false << QStringLiteral("/Ёлка: no such folder");
+	QTest::newRow("translated message on standard error")
+		<< QStringList{ "--plugins", TestLib::pluginDir(), "--locale", "ru_RU", "tile", "osm", "9", "1", "0", "0" }
+		<< QByteArray() << false << QStringLiteral("у источника карт \"osm\" нет режима 9");
+	QTest::newRow("translated help on standard output")
+		<< QStringList{ "--locale", "ru_RU", "help", "tile" } << QByteArray() << true << QString();
+}
+
+void TestHost::utf8Streams()
+{
+	QFETCH(QStringList, arguments);
+	QFETCH(QByteArray, input);
+	QFETCH(bool, onStdout);
+	QFETCH(QString, expected);
+	QTemporaryDir dir;
+	arguments.replaceInStrings(QRegularExpression(QStringLiteral("^DIR/")), dir.path() + QLatin1Char('/'));
+	arguments = QStringList{ "--options", dir.filePath(QStringLiteral("options.xml")) } + arguments;
+
+	QStringList locales{ QStringLiteral("C") };
+	QProcess localedef;
+	localedef.start(QStringLiteral("localedef"), { "-i", "ru_RU", "-f", "KOI8-R", dir.filePath(QStringLiteral("ru_RU.KOI8-R")) });
+	if (localedef.waitForFinished(30000) && localedef.exitStatus() == QProcess::NormalExit && localedef.exitCode() == 0)
+		locales.append(QStringLiteral("ru_RU.KOI8-R"));
+	else
+		qInfo("no KOI8-R locale could be made; the C locale only");
+
+	for (const QString &locale : std::as_const(locales))
+	{
+		QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+		environment.insert(QStringLiteral("LOCPATH"), dir.path());
+		environment.insert(QStringLiteral("LC_ALL"), locale);
+		QProcess host;
+		host.setProcessEnvironment(environment);
+		host.start(TestLib::hostPath(), arguments);
+		QVERIFY(host.waitForStarted());
+		host.write(input);
+		host.closeWriteChannel();
+		QVERIFY(host.waitForFinished(60000));
+		const QByteArray output = onStdout ? host.readAllStandardOutput() : host.readAllStandardError();
+		const QString text = QString::fromUtf8(output);
+		QVERIFY2(text.toUtf8() == output, qPrintable(locale + QLatin1String(": not UTF-8: ") + QString::fromLatin1(output.toHex())));
+		if (expected.isEmpty())
+			QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[а-я]{4}"))), qPrintable(locale + QLatin1String(": ") + text));
+		else
+			QVERIFY2(text.contains(expected), qPrintable(locale + QLatin1String(": ") + text));
+	}
 }
 
 // pluginInfo of all, initConnections of all, then initObjects, initSettings

@@ -76,6 +76,10 @@ private slots:
 	void removeNodeRestoresDefaults();
 	void notifications();
 	void unchangedValueIsQuiet();
+	void changeNeedsTheSameType_data();
+	void changeNeedsTheSameType();
+	void textReadsNeverNull_data();
+	void textReadsNeverNull();
 
 	void fileRoundTrip_data();
 	void fileRoundTrip();
@@ -208,6 +212,97 @@ void tst_Options::unchangedValueIsQuiet()
 	QCOMPARE(changed.count(), 1);
 	Options::node(QStringLiteral("quiet.missing")).removeNode();
 	QCOMPARE(changed.count(), 1);
+}
+
+// A value is unchanged only when it has the stored value's type and equals
+// it: Qt 5's QVariant takes a one-item list for equal to its text, Qt 6's
+// does not. The type stays after a restart.
+void tst_Options::changeNeedsTheSameType_data()
+{
+	QTest::addColumn<QVariant>("before");
+	QTest::addColumn<QVariant>("after");
+	QTest::addColumn<bool>("changed");
+	QTest::newRow("one-item list, then its text")
+		<< QVariant(QStringList{ QStringLiteral("a") }) << QVariant(QStringLiteral("a")) << true;
+	QTest::newRow("text, then a one-item list of it")
+		<< QVariant(QStringLiteral("a")) << QVariant(QStringList{ QStringLiteral("a") }) << true;
+	QTest::newRow("one-item variant list, then its item")
+		<< QVariant(QVariantList{ 5 }) << QVariant(5) << true;
+	QTest::newRow("whole number, then the same as 64 bits")
+		<< QVariant(5) << QVariant(qlonglong(5)) << true;
+	QTest::newRow("the same one-item list")
+		<< QVariant(QStringList{ QStringLiteral("a") }) << QVariant(QStringList{ QStringLiteral("a") }) << false;
+	QTest::newRow("null text, then empty text") << QVariant(QString()) << QVariant(QStringLiteral("")) << false;
+}
+
+void tst_Options::changeNeedsTheSameType()
+{
+	QFETCH(QVariant, before);
+	QFETCH(QVariant, after);
+	QFETCH(bool, changed);
+	const QString key = QStringLiteral("typed.key");
+	Options::openFile(optionsFile());
+	Options::node(key).setValue(before);
+	QSignalSpy spy(Options::instance(), &Options::optionsChanged);
+	Options::node(key).setValue(after);
+	QCOMPARE(spy.count(), changed ? 1 : 0);
+	const QVariant expected = changed ? after : before;
+	QCOMPARE(Options::node(key).value().userType(), expected.userType());
+	Options::closeFile();
+	QCOMPARE(Options::openFile(optionsFile()), Options::Loaded);
+	const QVariant back = Options::node(key).value();
+	QCOMPARE(back.userType(), expected.userType());
+	QVERIFY2(sameValue(back, expected), back.typeName());
+}
+
+// A text option never reads as a null text, set, restored from the file or
+// as its default: the file cannot tell null from empty, and QVariant's
+// isNull() differs for a null text between Qt 5 (true) and Qt 6 (false).
+void tst_Options::textReadsNeverNull_data()
+{
+	QTest::addColumn<QByteArray>("file");   // the options file before it opens; null for none
+	QTest::addColumn<QVariant>("stored");   // set once it is open; invalid for nothing
+	QTest::addColumn<bool>("restart");
+	const QByteArray head = "<?xml version=\"1.0\"?>\n<options version=\"1\">\n";
+	const QByteArray tail = "\n</options>\n";
+	QTest::newRow("null default") << QByteArray() << QVariant() << false;
+	QTest::newRow("null text set") << QByteArray() << QVariant(QString()) << false;
+	QTest::newRow("empty text set") << QByteArray() << QVariant(QStringLiteral("")) << false;
+	QTest::newRow("null text after a restart") << QByteArray() << QVariant(QString()) << true;
+	QTest::newRow("empty text after a restart") << QByteArray() << QVariant(QStringLiteral("")) << true;
+	QTest::newRow("empty element of type QString in the file")
+		<< head + "<option key=\"text.key\" type=\"QString\"/>" + tail << QVariant() << false;
+	QTest::newRow("empty element without a type in the file")
+		<< head + "<option key=\"text.key\"></option>" + tail << QVariant() << false;
+	QTest::newRow("empty base64 text in the file")
+		<< head + "<option key=\"text.key\" type=\"QString\" encoding=\"base64\"></option>" + tail << QVariant() << false;
+}
+
+void tst_Options::textReadsNeverNull()
+{
+	QFETCH(QByteArray, file);
+	QFETCH(QVariant, stored);
+	QFETCH(bool, restart);
+	const QString key = QStringLiteral("text.key");
+	Options::setDefaultValue(key, QString());
+	if (!file.isNull())
+		QVERIFY(writeFile(optionsFile(), file));
+	Options::openFile(optionsFile());
+	if (!file.isNull())
+		QVERIFY2(Options::storedValues().contains(key), qPrintable(Options::loadError()));
+	if (stored.isValid())
+		Options::node(key).setValue(stored);
+	if (restart)
+	{
+		Options::closeFile();
+		QCOMPARE(Options::openFile(optionsFile()), Options::Loaded);
+	}
+	const QVariant value = Options::node(key).value();
+	QCOMPARE(value.userType(), int(QMetaType::QString));
+	QVERIFY(!value.isNull());
+	QVERIFY(!value.toString().isNull());
+	QVERIFY(value.toString().isEmpty());
+	QVERIFY(!Options::defaultValue(key).isNull());
 }
 
 void tst_Options::fileRoundTrip_data()

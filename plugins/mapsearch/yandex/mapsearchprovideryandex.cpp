@@ -120,7 +120,7 @@ void MapSearchProviderYandex::parseResult(const QByteArray &AResult)
 	if (page.hasResults)
 	{
 		// A hostile figure must not overflow the offset.
-		FOffset = int(qBound<qint64>(INT_MIN, qint64(FOffset) + page.results, INT_MAX));
+		FOffset = int(qBound(qint64(INT_MIN), qint64(FOffset) + page.results, qint64(INT_MAX)));
 		more = page.hasFound && page.found > FOffset;
 	}
 	for (const GeolocElement &place : page.records)

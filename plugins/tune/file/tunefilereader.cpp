@@ -4,11 +4,7 @@
 #include <xmlchildtexts.h>
 #include "tunexmlscanner.h"
 #include <readerlimits.h>
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-#include <QStringDecoder>
-#else
-#include <QTextCodec>
-#endif
+#include <qtcompat.h>
 
 namespace TuneFileReader {
 
@@ -23,23 +19,10 @@ static quint16 lengthFromText(const QString &AText)
 	return ok ? quint16(seconds) : 0;
 }
 
-// UTF-8 unless a byte-order mark names another Unicode encoding; the mark
-// itself is dropped.
-static QString decodePlainText(const QByteArray &ABytes)
-{
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-	QStringDecoder decoder(QStringConverter::encodingForData(ABytes).value_or(QStringConverter::Utf8));
-	return decoder.decode(ABytes);
-#else
-	QTextCodec *codec = QTextCodec::codecForUtfText(ABytes, QTextCodec::codecForName("UTF-8"));
-	return codec->toUnicode(ABytes);
-#endif
-}
-
 // LF or CR LF line endings.
 TuneData parsePlain(const QByteArray &ABytes)
 {
-	const QString text = decodePlainText(ABytes.left(int(PluginKit::MaxTunePlainTextBytes)));
+	const QString text = QtCompat::decodeUnicodeText(ABytes.left(int(PluginKit::MaxTunePlainTextBytes)));
 
 	QStringList lines;
 	int start = 0;
@@ -73,7 +56,10 @@ TuneData parsePlain(const QByteArray &ABytes)
 // "title", "artist", "album", "track" and "length" elements: the first of
 // each name is read, with the text of all its descendants as a DOM of the
 // document holds it. The encoding is
-// the one the document declares. One pass reads the texts and checks the
+// the one the document declares. QXmlStreamReader decodes it: on Qt 5
+// through QTextCodec, on Qt 6 through QStringDecoder, which reads legacy
+// encodings such as windows-1251 and KOI8-R through ICU, as Debian builds
+// Qt 6; so neither needs Qt 6's Core5Compat module. One pass reads the texts and checks the
 // bounds; the texts count only once the whole document has passed.
 enum SongRow { Song, Title, Artist, Album, Track, Length, SongRows };
 static const PluginKit::ChildPath SongPaths[SongRows] = {

@@ -40,7 +40,7 @@ static bool operator==(const struct timespec &ALeft, const struct timespec &ARig
 // to the limit or its end; the byte past the measured size finds the end.
 static QByteArray readUpTo(int AFd, const struct stat &AStatus, qint64 ALimit)
 {
-	QByteArray bytes(int(qBound<qint64>(0, AStatus.st_size + 1, ALimit)), Qt::Uninitialized);
+	QByteArray bytes(int(qBound(qint64(0), qint64(AStatus.st_size + 1), qint64(ALimit))), Qt::Uninitialized);
 	int size = 0;
 	for (;;)
 	{

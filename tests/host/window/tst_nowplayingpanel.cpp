@@ -26,11 +26,7 @@ const QUrl FixturePage(QStringLiteral("https://www.last.fm/music/Simon+&+Garfunk
 
 QPixmap labelPixmap(const QLabel *ALabel)
 {
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-	return ALabel->pixmap(Qt::ReturnByValue);
-#else
-	return ALabel->pixmap();
-#endif
+	return ALabel->property("pixmap").value<QPixmap>();
 }
 
 }

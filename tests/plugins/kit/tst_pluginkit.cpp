@@ -10,6 +10,7 @@
 #include <imapsource.h>
 #include <ioptionsmanager.h>
 #include <ipluginmanager.h>
+#include <qtcompat.h>
 #include <testlib.h>
 
 namespace {
@@ -174,7 +175,7 @@ void TestPluginKit::entryPointsAreExported()
 {
 	QFETCH(QString, deliverable);
 	QLibrary library(TestLib::pluginPath(deliverable));
-	for (const char *symbol : { "qt_plugin_instance", "qt_plugin_query_metadata", "qt_plugin_query_verification_data" })
+	for (const char *symbol : { "qt_plugin_instance", QtCompat::PluginMetaDataSymbol, "qt_plugin_query_verification_data" })
 		QVERIFY2(library.resolve(symbol), symbol);
 	// The verification text itself stays inside the library.
 	QVERIFY(!library.resolve("seltra_plugin_verification_data"));

@@ -42,6 +42,10 @@ inline void addXmlFixtureRows()
 	QTest::newRow("title under the root, no song") << "tune/title-without-song.xml" << TuneData();
 	QTest::newRow("ISO-8859-1 by declaration, length in 16 bits") << "tune/latin1-declared.xml"
 		<< makeTune(QStringLiteral("Café del Mar"), QStringLiteral("José"), QString(), QString(), 4464);
+	QTest::newRow("windows-1251 by declaration") << "tune/windows1251-declared.xml"
+		<< makeTune(QStringLiteral("Группа крови"), QStringLiteral("Кино"), QStringLiteral("Группа крови"), "1", 285);
+	QTest::newRow("KOI8-R by declaration") << "tune/koi8r-declared.xml"
+		<< makeTune(QStringLiteral("Ёлка"), QStringLiteral("Аквариум"), QString(), QString(), 200);
 	QTest::newRow("UTF-16 with byte-order mark, length not a number") << "tune/utf16-bom.xml"
 		<< makeTune(QStringLiteral("Ωμέγα"), QStringLiteral("Σ"), QString(), "B2", 0);
 	QTest::newRow("truncated document") << "tune/truncated.xml" << TuneData();

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
+#include <qtcompat.h>
 #include <functional>
 #include <ioptionsmanager.h>
 #include <ipluginmanager.h>
@@ -214,7 +215,7 @@ void TestTuneListenerMpris::identity()
 	QVERIFY(!qobject_cast<IOptionsHolder *>(FRoot));
 
 	QVERIFY(QDBusConnection(QStringLiteral("SessionBus")).isConnected());
-	QVERIFY(QMetaType::type("PlayerStatus") != QMetaType::UnknownType);
+	QVERIFY(QtCompat::typeId("PlayerStatus") != QMetaType::UnknownType);
 	const QMetaObject *meta = FRoot->metaObject();
 	const struct { const char *slot; QList<QByteArray> names; } Slots[] = {
 		{ "checkMprisService(QString,QString,QString)", { "AName", "AOldOwner", "ANewOwner" } },
