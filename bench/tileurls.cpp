@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CPU time of one getQuery of every map source and mode, next to two
 // floors measured in the same run: the same URL written with snprintf into
 // a stack buffer and turned into a QString, and the same URL written by

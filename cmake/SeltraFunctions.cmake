@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Project functions: one call adds a plug-in, one call adds a test.
 
 # Compiler warnings shared by every target of the project, and no Qt API

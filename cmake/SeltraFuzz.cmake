@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The fuzz build (SELTRA_BUILD_FUZZ): clang and its libFuzzer, and the
 # address and undefined-behaviour sanitizers with coverage for libFuzzer in
 # everything the project compiles from here on. The fuzz binaries

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What an installation gives to plug-ins built elsewhere, and the Debian
 # packages made from it.
 #

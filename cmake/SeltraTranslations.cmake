@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Translations of the plug-ins' and the host's texts.
 #
 # Every deliverable and the host have one .ts file per language in

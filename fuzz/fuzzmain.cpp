@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The libFuzzer entry of one fuzz target; SELTRA_FUZZ_TARGET names it (see
 // fuzz/CMakeLists.txt). The target's body is in fuzz/targets/.
 #include <QtGlobal>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "commandregistry.h"
 
 void CommandRegistry::addScript(const QString &AName, const CommandHelp &AHelp, const ScriptCommand &ACommand)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // seltra-host: loads the plug-ins, runs their lifecycle and plays the host's
 // features from the command line and from scripts of JSON commands.
 #include <QApplication>

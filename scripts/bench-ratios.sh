@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the benchmarks behind the README's table of ratios, one after
 # another in one run, and prints that table (Markdown): every figure next to
 # its floor measured in the same run, and the goal it is held to.

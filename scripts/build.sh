@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing and builds everything into build/ (or $BUILD_DIR)
 # with Qt 5, or with Qt 6 when SELTRA_QT_MAJOR=6 is in the environment.
 # Arguments are passed on to cmake (-DSELTRA_BUILD_BENCHMARKS=OFF).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The main job: set up, build, and run the demo host over every plug-in.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

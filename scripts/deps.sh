@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the build, the demo and the tests need, when
 # any is missing, and the packages named as arguments besides. Called by
 # build.sh and the other scripts. SELTRA_QT_MAJOR=6 in the environment asks

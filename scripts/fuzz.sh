@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets (fuzz/) with clang, libFuzzer and the address and
 # undefined-behaviour sanitizers into build-fuzz/ (or $FUZZ_BUILD_DIR) and
 # runs them, one after another:

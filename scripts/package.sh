@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian packages of the build folder build/ (or $BUILD_DIR) with
 # CPack, into build/packages/ (or $PACKAGE_DIR), and checks them without
 # installing anything into the system:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-sanitize/ (or $SANITIZE_BUILD_DIR) and runs every test through CTest
 # there. An invalid memory access, undefined behaviour or a leak stops the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the map window's screenshots into docs/: builds the project, starts
 # the test tile server (tiles drawn with a border and their path) on a free
 # port, and runs seltra-window-screenshots on a virtual X display with the

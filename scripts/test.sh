@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Set up, build, and run every test through CTest. SELTRA_QT_MAJOR and
 # BUILD_DIR in the environment and the arguments go to build.sh.
 set -euo pipefail

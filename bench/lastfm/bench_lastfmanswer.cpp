@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the Last.fm answer reader takes over an answer of the size the
 // service sends, against the floor of reading the same bytes once with
 // QXmlStreamReader.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long a provider takes to turn a 50-result reply into records and
 // signals, against its reply parser alone and the floor of reading the same
 // bytes once with QXmlStreamReader.

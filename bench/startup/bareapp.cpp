@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of a start: an application object on the host's platform, and
 // nothing else.
 #include <QApplication>

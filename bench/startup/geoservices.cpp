@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A start that loads plug-ins of some weight: the application object on the
 // host's platform, then every geoservice plug-in that Qt Location installed.
 // Exit status 3 when there are none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of an idle program: an application object on the host's
 // platform whose only work is a timer that fires once a second.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times whole starts of seltra-host, as a user runs it, next to two programs
 // that bound it: an application object that exits at once (the floor) and
 // one that loads every geoservice plug-in of Qt Location (plug-ins of some

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of one poll of the file tune listener against the floors of the
 // same run: a bare stat() of the tune file for a poll that finds the file
 // as it was, and a bare open, read and close of its bytes for a poll that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map window's costs against their floors, measured in the same run:
 // - repainting a full-HD view whose tiles are all in memory, against
 //   drawing the same images at the same places with bare QPainter calls;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # seltra_add_plugin(<name> SOURCES ... [UI ...] [LIBS ...])
 #
 # Adds the plug-in library <name> (lib<name>.so), built as the Seltra

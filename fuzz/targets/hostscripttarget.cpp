@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host's script interpreter: the input is a script (one JSON command a
 // line, so a one-line input is one script line) run by Host::runScript over
 // a QBuffer. No plug-in is loaded; the options file is kept in a private

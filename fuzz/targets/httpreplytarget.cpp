@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HTTP requester's handling of a reply: status, headers and body as the
 // network layer hands them over, to one to three requests at once.
 //

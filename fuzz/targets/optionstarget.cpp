@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options file, read through the normal API: the input is written to a
 // file in a private folder and opened as the host opens its options.
 #include <QDir>

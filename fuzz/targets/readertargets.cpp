@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readers of the plug-ins: bytes in, records out.
 #include <geolocelement.h>
 #include <googlesearchreply.h>

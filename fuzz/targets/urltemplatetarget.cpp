@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The URL filler of the map sources: a template and values from the input,
 // filled directly and compared with the chain of QString::arg calls placing
 // every value as it is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host's own commands: the plug-ins it loaded and their identities, and
 // a pause that runs its event loop.
 #include <QCoreApplication>

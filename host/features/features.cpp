@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The features of the host and the commands each registers:
 //
 // | Feature                | File                           | Commands                                                |

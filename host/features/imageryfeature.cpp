@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Place and street imagery, played as the host's place view and street view
 // use them: requests with recorded answers, and the providers' answers as
 // events.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language of the host and the plug-ins, changed while they run: the
 // default locale, which the services' requests read, and the translators,
 // whose change makes every shown page translate its texts again.

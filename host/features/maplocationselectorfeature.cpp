@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map location selector on the host's map: selections asked for by
 // named requesters, and the map driven as its window would drive it, by the
 // visible rectangle, pointer moves, clicks and the context menu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map feature's use of the tile sources: their modes and the URL of a
 // tile, with the position in the host's projection units filled in.
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options tree, read and written as a user's settings would be.
 #include <limits>
 #include <options.h>

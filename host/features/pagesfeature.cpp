@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Options pages, driven as a user drives the options dialog: open a node,
 // edit its editors, click its buttons, apply or reset.
 #include <QAbstractButton>

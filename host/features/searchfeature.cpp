@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map search feature: hands every search provider the host's HTTP
 // requester, runs searches from the command interface and shows the
 // requests, the places found and the end of each reply.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user-tune feature: polls the listeners that have to be asked, follows
 // what every listener signals, shows the listeners' pages under its options
 // node and asks the tune information requester about a tune through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "locationrequester.h"
 
 LocationRequester::LocationRequester(const QString &AName, QObject *AParent) : QObject(AParent), FName(AName)

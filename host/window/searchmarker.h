@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef SEARCHMARKER_H
 #define SEARCHMARKER_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window command: the host's features in a map window.
 #include <QApplication>
 #include "host.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef READERLIMITS_H
 #define READERLIMITS_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays the inputs kept in tests/data/fuzz/<target>/ (regressions found by
 // the fuzz campaigns, and hand-made hostile inputs) through the bodies of
 // the fuzz targets, in the normal build. A row fails when the target's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Qt plug-in for the host's tests only, made for some other application:
 // its root object is no IPlugin.
 #include <QObject>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plug-in for the host's tests only: it appends every lifecycle call it
 // receives to the file named by SELTRA_LIFECYCLE_LOG (when set), one line
 // each, headed by its own name. Built several times with different names,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the built seltra-host as a user would: its command line, its
 // scripts of JSON commands, its plug-ins folder and its options file.
 #include <QDir>

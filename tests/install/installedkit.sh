@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # installedkit.sh BUILD|PREFIX EXAMPLE [CMAKE ARGUMENTS...]
 #
 # Builds the plug-in of the folder EXAMPLE against an installation alone,

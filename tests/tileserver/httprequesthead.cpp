@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "httprequesthead.h"
 
 HttpRequestHead::Result HttpRequestHead::take(QByteArray &ABuffer, HttpRequestHead *AHead)

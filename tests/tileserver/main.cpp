@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test tile server: one local HTTP/1.1 server that stands in for every
 // web map tile service, so that tests fetch tiles through the real network
 // path without reaching the internet.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef TILECOLOUR_H
 #define TILECOLOUR_H
 

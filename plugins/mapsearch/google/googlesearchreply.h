@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef GOOGLESEARCHREPLY_H
 #define GOOGLESEARCHREPLY_H
 

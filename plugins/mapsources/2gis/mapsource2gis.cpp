@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mapsource2gis.h"
 
 #include <mapmodes.h>

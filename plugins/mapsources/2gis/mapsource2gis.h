@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef MAPSOURCE2GIS_H
 #define MAPSOURCE2GIS_H
 

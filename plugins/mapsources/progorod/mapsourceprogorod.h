@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef MAPSOURCEPROGOROD_H
 #define MAPSOURCEPROGOROD_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef MAPSOURCERUMAP_H
 #define MAPSOURCERUMAP_H
 

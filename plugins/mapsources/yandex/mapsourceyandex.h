@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef MAPSOURCEYANDEX_H
 #define MAPSOURCEYANDEX_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "optionsyandex.h"
 #include "ui_optionsyandex.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // seltra-window-screenshots: renders the map window in a few scenes into PNG
 // files, for the README. It runs a host with the build's plug-ins, its
 // options in a temporary folder, English texts, and every request through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame every plug-in shares: the library entry points, the root object
 // behind them, casting by interface name and id, and the plug-in record.
 #include <QFile>

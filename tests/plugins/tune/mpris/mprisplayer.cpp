@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A media player for the tests: it owns player names on the session bus and
 // sends the change signals of both protocol generations, well-formed or
 // not, as its standard input tells it. Every command is answered with one
