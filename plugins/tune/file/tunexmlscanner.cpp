@@ -226,12 +226,9 @@ private:
 		return true;
 	}
 
-	// version="1.0", then an optional encoding="UTF-8", in either quotes.
-	bool pseudoAttribute(const char *AName, const char *&AValue, int &ASize)
+	// From after an attribute's name to after the quote that opens its value.
+	bool valueStart(char &AQuote)
 	{
-		if (!startsWith(AName))
-			return false;
-		FPos += std::strlen(AName);
 		skipBlanks();
 		if (FPos == FEnd || *FPos != '=')
 			return false;
@@ -239,7 +236,19 @@ private:
 		skipBlanks();
 		if (FPos == FEnd || (*FPos != '"' && *FPos != '\''))
 			return false;
-		const char quote = *FPos++;
+		AQuote = *FPos++;
+		return true;
+	}
+
+	// version="1.0", then an optional encoding="UTF-8", in either quotes.
+	bool pseudoAttribute(const char *AName, const char *&AValue, int &ASize)
+	{
+		if (!startsWith(AName))
+			return false;
+		FPos += std::strlen(AName);
+		char quote;
+		if (!valueStart(quote))
+			return false;
 		AValue = FPos;
 		while (FPos < FEnd && *FPos != quote)
 			++FPos;
@@ -435,14 +444,9 @@ private:
 	{
 		if (!name(AName, ASize) || (ASize == 5 && std::memcmp(AName, "xmlns", 5) == 0))
 			return false;
-		skipBlanks();
-		if (FPos == FEnd || *FPos != '=')
+		char quote;
+		if (!valueStart(quote))
 			return false;
-		++FPos;
-		skipBlanks();
-		if (FPos == FEnd || (*FPos != '"' && *FPos != '\''))
-			return false;
-		const char quote = *FPos++;
 		while (FPos < FEnd && *FPos != quote)
 		{
 			if (*FPos == '<')
