@@ -33,11 +33,21 @@ first=$(find "$prefix" -path '*/seltra/plugins/*.so' -print -quit)
 plugin_dir=$(dirname "$first")
 installed=$(find "$plugin_dir" -name '*.so' | wc -l)
 
+# The example and the program are built with the flags of this build
+# besides their own (SELTRA_KIT_CXX_FLAGS, SELTRA_KIT_LINK_FLAGS), so that
+# those of a sanitizer build load its instrumented libraries.
+kit_flags=${SELTRA_KIT_CXX_FLAGS:-}
+link_flags=()
+if [ -n "${SELTRA_KIT_LINK_FLAGS:-}" ]; then
+  link_flags=(-DCMAKE_EXE_LINKER_FLAGS="$SELTRA_KIT_LINK_FLAGS" -DCMAKE_SHARED_LINKER_FLAGS="$SELTRA_KIT_LINK_FLAGS"
+              -DCMAKE_MODULE_LINKER_FLAGS="$SELTRA_KIT_LINK_FLAGS")
+fi
+
 # Nothing but the installation: no package registry, no build tree. The
 # installed headers compile without a warning.
 "${CMAKE:-cmake}" -S "$example" -B "$work/example" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
-  -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" "$@" >"$work/configure.log" \
+  -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror $kit_flags" "${link_flags[@]}" "$@" >"$work/configure.log" \
   || { cat "$work/configure.log"; fail "configuring the example"; }
 found=$(sed -n 's/^SeltraPlugins_DIR:[A-Z]*=//p' "$work/example/CMakeCache.txt")
 [[ "$found" == "$prefix"/*/cmake/SeltraPlugins ]] || fail "SeltraPlugins found in \"$found\", not in the prefix"
@@ -76,7 +86,7 @@ run tile example 0 20 0 0 >/dev/null 2>"$work/tile.err" || status=$?
 consumer=$(dirname "$0")/consumer
 "${CMAKE:-cmake}" -S "$consumer" -B "$work/consumer" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
-  -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" "$@" >"$work/consumer-configure.log" \
+  -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror $kit_flags" "${link_flags[@]}" "$@" >"$work/consumer-configure.log" \
   || { cat "$work/consumer-configure.log"; fail "configuring the program of every header"; }
 "${CMAKE:-cmake}" --build "$work/consumer" --parallel 2 >"$work/consumer-build.log" 2>&1 \
   || { cat "$work/consumer-build.log"; fail "building the program of every header"; }

@@ -242,7 +242,8 @@ void TestTuneFileReader::xmlShortWayMutations()
 {
 	QFETCH(QByteArray, bytes);
 	QVERIFY(readByScanner(bytes));
-	const QByteArray replacements("<>&;/!-]?='\" \t\n\rx#\x00\xC2\xA0\x80", 25);
+	static const char ReplacementBytes[] = "<>&;/!-]?='\" \t\n\rx#\x00\xC2\xA0\x80";
+	const QByteArray replacements(ReplacementBytes, int(sizeof(ReplacementBytes)) - 1);
 	int scanned = 0;
 	int mutants = 0;
 	const auto check = [&](const QByteArray &AMutant) {
