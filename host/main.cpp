@@ -10,13 +10,13 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
-#include <unistd.h>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <logger.h>
 #include <options.h>
 #include <qtcompat.h>
 #include "host.h"
+#include "hostplatform.h"
 #include "pluginmanager.h"
 #include "proxysetting.h"
 #include "translations.h"
@@ -238,22 +238,7 @@ void registerMainCommands(CommandRegistry &ARegistry)
 
 int main(int argc, char *argv[])
 {
-	// Pages are real widgets; without a display they go to the offscreen
-	// platform.
-	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-	    && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-		qputenv("QT_QPA_PLATFORM", "offscreen");
-	// The offscreen platform wants a private runtime folder; give it one
-	// rather than a warning on every start.
-	if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-	{
-		const QString runtime = QDir::temp().filePath(QStringLiteral("seltra-runtime-%1").arg(getuid()));
-		if (QDir().mkpath(runtime))
-		{
-			QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-			qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-		}
-	}
+	chooseHostPlatform();
 	QApplication app(argc, argv);
 	app.setApplicationName(QStringLiteral("seltra-host"));
 	app.setOrganizationName(QStringLiteral("seltra"));

@@ -2,7 +2,7 @@
 // The floor of a start: an application object on the host's platform, and
 // nothing else.
 #include <QApplication>
-#include "startupplatform.h"
+#include <hostplatform.h>
 
 int main(int argc, char *argv[])
 {

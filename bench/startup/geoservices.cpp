@@ -7,7 +7,7 @@
 #include <qtcompat.h>
 #include <QPluginLoader>
 #include <cstdio>
-#include "startupplatform.h"
+#include <hostplatform.h>
 
 int main(int argc, char *argv[])
 {

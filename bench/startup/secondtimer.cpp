@@ -3,7 +3,7 @@
 // platform whose only work is a timer that fires once a second.
 #include <QApplication>
 #include <QTimer>
-#include "startupplatform.h"
+#include <hostplatform.h>
 
 int main(int argc, char *argv[])
 {

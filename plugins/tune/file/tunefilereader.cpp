@@ -72,6 +72,25 @@ static const PluginKit::ChildPath SongPaths[SongRows] = {
 	{ Song, "length" },
 };
 
+// The tune of a song's texts, in the scanner's order of fields (title,
+// artist, album, track, length): an element that is not there leaves its
+// field as in an empty tune.
+static_assert(Artist - Title == TuneXmlScanner::Artist && Album - Title == TuneXmlScanner::Album
+              && Track - Title == TuneXmlScanner::Track && Length - Title == TuneXmlScanner::Length,
+              "the song's rows follow the scanner's fields");
+static TuneData tuneFromTexts(const QString *ATexts, const bool *AFound)
+{
+	namespace Scanner = TuneXmlScanner;
+	TuneData tune;
+	QString *const texts[] = { &tune.title, &tune.artist, &tune.source, &tune.track };
+	for (const Scanner::Field field : { Scanner::Title, Scanner::Artist, Scanner::Album, Scanner::Track })
+		if (AFound[field])
+			*texts[field] = ATexts[field];
+	if (AFound[Scanner::Length])
+		tune.length = lengthFromText(ATexts[Scanner::Length]);
+	return tune;
+}
+
 TuneData parseXmlGeneral(const QByteArray &ABytes)
 {
 	if (ABytes.size() > PluginKit::MaxTuneXmlBytes)
@@ -84,18 +103,7 @@ TuneData parseXmlGeneral(const QByteArray &ABytes)
 	if (!reader.readToEnd())
 		return TuneData();
 
-	TuneData tune;
-	if (song.has(Title))
-		tune.title = song.text(Title);
-	if (song.has(Artist))
-		tune.artist = song.text(Artist);
-	if (song.has(Album))
-		tune.source = song.text(Album);
-	if (song.has(Track))
-		tune.track = song.text(Track);
-	if (song.has(Length))
-		tune.length = lengthFromText(song.text(Length));
-	return tune;
+	return tuneFromTexts(song.texts + Title, song.found + Title);
 }
 
 // Most tune files are short and plain, and a player rewrites them with every
@@ -108,18 +116,7 @@ TuneData parseXml(const QByteArray &ABytes)
 	if (TuneXmlScanner::scan(ABytes, song) != TuneXmlScanner::Read)
 		return parseXmlGeneral(ABytes);
 
-	TuneData tune;
-	if (song.found[TuneXmlScanner::Title])
-		tune.title = song.texts[TuneXmlScanner::Title];
-	if (song.found[TuneXmlScanner::Artist])
-		tune.artist = song.texts[TuneXmlScanner::Artist];
-	if (song.found[TuneXmlScanner::Album])
-		tune.source = song.texts[TuneXmlScanner::Album];
-	if (song.found[TuneXmlScanner::Track])
-		tune.track = song.texts[TuneXmlScanner::Track];
-	if (song.found[TuneXmlScanner::Length])
-		tune.length = lengthFromText(song.texts[TuneXmlScanner::Length]);
-	return tune;
+	return tuneFromTexts(song.texts, song.found);
 }
 
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#ifndef STARTUPPLATFORM_H
-#define STARTUPPLATFORM_H
+#ifndef HOSTPLATFORM_H
+#define HOSTPLATFORM_H
 
 #include <QByteArray>
 #include <QDir>
@@ -8,9 +8,12 @@
 #include <QtGlobal>
 #include <unistd.h>
 
-// The platform seltra-host takes: without a display the offscreen one, with
-// a private runtime folder of its own, so that the programs compared with
-// the host start the same way.
+// The platform seltra-host takes, chosen before its application object is
+// made: pages are real widgets, so without a display they go to the
+// offscreen platform, which wants a private runtime folder; it gets one
+// rather than a warning on every start. Header only, so that the programs
+// the host's start is measured against start the same way without linking
+// the host.
 inline void chooseHostPlatform()
 {
 	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
@@ -27,4 +30,4 @@ inline void chooseHostPlatform()
 	}
 }
 
-#endif // STARTUPPLATFORM_H
+#endif // HOSTPLATFORM_H
