@@ -220,9 +220,9 @@ QVariant OptionsNode::value(const QString &APath, const QString &ANSpace) const
 
 void OptionsNode::setValue(const QVariant &AValue, const QString &APath, const QString &ANSpace)
 {
-	const QVariant value = keptForm(AValue);
 	if (!FTree)
 		return;
+	const QVariant value = keptForm(AValue);
 	QString key = OptionsTree::joinKey(FKey, APath, ANSpace);
 	// A value the options file cannot carry would be gone after a restart;
 	// it is refused at once instead.
