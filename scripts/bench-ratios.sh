@@ -6,9 +6,10 @@
 #
 #   scripts/bench-ratios.sh            (build/ or $BUILD_DIR, built with benchmarks)
 #
-# CPU times are medians of 5 repetitions. The start-up rows need Qt
-# Location's geoservice plug-ins (Debian: libqt5location5-plugins) and take
-# about two minutes; SELTRA_BENCH_STARTUP=0 leaves them out.
+# CPU times are medians of 5 repetitions. The table is worked out by
+# python3. The start-up rows need Qt Location's geoservice plug-ins (Debian:
+# libqt5location5-plugins) and take about two minutes;
+# SELTRA_BENCH_STARTUP=0 leaves them out.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
