@@ -153,9 +153,12 @@ bool Host::start(const Settings &ASettings)
 		QLocale::setDefault(locale);
 	}
 	// The plug-ins' texts are read from the translators as they are first
-	// asked for, so these are installed before any plug-in loads.
-	FTranslations.install(QLocale(), ASettings.translationDir.isEmpty() ? Translations::defaultDirectory()
-	                                                                    : ASettings.translationDir);
+	// asked for, so these are installed before any plug-in loads, unless
+	// the command line's reading installed those already.
+	const QString translationDir = ASettings.translationDir.isEmpty() ? Translations::defaultDirectory()
+	                                                                  : ASettings.translationDir;
+	if (!FTranslations.holds(QLocale(), translationDir))
+		FTranslations.install(QLocale(), translationDir);
 	for (const QString &problem : FTranslations.problems())
 		fprintf(stderr, "seltra-host: %s; its texts stay in English\n", qUtf8Printable(problem));
 

@@ -252,7 +252,7 @@ int main(int argc, char *argv[])
 	// The help and the usage errors are the host's own texts: they read in
 	// the language of --locale, or else of the environment, so its
 	// translations are installed before the command line is read. The host
-	// installs them again, for the locale it settles on, as it starts.
+	// installs them again as it starts only if it settles on another locale.
 	const QString locale = localeArgument(app.arguments());
 	if (!locale.isEmpty())
 		QLocale::setDefault(QLocale(locale));

@@ -30,8 +30,12 @@ int Translations::install(const QLocale &ALocale, const QString &ADirectory)
 {
 	clear();
 	FDirectory = ADirectory;
+	FLocaleName = ALocale.name();
 	const QStringList suffixes = localeSuffixes(ALocale);
-	if (suffixes.isEmpty() || !QCoreApplication::instance())
+	if (!QCoreApplication::instance())
+		return 0;
+	FInstalled = true;
+	if (suffixes.isEmpty())
 		return 0;
 
 	// Our files are named <name>_<language>.qm, and no name holds "_".
@@ -104,6 +108,12 @@ void Translations::clear()
 	FTranslators.clear();
 	FFiles.clear();
 	FProblems.clear();
+	FInstalled = false;
+}
+
+bool Translations::holds(const QLocale &ALocale, const QString &ADirectory) const
+{
+	return FInstalled && FLocaleName == ALocale.name() && FDirectory == ADirectory;
 }
 
 QString Translations::defaultDirectory()

@@ -31,6 +31,9 @@ public:
 	int install(const QLocale &ALocale, const QString &ADirectory);
 	// Removes every installed translator.
 	void clear();
+	// Whether the last install() was for ALocale from ADirectory and
+	// nothing was removed since.
+	bool holds(const QLocale &ALocale, const QString &ADirectory) const;
 	// The folder of the last install().
 	QString directory() const { return FDirectory; }
 	// The files of the installed translators, in the order installed.
@@ -49,6 +52,8 @@ private:
 	bool installFile(const QString &AFile);
 private:
 	QString FDirectory;
+	QString FLocaleName;
+	bool FInstalled = false;
 	QList<QTranslator *> FTranslators;
 	QStringList FFiles;
 	QStringList FProblems;

@@ -114,31 +114,6 @@ void pollListeners(Host &AHost, const QSet<QString> &ANames)
 			pollListener(listener);
 }
 
-// The tune file options for the time of one command, put back afterwards as
-// they were stored (or removed, when they were not).
-class TuneFileOverride
-{
-public:
-	TuneFileOverride()
-	{
-		const QMap<QString, QVariant> stored = Options::storedValues();
-		for (const char *key : { OptionFileName, OptionFileFormat })
-			FSaved.insert(QLatin1String(key), stored.value(QLatin1String(key)));
-	}
-	~TuneFileOverride()
-	{
-		for (auto it = FSaved.constBegin(); it != FSaved.constEnd(); ++it)
-		{
-			if (it.value().isValid())
-				Options::node(it.key()).setValue(it.value());
-			else
-				Options::node(it.key()).removeNode();
-		}
-	}
-private:
-	QMap<QString, QVariant> FSaved;
-};
-
 }
 
 // Shows one listener's signals as events.
@@ -439,11 +414,12 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 		commandLineMessage(command, hostText(QT_TRANSLATE_NOOP("seltra-host", "no session bus (%1); the mpris listener hears no player"))
 		                 .arg(QDBusConnection::sessionBus().lastError().message()));
 
-	TuneFileOverride restoreOptions;
+	// What the command line says about the file holds for this run only:
+	// the stored options, and the options file, stay as they are.
 	if (file)
-		Options::node(QLatin1String(OptionFileName)).setValue(fileName);
+		Options::setRunValue(QLatin1String(OptionFileName), fileName);
 	if (format >= 0)
-		Options::node(QLatin1String(OptionFileFormat)).setValue(format);
+		Options::setRunValue(QLatin1String(OptionFileFormat), QString::number(format));
 
 	ATune.shown = shown;
 	ATune.autoInfo = info;
@@ -528,9 +504,9 @@ void demoTune(Host &AHost, QTextStream &AOut)
 	const QString sample = dir.path() + QLatin1Char('/') + sampleName;
 	if (fileListener && dir.isValid() && QFile::copy(QStringLiteral(":/seltra/tune/") + sampleName, sample))
 	{
-		TuneFileOverride restoreOptions;
-		Options::node(QLatin1String(OptionFileName)).setValue(sample);
-		Options::node(QLatin1String(OptionFileFormat)).setValue(0);
+		// The sample is read for this run only; the stored options stay.
+		Options::setRunValue(QLatin1String(OptionFileName), sample);
+		Options::setRunValue(QLatin1String(OptionFileFormat), QStringLiteral("0"));
 		pollListener(fileListener);
 		tune = fileListener->currentTune();
 		const QString length = QStringLiteral("%1:%2").arg(tune.length / 60).arg(tune.length % 60, 2, 10, QLatin1Char('0'));

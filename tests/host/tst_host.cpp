@@ -1337,6 +1337,8 @@ void TestHost::readOnlyCommandsLeaveNoOptions_data()
 	QTest::newRow("--help") << QStringList{ "--help" } << 0;
 	QTest::newRow("--version") << QStringList{ "--version" } << 0;
 	QTest::newRow("help tile") << QStringList{ "help", "tile" } << 0;
+	// The file and format of the command line hold for this run only.
+	QTest::newRow("tune with a file") << QStringList{ "tune", "--file", "/nonexistent/tune.xml", "--format", "xml", "--seconds", "1" } << 0;
 }
 
 void TestHost::readOnlyCommandsLeaveNoOptions()
@@ -1346,7 +1348,7 @@ void TestHost::readOnlyCommandsLeaveNoOptions()
 	HostFolder folder;
 	folder.addPlugin(QStringLiteral("map-source-osm"));
 	folder.addPlugin(QStringLiteral("map-source-google"));
-	// The demo sets the file listener's options for the time of its sample.
+	// The demo and "tune" give the file listener a file of their own.
 	folder.addPlugin(QStringLiteral("tune-listener-file"));
 	const QString config = QDir(folder.path()).filePath(QStringLiteral("config"));
 	const QString given = QDir(folder.path()).filePath(QStringLiteral("given/options.xml"));
