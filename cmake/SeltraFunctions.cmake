@@ -26,6 +26,18 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/seltrabuildkey.h.in
 set(SELTRA_PLUGIN_KINDS
   map-source map-search place-view street-view map-location-selector tune-listener tune-info)
 
+# seltra_set_run_path(<target> <folder>...)
+#
+# Gives the installed binary <target> a run path of the folders, each
+# relative to the binary's own folder ($ORIGIN), and builds it with that
+# path: the build tree lays out bin/, lib/ and the plug-ins as an
+# installation does, so that the installation has nothing to rewrite.
+function(seltra_set_run_path target)
+  set(folders ${ARGN})
+  list(TRANSFORM folders PREPEND "$ORIGIN/")
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "${folders}" BUILD_WITH_INSTALL_RPATH ON)
+endfunction()
+
 # add_seltra_plugin(<deliverable> KIND <kind> SOURCES ... [UI ...] [LIBS ...])
 #
 # Adds the module library <deliverable> (for example map-source-osm) to the
@@ -57,6 +69,8 @@ function(add_seltra_plugin name)
     VISIBILITY_INLINES_HIDDEN ON
     AUTOUIC_SEARCH_PATHS ${CMAKE_CURRENT_SOURCE_DIR})
   seltra_warnings(${name})
+  # The utility library is two folders up, in the build and installed.
+  seltra_set_run_path(${name} ../..)
   set_property(GLOBAL APPEND PROPERTY SELTRA_PLUGINS ${name})
   set_property(GLOBAL APPEND PROPERTY SELTRA_PLUGINS_${ARG_KIND} ${name})
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/plugins ${CMAKE_CURRENT_SOURCE_DIR})

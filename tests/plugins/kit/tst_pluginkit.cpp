@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The frame every plug-in shares: the library entry points, the root object
 // behind them, casting by interface name and id, and the plug-in record.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QPluginLoader>
 #include <QRegularExpression>
@@ -83,6 +85,31 @@ QByteArray elfSection(const QByteArray &AFile, const char *ASection)
 	return elfSection<Elf32_Ehdr, Elf32_Shdr>(AFile, ASection);
 }
 
+// The run path of an ELF file: the text of its DT_RUNPATH (or DT_RPATH)
+// entry; null when it has none.
+template<class Dyn>
+QByteArray elfRunPath(const QByteArray &AFile)
+{
+	const QByteArray dynamic = elfSection(AFile, ".dynamic");
+	const QByteArray strings = elfSection(AFile, ".dynstr");
+	for (int at = 0; at + int(sizeof(Dyn)) <= dynamic.size(); at += int(sizeof(Dyn)))
+	{
+		Dyn entry;
+		memcpy(&entry, dynamic.constData() + at, sizeof(entry));
+		if (entry.d_tag == DT_NULL)
+			break;
+		if ((entry.d_tag == DT_RUNPATH || entry.d_tag == DT_RPATH) && qint64(entry.d_un.d_val) < strings.size())
+			return QByteArray(strings.constData() + entry.d_un.d_val);
+	}
+	return QByteArray();
+}
+QByteArray elfRunPath(const QByteArray &AFile)
+{
+	if (AFile.size() > EI_CLASS && AFile.at(EI_CLASS) == ELFCLASS64)
+		return elfRunPath<Elf64_Dyn>(AFile);
+	return elfRunPath<Elf32_Dyn>(AFile);
+}
+
 // The verification text held in a ".qtplugin" section: the bytes up to the
 // terminating NUL, as the loader reads them. A sanitizer build pads the
 // section after the NUL with more NULs; a section without a NUL or with
@@ -114,6 +141,8 @@ private slots:
 	void verificationSectionText();
 	void metaData_data();
 	void metaData();
+	void runPathStaysBesideTheFile_data();
+	void runPathStaysBesideTheFile();
 	void castByNameAndId_data();
 	void castByNameAndId();
 	void castRefusesNearMisses_data();
@@ -227,6 +256,41 @@ void TestPluginKit::verificationSectionText()
 	const QByteArray found = ::verificationSectionText(section);
 	QCOMPARE(found.isNull(), text.isNull());
 	QCOMPARE(found, text);
+}
+
+void TestPluginKit::runPathStaysBesideTheFile_data()
+{
+	QTest::addColumn<QString>("file");
+	QTest::addColumn<bool>("needsUtils");
+	const QFileInfo host(TestLib::hostPath());
+	QTest::newRow("seltra-host") << host.filePath() << true;
+	QTest::newRow("utility library") << host.dir().filePath(QStringLiteral("../lib/libnoldautils.so.1")) << false;
+	for (const QString &deliverable : TestLib::plugins())
+		QTest::newRow(qPrintable(deliverable)) << TestLib::pluginPath(deliverable) << true;
+}
+
+// The libraries a binary needs are looked up in the folders of its run path
+// first. Each folder is relative to the binary's own, so that the build and
+// an installation each use their own utility library; an empty entry would
+// be the current folder of whoever starts the host, and a library there
+// would be loaded in place of Qt's or the system's.
+void TestPluginKit::runPathStaysBesideTheFile()
+{
+	QFETCH(QString, file);
+	QFETCH(bool, needsUtils);
+	QFile binary(file);
+	QVERIFY2(binary.open(QIODevice::ReadOnly), qPrintable(file));
+	const QByteArray runPath = elfRunPath(binary.readAll());
+	bool findsUtils = false;
+	for (const QByteArray &folder : runPath.split(':'))
+	{
+		if (runPath.isNull())
+			break;
+		QVERIFY2(folder.startsWith("$ORIGIN/"), qPrintable(QStringLiteral("run path \"%1\"").arg(QString::fromUtf8(runPath))));
+		const QString path = QFileInfo(file).dir().filePath(QString::fromUtf8(folder.mid(int(qstrlen("$ORIGIN/")))));
+		findsUtils = findsUtils || QFileInfo::exists(QDir(path).filePath(QStringLiteral("libnoldautils.so.1")));
+	}
+	QCOMPARE(findsUtils, needsUtils);
 }
 
 void TestPluginKit::metaData_data()
