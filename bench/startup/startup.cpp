@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Times whole starts of seltra-host, as a user runs it, next to two programs
-// that bound it: an application object that exits at once (the floor) and
-// one that loads every geoservice plug-in of Qt Location (plug-ins of some
-// weight). The programs run in turn, each one time per round, and the
+// Times whole starts of seltra-host, as a user runs it, next to three
+// programs that bound it: an application object that exits at once (the
+// floor), one that loads every geoservice plug-in of Qt Location (plug-ins of
+// some weight), and one that maps the host's plug-in libraries and the
+// libraries they need but runs nothing of theirs (what any host of these
+// plug-ins pays before its own work). The programs run in turn, each one time per round, and the
 // median wall and processor time of each is reported with the ratios.
 // It then counts how often an idle host wakes: sleeping until the next
 // script line on a pipe that stays open, and in a long "wait", next to a
@@ -226,13 +228,19 @@ int main(int argc, char *argv[])
 		programs.append({ QStringLiteral("seltra-host plugins") + host.label,
 		                  { host.path, QStringLiteral("--options"), options, QStringLiteral("plugins") }, host.libraryPath });
 	const Program bare{ QStringLiteral("QApplication that exits"), { QStringLiteral(BENCH_BARE_APP) }, QByteArray() };
+	const int bareIndex = int(programs.size());
 	programs.append(bare);
+	const int pluginCount = QDir(QStringLiteral(BENCH_PLUGIN_DIR)).entryList({ QStringLiteral("*.so") }, QDir::Files).size();
+	const int librariesIndex = int(programs.size());
+	programs.append({ QStringLiteral("QApplication mapping the %1 plug-in libraries").arg(pluginCount),
+	                  { QStringLiteral(BENCH_PLUGIN_LIBRARIES), QStringLiteral(BENCH_PLUGIN_DIR) }, QByteArray() });
 	Sample probe;
 	const QDir geoserviceFolder(QtCompat::libraryPath(QLibraryInfo::PluginsPath) + QStringLiteral("/geoservices"));
 	const int geoserviceCount = geoserviceFolder.entryList({ QStringLiteral("*.so") }, QDir::Files).size();
 	Program geoservices{ QStringLiteral("QApplication loading the %1 geoservice plug-ins").arg(geoserviceCount),
 	                     { QStringLiteral(BENCH_GEOSERVICES) }, QByteArray() };
 	const int probed = runOnce(geoservices, probe);
+	const int geoservicesIndex = probed == 0 ? int(programs.size()) : -1;
 	if (probed == 0)
 		programs.append(geoservices);
 	else
@@ -271,16 +279,20 @@ int main(int argc, char *argv[])
 	for (int i = 0; i < programs.size(); ++i)
 		out << "| " << programs.at(i).name << " | " << number(median(wall[size_t(i)])) << " | "
 		    << number(median(cpu[size_t(i)])) << " | " << number(median(rss[size_t(i)])) << " |\n";
-	const int bareIndex = hosts.size();
-	const bool haveGeoservices = programs.size() > bareIndex + 1;
+	const bool haveGeoservices = geoservicesIndex >= 0;
 	out << "\n| Host | wall / bare | CPU / bare |" << (haveGeoservices ? " wall / geoservices | CPU / geoservices |\n|---|---:|---:|---:|---:|\n" : "\n|---|---:|---:|\n");
+	auto ratio = [&](const std::vector<std::vector<double>> &ATimes, int AIndex, int AOver) {
+		return number(median(ATimes[size_t(AIndex)]) / median(ATimes[size_t(AOver)]), 2);
+	};
+	QList<int> rows;
 	for (int i = 0; i < hosts.size(); ++i)
+		rows.append(i);
+	rows.append(librariesIndex);
+	for (int i : qAsConst(rows))
 	{
-		out << "| seltra-host plugins" << hosts.at(i).label << " | " << number(median(wall[size_t(i)]) / median(wall[size_t(bareIndex)]), 2) << " | "
-		    << number(median(cpu[size_t(i)]) / median(cpu[size_t(bareIndex)]), 2) << " |";
+		out << "| " << programs.at(i).name << " | " << ratio(wall, i, bareIndex) << " | " << ratio(cpu, i, bareIndex) << " |";
 		if (haveGeoservices)
-			out << " " << number(median(wall[size_t(i)]) / median(wall[size_t(bareIndex + 1)]), 2) << " | "
-			    << number(median(cpu[size_t(i)]) / median(cpu[size_t(bareIndex + 1)]), 2) << " |";
+			out << " " << ratio(wall, i, geoservicesIndex) << " | " << ratio(cpu, i, geoservicesIndex) << " |";
 		out << "\n";
 	}
 	out.flush();
