@@ -133,13 +133,21 @@ QString MapSourceMegafon::getQuery(const MapCoordinates &ACoordinates, signed ch
 	const quint32 dx = distanceTo(half, ACoordinates.x());
 	const quint32 dy = distanceTo(half, ACoordinates.y());
 	quint32 dx1 = 0, dy1 = 0, dx2 = 0, dy2 = 0;
-	if (zoom >= ZoomMin)
+	// Each divisor is a constant of its own branch, so that no division
+	// is left to the processor's slow divide.
+	if (zoom >= FirstFineZoom)
 	{
-		const quint32 divisor = zoom >= FirstFineZoom ? DivisorFine : DivisorCoarse;
-		dx1 = dx / divisor;
-		dy1 = dy / divisor;
-		dx2 = dx1 / divisor;
-		dy2 = dy1 / divisor;
+		dx1 = dx / quint32(DivisorFine);
+		dy1 = dy / quint32(DivisorFine);
+		dx2 = dx1 / quint32(DivisorFine);
+		dy2 = dy1 / quint32(DivisorFine);
+	}
+	else if (zoom >= ZoomMin)
+	{
+		dx1 = dx / quint32(DivisorCoarse);
+		dy1 = dy / quint32(DivisorCoarse);
+		dx2 = dx1 / quint32(DivisorCoarse);
+		dy2 = dy1 / quint32(DivisorCoarse);
 	}
 
 	char digits[6][16];
