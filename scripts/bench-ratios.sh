@@ -112,12 +112,13 @@ if os.path.exists(startup):
         host, float(programs["QApplication that exits"]["wall, median (ms)"]), "ms", 1.6)
     row("`seltra-host plugins`, wall time / %s" % geo["Program"],
         host, float(geo["wall, median (ms)"]), "ms", 0.8, below=False)
-    # What any host of the plug-ins pays before its own work: the same goal
-    # measured on a program that only maps the plug-in libraries.
+    # What any host of the plug-ins pays before its own work, next to the
+    # same floor: a reference for the goal above, not a goal of its own.
     libraries = next(dict(zip(tables[0][0], cells)) for t in tables if t[0][0] == "Program"
                      for cells in t[1:] if "plug-in libraries" in cells[0])
     row("%s, nothing of theirs run, wall time / %s" % (libraries["Program"], geo["Program"]),
         float(libraries["wall, median (ms)"]), float(geo["wall, median (ms)"]), "ms", 0.8, below=False)
+    rows[-1] = rows[-1][:4] + ("(reference)", "—")
     wake = {}
     for t in tables:
         if t[0][0] == "Idle program":
