@@ -53,11 +53,16 @@ def medians(name):
 
 rows = []
 def row(what, value, floor, unit, goal, below=True):
+    """A figure next to its floor; with goal None, a reference held to nothing."""
     ratio = value / floor
-    held = ratio <= goal if below else ratio < goal
+    if goal is None:
+        goal_text, held = "(reference)", "—"
+    else:
+        goal_text = ("≤ " if below else "< ") + "%g" % goal
+        held = "yes" if (ratio <= goal if below else ratio < goal) else "no"
     rows.append((what, "%.0f %s" % (value, unit) if value >= 10 else "%.1f %s" % (value, unit),
                  "%.0f %s" % (floor, unit) if floor >= 10 else "%.1f %s" % (floor, unit),
-                 "%.2f" % ratio, ("≤ " if below else "< ") + "%g" % goal, "yes" if held else "no"))
+                 "%.2f" % ratio, goal_text, held))
 
 search = medians("mapsearch.json")
 for index, provider in enumerate(["OSM", "Yandex", "Google"]):
@@ -105,8 +110,11 @@ if os.path.exists(startup):
         raise SystemExit("bench-ratios: no row %r in the start-up results" % name)
     programs = {name: find("Program", name) for name in
                 ("seltra-host plugins", "QApplication that exits")}
-    geo = next(cells for t in tables if t[0][0] == "Program" for cells in t[1:] if "geoservice" in cells[0])
-    geo = dict(zip(tables[0][0], geo))
+    def program(containing):
+        """The row of the program whose name holds the words given."""
+        return next(dict(zip(t[0], cells)) for t in tables if t[0][0] == "Program"
+                    for cells in t[1:] if containing in cells[0])
+    geo = program("geoservice")
     host = float(programs["seltra-host plugins"]["wall, median (ms)"])
     row("`seltra-host plugins`, wall time / a bare QApplication that exits",
         host, float(programs["QApplication that exits"]["wall, median (ms)"]), "ms", 1.6)
@@ -114,11 +122,9 @@ if os.path.exists(startup):
         host, float(geo["wall, median (ms)"]), "ms", 0.8, below=False)
     # What any host of the plug-ins pays before its own work, next to the
     # same floor: a reference for the goal above, not a goal of its own.
-    libraries = next(dict(zip(tables[0][0], cells)) for t in tables if t[0][0] == "Program"
-                     for cells in t[1:] if "plug-in libraries" in cells[0])
+    libraries = program("plug-in libraries")
     row("%s, nothing of theirs run, wall time / %s" % (libraries["Program"], geo["Program"]),
-        float(libraries["wall, median (ms)"]), float(geo["wall, median (ms)"]), "ms", 0.8, below=False)
-    rows[-1] = rows[-1][:4] + ("(reference)", "—")
+        float(libraries["wall, median (ms)"]), float(geo["wall, median (ms)"]), "ms", None)
     wake = {}
     for t in tables:
         if t[0][0] == "Idle program":

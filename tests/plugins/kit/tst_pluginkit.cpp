@@ -282,10 +282,9 @@ void TestPluginKit::runPathStaysBesideTheFile()
 	QVERIFY2(binary.open(QIODevice::ReadOnly), qPrintable(file));
 	const QByteArray runPath = elfRunPath(binary.readAll());
 	bool findsUtils = false;
-	for (const QByteArray &folder : runPath.split(':'))
+	const QList<QByteArray> folders = runPath.isNull() ? QList<QByteArray>() : runPath.split(':');
+	for (const QByteArray &folder : folders)
 	{
-		if (runPath.isNull())
-			break;
 		QVERIFY2(folder.startsWith("$ORIGIN/"), qPrintable(QStringLiteral("run path \"%1\"").arg(QString::fromUtf8(runPath))));
 		const QString path = QFileInfo(file).dir().filePath(QString::fromUtf8(folder.mid(int(qstrlen("$ORIGIN/")))));
 		findsUtils = findsUtils || QFileInfo::exists(QDir(path).filePath(QStringLiteral("libnoldautils.so.1")));
