@@ -338,7 +338,12 @@ bool Host::runCommand(const QJsonObject &ACommand)
 	const CommandRegistry::ScriptCommand *command = FCommands.script(ACommand.value(QLatin1String("cmd")).toString());
 	if (!command)
 		return false;
+	// A change the options file could not take holds for this run only:
+	// the command did not do what it was asked, and says so.
+	const quint64 failedSaves = Options::failedSaves();
 	(*command)(*this, ACommand);
+	if (Options::failedSaves() != failedSaves)
+		error(QStringLiteral("the change holds for this run only, as the options file cannot be written: %1").arg(Options::saveError()));
 	return true;
 }
 

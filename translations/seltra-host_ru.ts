@@ -229,6 +229,10 @@
         <source>E</source>
         <translation>В</translation>
     </message>
+    <message>
+        <source>The settings cannot be saved in %1: %2. Changes hold until the window is closed.</source>
+        <translation>Настройки не удаётся сохранить в %1: %2. Изменения действуют, пока окно открыто.</translation>
+    </message>
 </context>
 <context>
     <name>NowPlayingPanel</name>

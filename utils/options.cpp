@@ -155,12 +155,24 @@ public:
 		return ok ? value : QVariant();
 	}
 
+	// Writes the tree after a change. A failure is told once, when saves
+	// start failing, not again at every change while the disk stays full.
 	void saveChanges()
 	{
 		QString error;
 		unsaved = opened && !readOnly && !Options::save(&error);
-		if (unsaved)
-			qWarning("Options: cannot write %s: %s", qUtf8Printable(fileName), qUtf8Printable(error));
+		if (!unsaved)
+		{
+			saveError.clear();
+			return;
+		}
+		++failedSaves;
+		const bool told = !saveError.isEmpty();
+		saveError = error;
+		if (told)
+			return;
+		qWarning("Options: cannot write %s: %s", qUtf8Printable(fileName), qUtf8Printable(error));
+		emit Options::instance()->saveFailed(error);
 	}
 
 	void changed(const QString &AKey)
@@ -176,6 +188,9 @@ public:
 	QSet<QString> runTexts;
 	// A change that could not be written yet; closeFile() tries again.
 	bool unsaved = false;
+	// Why the last save of a change failed, while the file misses changes.
+	QString saveError;
+	quint64 failedSaves = 0;
 	bool readOnly = false;
 	QString fileName;
 	bool opened = false;
@@ -354,6 +369,16 @@ void Options::setRunValue(const QString &APath, const QString &AText)
 void Options::setReadOnly(bool AReadOnly)
 {
 	OptionsTree::tree()->readOnly = AReadOnly;
+}
+
+QString Options::saveError()
+{
+	return OptionsTree::tree()->saveError;
+}
+
+quint64 Options::failedSaves()
+{
+	return OptionsTree::tree()->failedSaves;
 }
 
 bool Options::isReadOnly()
@@ -973,6 +998,7 @@ void Options::closeFile()
 		tree->saveChanges();
 	tree->opened = false;
 	tree->unsaved = false;
+	tree->saveError.clear();
 	tree->values.clear();
 	tree->runValues.clear();
 	tree->runTexts.clear();
@@ -1015,15 +1041,11 @@ bool Options::save(QString *AError)
 	if (!refusal.isEmpty())
 		return fail(refusal);
 
-	// QSaveFile writes a temporary file and renames it over the old one on
-	// commit, so an interrupted write never leaves a half-written file. It
-	// is given the end of the links, so that it follows none of its own.
-	if (!path.identity.exists)
-		QDir().mkpath(QFileInfo(path.target).absolutePath());
-	QSaveFile file(path.target);
-	if (!file.open(QIODevice::WriteOnly))
-		return fail(file.errorString());
-	QXmlStreamWriter writer(&file);
+	// The whole file is made in memory first: its size is known before
+	// anything is written, and what reaches the disk can be checked
+	// against it.
+	QByteArray content;
+	QXmlStreamWriter writer(&content);
 	writer.setAutoFormatting(true);
 	writer.writeStartDocument();
 	writer.writeStartElement(QStringLiteral("options"));
@@ -1040,12 +1062,38 @@ bool Options::save(QString *AError)
 	if (writer.hasError())
 		return fail(QStringLiteral("write error"));
 	// A file the next start would refuse to read is not written at all.
-	if (file.pos() > MaxFileBytes)
-	{
-		file.cancelWriting();
+	if (content.size() > MaxFileBytes)
 		return fail(QStringLiteral("the options take more than %1 bytes, more than an options file may hold; the file is left as it was")
 		            .arg(MaxFileBytes));
-	}
+
+	// QSaveFile writes a temporary file and renames it over the old one on
+	// commit, so an interrupted write never leaves a half-written file. It
+	// is given the end of the links, so that it follows none of its own.
+	// Its commit does not see a write that failed while its buffer was
+	// flushed on close (a full disk, a file size limit): the buffer is
+	// flushed here, and the size of the temporary file on disk compared
+	// with what was meant, before the old file is replaced.
+	if (!path.identity.exists)
+		QDir().mkpath(QFileInfo(path.target).absolutePath());
+	QSaveFile file(path.target);
+	if (!file.open(QIODevice::WriteOnly))
+		return fail(file.errorString());
+	auto failWriting = [&file, &fail](const QString &AReason) {
+		// The temporary file goes with the cancelled writing.
+		file.cancelWriting();
+		return fail(AReason + QStringLiteral("; the file is left as it was"));
+	};
+	// A write the disk took only in part fails with no reason of Qt's own:
+	// the system's reason is the one to tell.
+	errno = 0;
+	const bool wrote = file.write(content) == content.size() && file.flush();
+	const QString reason = QString::fromLocal8Bit(std::strerror(errno != 0 ? errno : EIO));
+	struct stat written;
+	if (::fstat(file.handle(), &written) != 0)
+		return failWriting(QString::fromLocal8Bit(std::strerror(errno)));
+	if (!wrote || written.st_size != content.size())
+		return failWriting(QStringLiteral("%1 (%2 of %3 bytes were written)").arg(reason).arg(qint64(written.st_size)).arg(content.size()));
+
 	const OptionsPath again = examinePath(tree->fileName);
 	if (again.target != path.target || again.identity != path.identity || !again.error.isEmpty())
 	{
@@ -1055,7 +1103,7 @@ bool Options::save(QString *AError)
 		            : QStringLiteral("it was replaced while the options were written, and is left as it is"));
 	}
 	if (!file.commit())
-		return fail(file.errorString());
+		return fail(file.errorString() + QStringLiteral("; the file is left as it was"));
 
 	struct stat status;
 	if (::lstat(QFile::encodeName(path.target).constData(), &status) == 0 && S_ISREG(status.st_mode))

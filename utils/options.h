@@ -86,7 +86,16 @@ public:
 	// A save replaces nothing but the regular file the tree was read from
 	// or last saved to, or makes a new one where nothing is; whatever else
 	// has taken the file's place is left as it is and the save refused.
+	// Whatever fails, the file that stood there stays as it was: nothing
+	// replaces it but a file that was written whole.
 	static bool save(QString *AError = nullptr);
+	// Why the file misses a change, which holds in memory only; empty while
+	// the file holds every change. A failure is warned of, and
+	// saveFailed() emitted, once: not again until a save has succeeded.
+	static QString saveError();
+	// How many saves of changes have failed since the start: a caller can
+	// tell whether a change of its own was written.
+	static quint64 failedSaves();
 	// Every stored key and its value, in key order.
 	static QMap<QString, QVariant> storedValues();
 	// A value for this run only, given as text: value() reports it before
@@ -109,6 +118,7 @@ signals:
 	void optionsOpened();
 	void optionsClosed();
 	void optionsChanged(const OptionsNode &ANode);
+	void saveFailed(const QString &AError);
 private:
 	friend class OptionsTree;
 	Options();

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QNetworkAccessManager>
-#include <QNetworkDiskCache>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
@@ -26,6 +25,7 @@
 #include "scalebar.h"
 #include "sharelocation.h"
 #include "searchpanel.h"
+#include "tilediskcache.h"
 #include "tileloader.h"
 #include "windowkit.h"
 #include "windowoptions.h"
@@ -135,6 +135,12 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 	statusBar()->addPermanentWidget(FZoomLabel);
 	statusBar()->addPermanentWidget(FScaleBar);
 
+	// A change the options file could not take holds while the window is
+	// open; the user is told once, when saves start failing.
+	connect(Options::instance(), &Options::saveFailed, this, [this](const QString &AError) {
+		statusBar()->showMessage(tr("The settings cannot be saved in %1: %2. Changes hold until the window is closed.")
+		                         .arg(QDir::toNativeSeparators(Options::fileName()), AError));
+	});
 	connect(FView, &MapView::viewChanged, this, &MapWindow::onViewChanged);
 	connect(FView, &MapView::pointerMoved, this, [this](const MapProjection::LatLon &APoint) {
 		FPointerLabel->setText(WindowKit::pointText(APoint));
@@ -192,7 +198,7 @@ void MapWindow::setUpNetwork()
 		FNotice = tr("The tile cache folder %1 cannot be written: tiles are not kept on disk.").arg(QDir::toNativeSeparators(folder));
 		return;
 	}
-	FDiskCache = new QNetworkDiskCache(network);
+	FDiskCache = new TileDiskCache(network);
 	FDiskCache->setCacheDirectory(folder);
 	bool number = false;
 	qint64 megabytes = Options::node(WindowOptions::cacheSizeOption()).value().toLongLong(&number);

@@ -13,8 +13,8 @@ class QDockWidget;
 class QMenu;
 class QToolBar;
 class QLabel;
-class QNetworkDiskCache;
 class ScaleBar;
+class TileDiskCache;
 class TileLoader;
 
 // The host's map window: the map of the chosen source and mode, the
@@ -66,7 +66,7 @@ private:
 	QList<IMapSource *> FSources;
 	MapView *FView;
 	TileLoader *FLoader;
-	QNetworkDiskCache *FDiskCache = nullptr;
+	TileDiskCache *FDiskCache = nullptr;
 	QToolBar *FToolBar;
 	QMenu *FToolsMenu;
 	QMenu *FViewMenu;

@@ -219,6 +219,8 @@ private slots:
 	void optionsFileReplacedWhileRunning_data();
 	void optionsFileReplacedWhileRunning();
 	void optionsKeptBetweenRuns();
+	void fullDiskKeepsTheOptionsFile_data();
+	void fullDiskKeepsTheOptionsFile();
 	void emptyOptionKeyRefused_data();
 	void emptyOptionKeyRefused();
 	void longScriptLines_data();
@@ -973,9 +975,13 @@ void TestHost::hostileOptionsFile()
 		R"({"cmd":"option-get","key":"map.source.google.version.map"})",
 		R"({"cmd":"option-set","key":"map.source.google.version.satellite","value":150})",
 	});
-	QCOMPARE(run.exitCode, 0);
-	const QStringList defaultMap{ R"({"event":"option","key":"map.source.google.version.map","value":169})" };
-	QCOMPARE(run.lines, defaultMap);
+	// Where the file was set aside, a new one takes the change; otherwise
+	// the change holds for the run only, and its command says so.
+	QCOMPARE(run.exitCode, setAside ? 0 : 1);
+	QStringList events{ R"({"event":"option","key":"map.source.google.version.map","value":169})" };
+	if (!setAside)
+		events.append(QStringLiteral("error 2"));
+	QCOMPARE(eventSummaries(run.lines), events);
 	QVERIFY(!run.errors.isEmpty());
 	QVERIFY2(run.errors.first().contains(folder.optionsFile()) && run.errors.first().contains(report),
 	         qPrintable(run.errors.first()));
@@ -1055,9 +1061,10 @@ void TestHost::optionsFileReplacedWhileRunning()
 		host.waitForFinished();
 		QFAIL("seltra-host did not finish");
 	}
-	QCOMPARE(host.exitCode(), 0);
-	QCOMPARE(host.readAllStandardOutput().trimmed(),
-	         QByteArray(R"({"event":"option","key":"map.source.google.version.satellite","value":151})"));
+	// The change holds for the run, and its command says it was not stored.
+	QCOMPARE(host.exitCode(), 1);
+	QCOMPARE(eventSummaries(QString::fromUtf8(host.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)),
+	         QStringList({ "error 3", R"({"event":"option","key":"map.source.google.version.satellite","value":151})" }));
 	const QString errors = QString::fromUtf8(host.readAllStandardError());
 	QVERIFY2(errors.contains(QLatin1String("cannot write ") + folder.optionsFile()) && errors.contains(report), qPrintable(errors));
 	QCOMPARE(TestLib::nodeSummary(folder.optionsFile()), before);
@@ -1077,6 +1084,54 @@ void TestHost::optionsKeptBetweenRuns()
 	const HostRun second = folder.run({ "--locale", "fr_FR", "tile", "google", "3", "2", "1", "0" });
 	QCOMPARE(second.exitCode, 0);
 	QCOMPARE(tileSummaries(second.lines), QStringList{ "1 /vt?lyrs=t@130,r@321000000&hl=fr&x=1&y=0&z=2" });
+}
+
+// A disk that is full, or fills up while the options file is written: the
+// file stays byte for byte, each change that could not be stored fails its
+// command, the values hold for the run, and standard error tells it once.
+void TestHost::fullDiskKeepsTheOptionsFile_data()
+{
+	QTest::addColumn<bool>("belowOldSize");   // the limit counts down from the old file's size
+	QTest::addColumn<int>("bytes");
+	QTest::newRow("no byte may be written") << false << 0;
+	QTest::newRow("full half-way") << true << 60;
+	QTest::newRow("full at the old size") << true << 0;
+}
+
+void TestHost::fullDiskKeepsTheOptionsFile()
+{
+	QFETCH(bool, belowOldSize);
+	QFETCH(int, bytes);
+	HostFolder folder;
+	folder.addPlugin(QStringLiteral("map-source-google"));
+	const QString satellite = QStringLiteral(R"({"cmd":"option-get","key":"map.source.google.version.satellite"})");
+	QCOMPARE(folder.runScript({ R"({"cmd":"option-set","key":"map.source.google.version.satellite","value":150})" }).exitCode, 0);
+	const QString before = TestLib::nodeSummary(folder.optionsFile());
+	const QStringList entries = TestLib::folderEntries(folder.path());
+	const qint64 oldSize = QFileInfo(folder.optionsFile()).size();
+	QVERIFY(oldSize > bytes);
+
+	HostRun run;
+	{
+		TestLib::FileSizeLimit full(rlim_t(belowOldSize ? oldSize - bytes : bytes));
+		QVERIFY(full.isSet());
+		run = folder.runScript({
+			R"({"cmd":"option-set","key":"map.source.google.version.satellite","value":15100})",
+			R"({"cmd":"option-set","key":"map.source.google.version.map","value":170})",
+			satellite,
+		});
+	}
+	QCOMPARE(run.exitCode, 1);
+	QCOMPARE(eventSummaries(run.lines), QStringList({ "error 1", "error 2",
+		R"({"event":"option","key":"map.source.google.version.satellite","value":15100})" }));
+	const QStringList told = linesNaming(run.errors, QStringLiteral("cannot write ") + folder.optionsFile());
+	QCOMPARE(told.size(), 1);
+	QVERIFY2(told.first().contains(QLatin1String("File too large")), qPrintable(told.first()));
+	QCOMPARE(TestLib::nodeSummary(folder.optionsFile()), before);
+	QCOMPARE(TestLib::folderEntries(folder.path()), entries);
+
+	const HostRun after = folder.runScript({ satellite });
+	QCOMPARE(after.lines, QStringList{ R"({"event":"option","key":"map.source.google.version.satellite","value":150})" });
 }
 
 // An empty key names the whole options tree: no option command takes it,

@@ -182,4 +182,26 @@ void FifoReaderWatch::run()
 	}
 }
 
+FileSizeLimit::FileSizeLimit(rlim_t ABytes)
+{
+	struct sigaction ignore;
+	std::memset(&ignore, 0, sizeof(ignore));
+	ignore.sa_handler = SIG_IGN;
+	if (::getrlimit(RLIMIT_FSIZE, &FOld) != 0 || ::sigaction(SIGXFSZ, &ignore, &FOldAction) != 0)
+		return;
+	struct rlimit limit = FOld;
+	limit.rlim_cur = ABytes;
+	FSet = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+	if (!FSet)
+		::sigaction(SIGXFSZ, &FOldAction, nullptr);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+	if (!FSet)
+		return;
+	::setrlimit(RLIMIT_FSIZE, &FOld);
+	::sigaction(SIGXFSZ, &FOldAction, nullptr);
+}
+
 }

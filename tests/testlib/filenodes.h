@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <csignal>
+#include <sys/resource.h>
 #include <thread>
 
 // Special files for the tests of code that reads and writes a file of the
@@ -46,6 +48,23 @@ private:
 	std::atomic<bool> FStop{ false };
 	std::atomic<bool> FSeen{ false };
 	std::thread FThread;
+};
+
+// A full disk, without privileges: while it lives, no file of this process,
+// or of a child started meanwhile, grows beyond ABytes. The write that would
+// pass the limit fails with EFBIG (SIGXFSZ, which would end the process, is
+// ignored); a write that crosses it writes only the bytes below it. Pipes
+// and terminals are not limited, so the test's own output is not either.
+class FileSizeLimit
+{
+public:
+	explicit FileSizeLimit(rlim_t ABytes);
+	~FileSizeLimit();
+	bool isSet() const { return FSet; }
+private:
+	struct rlimit FOld;
+	struct sigaction FOldAction;
+	bool FSet = false;
 };
 
 }

@@ -63,6 +63,35 @@ private:
 	bool FDropped = false;
 };
 
+// Counts the warnings that hold a text while it lives, and lets the others
+// through.
+class WarningCounter
+{
+public:
+	explicit WarningCounter(const QString &AText)
+	{
+		FText = AText;
+		FCount = 0;
+		FPrevious = qInstallMessageHandler(&WarningCounter::handle);
+	}
+	~WarningCounter() { qInstallMessageHandler(FPrevious); }
+	int count() const { return FCount; }
+private:
+	static void handle(QtMsgType AType, const QMessageLogContext &AContext, const QString &AMessage)
+	{
+		if (AType == QtWarningMsg && AMessage.contains(FText))
+			++FCount;
+		else
+			FPrevious(AType, AContext, AMessage);
+	}
+	static QString FText;
+	static int FCount;
+	static QtMessageHandler FPrevious;
+};
+QString WarningCounter::FText;
+int WarningCounter::FCount = 0;
+QtMessageHandler WarningCounter::FPrevious = nullptr;
+
 Q_DECLARE_METATYPE(Options::LoadResult)
 
 class tst_Options : public QObject
@@ -101,6 +130,8 @@ private slots:
 	void linkToRegularFileIsFollowed_data();
 	void linkToRegularFileIsFollowed();
 	void missingFolderIsCreated();
+	void failedWriteLeavesTheFile_data();
+	void failedWriteLeavesTheFile();
 
 	void storedTextReadAsNumber_data();
 	void storedTextReadAsNumber();
@@ -524,7 +555,7 @@ void tst_Options::sizeBound()
 	QVERIFY(!Options::save(&error));
 	QVERIFY2(error.contains(QString::number(Options::MaxFileBytes)), qPrintable(error));
 	QCOMPARE(TestLib::nodeSummary(optionsFile()), before);
-	QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot write .*options\\.xml")));
+	// Told once: the last try at close says nothing more.
 	Options::closeFile();
 
 	QCOMPARE(Options::openFile(optionsFile()), Options::Loaded);
@@ -582,7 +613,7 @@ void tst_Options::hostileNodeIsLeftAlone()
 	QString error;
 	QVERIFY(!Options::save(&error));
 	QVERIFY2(error.contains(described), qPrintable(error));
-	QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot write .*options\\.xml")));
+	// Told once: the last try at close says nothing more.
 	Options::closeFile();
 
 	QCOMPARE(TestLib::nodeSummary(optionsFile()), before);
@@ -658,7 +689,7 @@ void tst_Options::replacedWhileOpen()
 	QString error;
 	QVERIFY(!Options::save(&error));
 	QVERIFY(!error.isEmpty());
-	QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot write .*options\\.xml")));
+	// Told once: the last try at close says nothing more.
 	Options::closeFile();
 	QCOMPARE(TestLib::nodeSummary(optionsFile()), before);
 	QCOMPARE(TestLib::folderEntries(FDir->path()), entries);
@@ -721,6 +752,59 @@ void tst_Options::missingFolderIsCreated()
 
 // Option values set from the command line arrive as text; the plug-ins read
 // them with QVariant's conversions.
+// A disk that is full, or fills up while the new file is written: the old
+// file stays byte for byte, no temporary file is left, the values hold in
+// memory, the failure is told once, and the next save after the disk has
+// room again writes them all.
+void tst_Options::failedWriteLeavesTheFile_data()
+{
+	QTest::addColumn<bool>("belowOldSize");   // the limit counts down from the old file's size
+	QTest::addColumn<int>("bytes");
+	QTest::newRow("no byte may be written") << false << 0;
+	QTest::newRow("one byte") << false << 1;
+	QTest::newRow("full half-way") << true << 40;
+	QTest::newRow("full one byte short of the old size") << true << 1;
+	QTest::newRow("full at the old size") << true << 0;
+}
+
+void tst_Options::failedWriteLeavesTheFile()
+{
+	QFETCH(bool, belowOldSize);
+	QFETCH(int, bytes);
+	QVERIFY(writeFile(optionsFile(), StoredOptions));
+	const QString before = TestLib::nodeSummary(optionsFile());
+	const QStringList entries = TestLib::folderEntries(FDir->path());
+	const rlim_t limit = belowOldSize ? rlim_t(sizeof(StoredOptions) - 1 - bytes) : rlim_t(bytes);
+	QCOMPARE(Options::openFile(optionsFile()), Options::Loaded);
+	QSignalSpy failures(Options::instance(), &Options::saveFailed);
+	WarningCounter warnings(QStringLiteral("cannot write ") + optionsFile() + QStringLiteral(": File too large"));
+	{
+		TestLib::FileSizeLimit full(limit);
+		QVERIFY(full.isSet());
+		Options::node(QStringLiteral("full.first")).setValue(QStringLiteral("a text longer than the room left on the disk"));
+		Options::node(QStringLiteral("full.second")).setValue(2);
+		QString error;
+		QVERIFY(!Options::save(&error));
+		QVERIFY2(error.contains(QLatin1String("left as it was")), qPrintable(error));
+	}
+	QCOMPARE(warnings.count(), 1);
+	QCOMPARE(failures.count(), 1);
+	QVERIFY(!Options::saveError().isEmpty());
+	QCOMPARE(TestLib::nodeSummary(optionsFile()), before);
+	QCOMPARE(TestLib::folderEntries(FDir->path()), entries);
+	QCOMPARE(Options::node(QStringLiteral("full.second")).value(), QVariant(2));
+
+	// Room again: the next change writes every value.
+	Options::node(QStringLiteral("full.third")).setValue(3);
+	QVERIFY(Options::saveError().isEmpty());
+	Options::closeFile();
+	QCOMPARE(Options::openFile(optionsFile()), Options::Loaded);
+	QCOMPARE(Options::node(QStringLiteral("stored.key")).value(), QVariant(1));
+	QCOMPARE(Options::node(QStringLiteral("full.first")).value().toString(), QStringLiteral("a text longer than the room left on the disk"));
+	QCOMPARE(Options::node(QStringLiteral("full.second")).value(), QVariant(2));
+	QCOMPARE(Options::node(QStringLiteral("full.third")).value(), QVariant(3));
+}
+
 void tst_Options::storedTextReadAsNumber_data()
 {
 	QTest::addColumn<QString>("text");

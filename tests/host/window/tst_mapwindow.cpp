@@ -2,6 +2,8 @@
 #include <QBuffer>
 #include <QGraphicsItem>
 #include <QJsonArray>
+#include <QStatusBar>
+#include <filenodes.h>
 #include <replaynetworkaccessmanager.h>
 #include "services/mapservice.h"
 #include "windowtest.h"
@@ -33,6 +35,7 @@ private slots:
 	void memoryCacheHoldsItsBound();
 	void lowerZoomStandsInWhileLoading();
 	void viewIsRestoredAtTheNextStart();
+	void fullDiskKeepsTheOptionsFile();
 	void scriptEventsStayQuietWhileOpen();
 };
 
@@ -301,6 +304,39 @@ void TestMapWindow::viewIsRestoredAtTheNextStart()
 	QCOMPARE(view->zoom(), 7);
 	QVERIFY(qAbs(view->centre().lat - -22.9) < 1e-9);
 	QVERIFY(qAbs(view->centre().lon - -43.2) < 1e-9);
+}
+
+// The disk fills up while the window saves its view: the options file
+// stays as it was, the window says so once, and the view it holds is
+// written once there is room again.
+void TestMapWindow::fullDiskKeepsTheOptionsFile()
+{
+	showAt(QStringLiteral("osm"), 0, { 55.75, 37.62 }, 9);
+	const QString optionsFile = FDir.filePath(QStringLiteral("options.xml"));
+	QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(optionsFile).isFile(), 5000);
+	const QString before = TestLib::nodeSummary(optionsFile);
+	const QStringList entries = TestLib::folderEntries(FDir.path());
+	QSignalSpy failures(Options::instance(), &Options::saveFailed);
+	{
+		TestLib::FileSizeLimit full(0);
+		QVERIFY(full.isSet());
+		QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot write .*options\\.xml: File too large")));
+		showAt(QStringLiteral("yandex"), 2, { -22.9, -43.2 }, 7);
+		QTRY_VERIFY_WITH_TIMEOUT(failures.count() > 0, 5000);
+		// Another move: the save fails again, and is not told again.
+		FWindow->mapView()->setZoom(8);
+		QTest::qWait(1500);
+	}
+	QCOMPARE(failures.count(), 1);
+	QVERIFY2(FWindow->statusBar()->currentMessage().contains(QLatin1String("cannot be saved")),
+	         qPrintable(FWindow->statusBar()->currentMessage()));
+	QCOMPARE(TestLib::nodeSummary(optionsFile), before);
+	QCOMPARE(TestLib::folderEntries(FDir.path()), entries);
+
+	Options::closeFile();
+	QCOMPARE(Options::openFile(optionsFile), Options::Loaded);
+	QCOMPARE(Options::node(QStringLiteral("window.map.source")).value().toString(), QStringLiteral("yandex"));
+	QCOMPARE(Options::node(QStringLiteral("window.map.zoom")).value().toInt(), 8);
 }
 
 // The script features tell of every map call; while the window is open
