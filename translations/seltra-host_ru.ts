@@ -501,6 +501,29 @@
         <translation>служба поиска не была опрошена</translation>
     </message>
     <message>
+        <source>Nothing found</source>
+        <translation>Ничего не найдено</translation>
+    </message>
+    <message>
+        <source>1 place found</source>
+        <translation>Найдено одно место</translation>
+    </message>
+    <message>
+        <source>%1 places found</source>
+        <translation>Найдено мест: %1</translation>
+    </message>
+    <message>
+        <source>Searching…</source>
+        <translation>Поиск…</translation>
+    </message>
+    <message>
+        <source>The search failed: %1</source>
+        <translation>Поиск не удался: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SearchSession</name>
+    <message>
         <source>the service answered with HTTP status %1</source>
         <translation>служба ответила кодом HTTP %1</translation>
     </message>
@@ -521,24 +544,8 @@
         <translation>ответ — не XML (строка %1: %2)</translation>
     </message>
     <message>
-        <source>Nothing found</source>
-        <translation>Ничего не найдено</translation>
-    </message>
-    <message>
-        <source>1 place found</source>
-        <translation>Найдено одно место</translation>
-    </message>
-    <message>
-        <source>%1 places found</source>
-        <translation>Найдено мест: %1</translation>
-    </message>
-    <message>
-        <source>Searching…</source>
-        <translation>Поиск…</translation>
-    </message>
-    <message>
-        <source>The search failed: %1</source>
-        <translation>Поиск не удался: %1</translation>
+        <source>the search service did not end its answer</source>
+        <translation>служба поиска не завершила свой ответ</translation>
     </message>
 </context>
 <context>

@@ -40,6 +40,27 @@ static bool isIdentityEncoding(const QByteArray &AHeader)
 	return true;
 }
 
+// Why a request that did not succeed failed: what the requester gave it up
+// for first, then what the reply says.
+static HttpRequest::Failure failureOf(const HttpRequest *ARequest, const QNetworkReply *AReply, bool ATimedOut,
+                                      bool ATooLarge, bool AEncoded)
+{
+	if (!AReply)
+		return HttpRequest::NoNetwork;
+	if (ATimedOut)
+		return HttpRequest::TimedOut;
+	if (ATooLarge)
+		return HttpRequest::TooLarge;
+	if (AEncoded)
+		return HttpRequest::Encoded;
+	const int status = ARequest->httpStatus();
+	if (status != 0 && (status < 200 || status >= 300))
+		return HttpRequest::HttpError;
+	if (AReply->error() != QNetworkReply::NoError)
+		return HttpRequest::NetworkError;
+	return HttpRequest::CutShort;
+}
+
 HttpRequest::HttpRequest(const QUrl &AUrl, const QString &AId, QObject *AParent)
 	: QObject(AParent), FUrl(AUrl), FId(AId)
 {
@@ -248,6 +269,8 @@ bool HttpRequester::request(const QUrl &AUrl, const QString &AId, QObject *ARece
 		return false;
 	}
 
+	emit requestMade(request);
+
 	const QString host = AUrl.host().toLower();
 	const int interval = FIntervals.value(host);
 	if (interval > 0)
@@ -418,6 +441,7 @@ void HttpRequester::startTransfer(HttpRequest *ARequest)
 		finishTransfer(ARequest, reply, ok, ARequest->FBody);
 	});
 	emit requestStarted(ARequest->url(), ARequest->id());
+	emit ARequest->started();
 }
 
 void HttpRequester::finishTransfer(HttpRequest *ARequest, QNetworkReply *AReply, bool AOk, const QByteArray &ABody)
@@ -427,6 +451,11 @@ void HttpRequester::finishTransfer(HttpRequest *ARequest, QNetworkReply *AReply,
 	ARequest->FDone = true;
 	if (AReply)
 	{
+		ARequest->FHttpStatus = AReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+		ARequest->FReasonPhrase = AReply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()
+			.left(HttpRequest::MaxReasonLength);
+		if (AReply->error() != QNetworkReply::NoError)
+			ARequest->FErrorString = AReply->errorString().left(HttpRequest::MaxReasonLength);
 		FReplies.removeAll(AReply);
 		AReply->disconnect(ARequest);
 		AReply->deleteLater();
@@ -438,6 +467,8 @@ void HttpRequester::finishTransfer(HttpRequest *ARequest, QNetworkReply *AReply,
 	QByteArray result;
 	if (AOk)
 		result = ABody.isNull() ? QByteArray("") : ABody;    // an empty reply is a success: not null
+	else
+		ARequest->FFailure = failureOf(ARequest, AReply, ARequest->FTimedOut, ARequest->FTooLarge, ARequest->FEncoded);
 	ARequest->FBody.clear();
 	release(ARequest);
 	// A receiver may delete the requester, and so the request, from its slot.

@@ -23,16 +23,44 @@ class UTILS_EXPORT HttpRequest : public QObject
 {
 	Q_OBJECT
 public:
+	// Why a request failed; NoFailure until it has, and when it succeeded.
+	enum Failure
+	{
+		NoFailure,
+		NoNetwork,      // no network access manager, or it went away
+		NetworkError,   // the transfer failed: errorString() tells why
+		HttpError,      // the server answered with a status outside 2xx
+		TimedOut,       // the whole transfer took longer than the time-out
+		TooLarge,       // past the size cap or the requester's budget
+		Encoded,        // sent with a Content-Encoding other than identity
+		CutShort        // a body short of its Content-Length
+	};
+	// A server's reason phrase is kept up to this many characters.
+	static const int MaxReasonLength = 200;
+
 	QUrl url() const;
 	QString id() const;
+	Failure failure() const { return FFailure; }
+	// The HTTP status of the reply, 0 while none came; with its reason
+	// phrase, as the server sent it, and the network layer's own message.
+	int httpStatus() const { return FHttpStatus; }
+	QString reasonPhrase() const { return FReasonPhrase; }
+	QString errorString() const { return FErrorString; }
 signals:
-	// A null AResult means the request failed.
+	// The GET went out (for a spaced host, when its turn came).
+	void started();
+	// A null AResult means the request failed. It is delivered to the
+	// receiver given to HttpRequester::request() first.
 	void finished(const QByteArray &AResult, const QString &AId);
 private:
 	friend class HttpRequester;
 	HttpRequest(const QUrl &AUrl, const QString &AId, QObject *AParent);
 	QUrl FUrl;
 	QString FId;
+	Failure FFailure = NoFailure;
+	int FHttpStatus = 0;
+	QString FReasonPhrase;
+	QString FErrorString;
 	QByteArray FBody;
 	qint64 FHeld = 0;             // bytes of this request counted in the requester's budget
 	bool FReserved = false;       // room for the network stack's buffers is counted
@@ -114,6 +142,9 @@ public:
 
 	static QByteArray userAgent();
 signals:
+	// A request was made, from inside request(): a client that asked a
+	// plug-in for a request learns which one it is, before it starts.
+	void requestMade(HttpRequest *ARequest);
 	// The GET went out (for a spaced host, when its turn came).
 	void requestStarted(const QUrl &AUrl, const QString &AId);
 	void requestFinished(const QUrl &AUrl, const QString &AId, bool AOk);

@@ -11,6 +11,7 @@
 #include "features.h"
 #include "host.h"
 #include "replyanswer.h"
+#include "services/searchsession.h"
 
 namespace {
 
@@ -93,42 +94,6 @@ struct SearchArgs
 
 }
 
-// Collects what a provider signals during one search and writes it out.
-class SearchWatcher : public QObject
-{
-	Q_OBJECT
-public:
-	SearchWatcher(Host &AHost, const std::function<void(const JsonLine &)> &AOut) : FOut(AOut)
-	{
-		connect(AHost.httpRequester(), &HttpRequester::requestStarted, this, [this](const QUrl &AUrl) {
-			FOut(JsonLine().add(QStringLiteral("event"), QStringLiteral("request"))
-			               .add(QStringLiteral("url"), QString::fromLatin1(AUrl.toEncoded())));
-		});
-		connect(AHost.httpRequester(), &HttpRequester::requestFinished, this, [this](const QUrl &AUrl, const QString &, bool AOk) {
-			if (AOk)
-				return;
-			FOut(JsonLine().add(QStringLiteral("event"), QStringLiteral("http"))
-			               .add(QStringLiteral("url"), QString::fromLatin1(AUrl.toEncoded()))
-			               .add(QStringLiteral("ok"), false));
-			FDone = true;
-		});
-	}
-	bool done() const { return FDone; }
-public slots:
-	void onReceivedPoi(const GeolocElement &APoi)
-	{
-		FOut(poiLine(APoi));
-	}
-	void onSearchFinished(bool AMoreResultsAvailable)
-	{
-		FOut(JsonLine().add(QStringLiteral("event"), QStringLiteral("finished")).add(QStringLiteral("more"), AMoreResultsAvailable));
-		FDone = true;
-	}
-private:
-	std::function<void(const JsonLine &)> FOut;
-	bool FDone = false;
-};
-
 namespace {
 
 // Runs one search to its end; a null string on success, else what went wrong.
@@ -141,19 +106,36 @@ QString runSearch(Host &AHost, SearchArgs &AArgs, const std::function<void(const
 	if (!AArgs.reply.load(&failure))
 		return failure;
 
-	SearchWatcher watcher(AHost, AOut);
+	SearchSession session(AHost.httpRequester());
+	QObject::connect(&session, &SearchSession::requestSent, [&AOut](const QUrl &AUrl) {
+		AOut(JsonLine().add(QStringLiteral("event"), QStringLiteral("request"))
+		               .add(QStringLiteral("url"), QString::fromLatin1(AUrl.toEncoded())));
+	});
+	QObject::connect(&session, &SearchSession::placeFound, [&AOut](const GeolocElement &APlace) { AOut(poiLine(APlace)); });
+	QObject::connect(&session, &SearchSession::finished, [&AOut](bool AMore) {
+		AOut(JsonLine().add(QStringLiteral("event"), QStringLiteral("finished")).add(QStringLiteral("more"), AMore));
+	});
+	QObject::connect(&session, &SearchSession::failed, [&AOut, &session]() {
+		AOut(JsonLine().add(QStringLiteral("event"), QStringLiteral("http"))
+		               .add(QStringLiteral("url"), QString::fromLatin1(session.requestUrl().toEncoded()))
+		               .add(QStringLiteral("ok"), false));
+	});
 	// The watch ends with the search, whether or not a request was sent.
 	const QMetaObject::Connection answering = AArgs.reply.answerNextRequest(AHost);
 	auto stopAnswering = qScopeGuard([&answering]() { QObject::disconnect(answering); });
-	QObject *object = provider->instance();
-	// Signals of IMapSearchProvider, which is no QObject: connected by name.
-	QObject::connect(object, SIGNAL(receivedPoi(GeolocElement)), &watcher, SLOT(onReceivedPoi(GeolocElement)));
-	QObject::connect(object, SIGNAL(searchFinished(bool)), &watcher, SLOT(onSearchFinished(bool)));
-	if (!provider->startSearch(AArgs.text, AArgs.area[0], AArgs.area[1], AArgs.area[2], AArgs.area[3], 0,
-	                           AArgs.bounded, AArgs.limit, AArgs.nextPage))
+	SearchSession::Query query;
+	query.text = AArgs.text;
+	query.south = AArgs.area[0];
+	query.west = AArgs.area[1];
+	query.north = AArgs.area[2];
+	query.east = AArgs.area[3];
+	query.bounded = AArgs.bounded;
+	query.limit = AArgs.limit;
+	query.nextPage = AArgs.nextPage;
+	if (!session.start(provider, query))
 		return QStringLiteral("the provider did not start a request");
 	const int wait = AHost.httpRequester()->timeout() + WaitMargin;
-	if (!AHost.waitFor([&watcher]() { return watcher.done(); }, wait))
+	if (!session.waitForEnd(wait))
 		return QStringLiteral("no end of the search within %1 ms").arg(wait);
 	return QString();
 }
@@ -332,4 +314,3 @@ void registerSearchFeature(Host &, CommandRegistry &ARegistry)
 	ARegistry.addDemo(20, demoSearch);
 }
 
-#include "searchfeature.moc"

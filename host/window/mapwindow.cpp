@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <httprequester.h>
 #include <iconstorage.h>
+#include <imapsearchprovider.h>
 #include <imapsource.h>
 #include <options.h>
 #include <replaynetworkaccessmanager.h>
@@ -25,6 +26,7 @@
 #include "scalebar.h"
 #include "sharelocation.h"
 #include "searchpanel.h"
+#include "services/searchsession.h"
 #include "tilediskcache.h"
 #include "tileloader.h"
 #include "windowkit.h"
@@ -163,7 +165,9 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 	new OptionsAction(*this);
 	addPanel(QStringLiteral("dckNowPlaying"), tr("Now playing"), new NowPlayingPanel(*this), Qt::RightDockWidgetArea);
 	new ShareLocation(*this);
-	addPanel(QStringLiteral("dckSearch"), tr("Search"), new SearchPanel(*this), Qt::LeftDockWidgetArea);
+	addPanel(QStringLiteral("dckSearch"), tr("Search"),
+	         new SearchPanel(FHost.pluginsOf<IMapSearchProvider>(), new SearchSession(FHost.httpRequester(), this), FView),
+	         Qt::LeftDockWidgetArea);
 }
 
 QDockWidget *MapWindow::addPanel(const QString &AObjectName, const QString &ATitle, QWidget *APanel, Qt::DockWidgetArea AArea)

@@ -7,23 +7,18 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QXmlStreamReader>
-#include <httprequester.h>
 #include <imapsearchprovider.h>
 #include <ipluginmanager.h>
 #include <options.h>
-#include <replaynetworkaccessmanager.h>
-#include "host.h"
 #include "mapview.h"
-#include "mapwindow.h"
 #include "searchmarker.h"
+#include "services/searchsession.h"
 #include "windowkit.h"
 
 #define OPV_SEARCH_PROVIDER "window.search.provider"
@@ -33,8 +28,6 @@ namespace {
 // Places asked for in one page: enough to choose from, few enough for the
 // map to stay readable. A provider's own smaller default wins.
 const int PageSize = 20;
-// A server's reason phrase is shown, but not a page of it.
-const int MaxReasonLength = 200;
 
 enum Column { TextColumn, TypeColumn, DescriptionColumn };
 
@@ -73,8 +66,8 @@ bool isUsablePoint(const GeolocElement &APoi)
 
 }
 
-SearchPanel::SearchPanel(MapWindow &AWindow, QWidget *AParent)
-	: QWidget(AParent), FWindow(AWindow), FView(AWindow.mapView())
+SearchPanel::SearchPanel(const QList<IMapSearchProvider *> &AProviders, SearchSession *ASession, MapView *AView, QWidget *AParent)
+	: QWidget(AParent), FSession(ASession), FView(AView), FProviders(AProviders)
 {
 	Options::setDefaultValue(QStringLiteral(OPV_SEARCH_PROVIDER), QString());
 
@@ -138,7 +131,9 @@ SearchPanel::SearchPanel(MapWindow &AWindow, QWidget *AParent)
 	connect(FMoreButton, &QPushButton::clicked, this, &SearchPanel::searchMore);
 	connect(FResultsTree, &QTreeWidget::itemSelectionChanged, this, &SearchPanel::onSelectionChanged);
 	connect(FProviderBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &SearchPanel::onProviderChosen);
-	connect(FWindow.host().network(), &QNetworkAccessManager::finished, this, &SearchPanel::onNetworkReplyFinished);
+	connect(FSession, &SearchSession::placeFound, this, &SearchPanel::onPlaceFound);
+	connect(FSession, &SearchSession::finished, this, &SearchPanel::onFinished);
+	connect(FSession, &SearchSession::failed, this, &SearchPanel::onFailed);
 	// The view does not delete the items it was given when it goes; the
 	// markers would stay in the host's scene.
 	connect(FView, &QObject::destroyed, this, [this]() {
@@ -154,22 +149,20 @@ SearchPanel::SearchPanel(MapWindow &AWindow, QWidget *AParent)
 
 SearchPanel::~SearchPanel()
 {
-	dropRequest();
+	FSession->cancel();
 	clearResults();
+}
+
+bool SearchPanel::isBusy() const
+{
+	return FSession->isBusy();
 }
 
 void SearchPanel::fillProviders()
 {
-	FProviders = FWindow.host().pluginsOf<IMapSearchProvider>();
 	std::stable_sort(FProviders.begin(), FProviders.end(), [](IMapSearchProvider *A, IMapSearchProvider *B) {
 		return A->sourceName().localeAwareCompare(B->sourceName()) < 0;
 	});
-	for (IMapSearchProvider *provider : qAsConst(FProviders))
-	{
-		QObject *object = provider->instance();
-		connect(object, SIGNAL(receivedPoi(GeolocElement)), this, SLOT(onReceivedPoi(GeolocElement)));
-		connect(object, SIGNAL(searchFinished(bool)), this, SLOT(onSearchFinished(bool)));
-	}
 	{
 		const QSignalBlocker blocker(FProviderBox);
 		for (IMapSearchProvider *provider : qAsConst(FProviders))
@@ -212,15 +205,14 @@ void SearchPanel::search()
 		FStatusLabel->setText(tr("Type a place or an address to look for."));
 		return;
 	}
-	dropRequest();
+	FSession->cancel();
 	clearResults();
 
 	const QSizeF size = FView->viewport()->size();
 	const MapProjection::LatLon northWest = FView->latLonAt(QPointF(0, 0));
 	const MapProjection::LatLon southEast = FView->latLonAt(QPointF(size.width(), size.height()));
 	const int features = provider->features();
-	Query query;
-	query.provider = provider;
+	SearchSession::Query query;
 	query.text = text;
 	query.south = southEast.lat;
 	query.west = northWest.lon;
@@ -228,94 +220,48 @@ void SearchPanel::search()
 	query.east = southEast.lon;
 	query.bounded = (features & IMapSearchProvider::FeatureBounded) && FBoundedBox->isChecked();
 	query.limit = (features & IMapSearchProvider::FeatureLimit) ? pageLimit(provider) : -1;
-	FQuery = query;
-	sendRequest(false);
+	FMoreButton->hide();
+	if (!FSession->start(provider, query))
+		return showFailure(tr("the search service was not asked"));
+	setBusy(true);
 }
 
 void SearchPanel::searchMore()
 {
-	if (FQuery.provider && !isBusy())
-		sendRequest(true);
-}
-
-void SearchPanel::sendRequest(bool ANextPage)
-{
-	dropRequest();
+	if (!FSession->provider() || isBusy())
+		return;
 	FMoreButton->hide();
-	// The provider hands its request to the host's requester, which makes it
-	// a child of its own: the new child is this search's request.
-	HttpRequester *requester = FWindow.host().httpRequester();
-	const QList<HttpRequest *> before = requester->findChildren<HttpRequest *>(QString(), Qt::FindDirectChildrenOnly);
-	const bool nextPage = ANextPage && (FQuery.provider->features() & IMapSearchProvider::FeatureNextPage);
-	const bool started = FQuery.provider->startSearch(FQuery.text, FQuery.south, FQuery.west, FQuery.north, FQuery.east,
-	                                                  0, FQuery.bounded, FQuery.limit, nextPage);
-	HttpRequest *request = nullptr;
-	for (HttpRequest *child : requester->findChildren<HttpRequest *>(QString(), Qt::FindDirectChildrenOnly))
-		if (!before.contains(child))
-			request = child;
-	if (!started || !request)
+	if (!FSession->startNextPage())
 	{
 		showFailure(tr("the search service was not asked"));
+		FMoreButton->setVisible(providerHasPages());
 		return;
 	}
-	FRequest = request;
-	FRequestUrl = request->url();
-	FReplyFailure.clear();
-	FNextPage = ANextPage;
-	FMore = false;
-	FPageResults = 0;
-	connect(request, &HttpRequest::finished, this, &SearchPanel::onRequestFinished);
 	setBusy(true);
 }
 
-// A search that was replaced is cut off from its request, provider and all:
-// its late answer neither shows nor moves the provider's paging.
-void SearchPanel::dropRequest()
+bool SearchPanel::providerHasPages() const
 {
-	if (FRequest)
-		disconnect(FRequest, &HttpRequest::finished, nullptr, nullptr);
-	FRequest = nullptr;
+	return FSession->provider() && (FSession->provider()->features() & IMapSearchProvider::FeatureNextPage);
+}
+
+void SearchPanel::onFailed(const QString &AReason)
+{
 	setBusy(false);
+	showFailure(AReason);
+	// A next page that failed can be asked for again.
+	FMoreButton->setVisible(FSession->query().nextPage);
 }
 
-void SearchPanel::onNetworkReplyFinished(QNetworkReply *AReply)
+void SearchPanel::onFinished(bool AMore)
 {
-	if (!FRequest || AReply->request().url() != FRequestUrl)
-		return;
-	const int status = AReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-	if (status >= 400)
+	setBusy(false);
+	if (FSession->placeCount() == 0)
 	{
-		const QString phrase = AReply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().left(MaxReasonLength);
-		FReplyFailure = phrase.isEmpty() ? tr("the service answered with HTTP status %1").arg(status)
-		                                 : tr("the service answered with HTTP status %1 (%2)").arg(status).arg(phrase);
-	}
-	else if (AReply->error() == QNetworkReply::OperationCanceledError)
-		FReplyFailure = tr("no complete answer came in time, or it was too large");
-	else if (AReply->error() != QNetworkReply::NoError)
-		FReplyFailure = AReply->errorString().left(MaxReasonLength);
-}
-
-// Runs after the provider has parsed the answer: its places and its end of
-// the reply are in, and the body tells a failure from an empty answer.
-void SearchPanel::onRequestFinished(const QByteArray &AResult, const QString &AId)
-{
-	Q_UNUSED(AId)
-	dropRequest();
-	if (AResult.isNull())
-	{
-		showFailure(FReplyFailure.isEmpty() ? tr("the request failed") : FReplyFailure);
-		FMoreButton->setVisible(FNextPage);
-		return;
-	}
-	if (FPageResults == 0)
-	{
-		QXmlStreamReader reader(AResult);
-		while (!reader.atEnd())
-			reader.readNext();
-		if (reader.hasError())
+		if (!FSession->unreadableAnswer().isEmpty())
 		{
-			showFailure(tr("the answer is not XML (line %1: %2)").arg(reader.lineNumber()).arg(reader.errorString()));
-			FMoreButton->setVisible(FNextPage);
+			showFailure(FSession->unreadableAnswer());
+			FMoreButton->setVisible(FSession->query().nextPage);
 			return;
 		}
 		if (FResults.isEmpty())
@@ -325,14 +271,11 @@ void SearchPanel::onRequestFinished(const QByteArray &AResult, const QString &AI
 		}
 	}
 	FStatusLabel->setText(FResults.size() == 1 ? tr("1 place found") : tr("%1 places found").arg(FResults.size()));
-	FMoreButton->setVisible(FMore && (FQuery.provider->features() & IMapSearchProvider::FeatureNextPage));
+	FMoreButton->setVisible(AMore && providerHasPages());
 }
 
-void SearchPanel::onReceivedPoi(const GeolocElement &APoi)
+void SearchPanel::onPlaceFound(const GeolocElement &APoi)
 {
-	if (!FRequest || !FQuery.provider || sender() != FQuery.provider->instance())
-		return;
-	++FPageResults;
 	const int index = FResults.size();
 	Result result;
 	result.poi = APoi;
@@ -347,12 +290,6 @@ void SearchPanel::onReceivedPoi(const GeolocElement &APoi)
 		FView->placeItem(result.marker, { APoi.lat(), APoi.lon() });
 	}
 	FResults.append(result);
-}
-
-void SearchPanel::onSearchFinished(bool AMoreResultsAvailable)
-{
-	if (FRequest && FQuery.provider && sender() == FQuery.provider->instance())
-		FMore = AMoreResultsAvailable;
 }
 
 void SearchPanel::chooseResult(int AIndex)

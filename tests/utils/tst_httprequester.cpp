@@ -187,6 +187,10 @@ public:
 	QList<QByteArray> results;
 	QStringList ids;
 	QList<QUrl> senderUrls;
+	// What the request told of its failure, as its receiver sees it.
+	QList<HttpRequest::Failure> failures;
+	QList<int> statuses;
+	QStringList phrases;
 signals:
 	void resultTaken();
 public slots:
@@ -194,6 +198,9 @@ public slots:
 	{
 		HttpRequest *request = qobject_cast<HttpRequest *>(sender());
 		senderUrls.append(request ? request->url() : QUrl());
+		failures.append(request ? request->failure() : HttpRequest::NoFailure);
+		statuses.append(request ? request->httpStatus() : -1);
+		phrases.append(request ? request->reasonPhrase() : QString());
 		results.append(AResult);
 		ids.append(AId);
 		emit resultTaken();
@@ -230,6 +237,8 @@ private slots:
 	void initTestCase();
 	void answers_data();
 	void answers();
+	void failureIsNamed_data();
+	void failureIsNamed();
 	void bodyShortOfItsLength_data();
 	void bodyShortOfItsLength();
 	void userAgentNamesThePlugins();
@@ -301,6 +310,53 @@ void tst_HttpRequester::answers()
 	QCOMPARE(receiver.senderUrls.at(0), url);
 	QCOMPARE(finished.count(), 1);
 	QCOMPARE(finished.at(0).at(2).toBool(), !expected.isNull());
+}
+
+Q_DECLARE_METATYPE(HttpRequest::Failure)
+
+// A client tells the user why a request failed from what the request
+// names; the request made is announced before it goes out.
+void tst_HttpRequester::failureIsNamed_data()
+{
+	QTest::addColumn<QString>("path");
+	QTest::addColumn<int>("timeout");
+	QTest::addColumn<qint64>("maxSize");
+	QTest::addColumn<HttpRequest::Failure>("failure");
+	QTest::addColumn<int>("status");
+	QTest::addColumn<QString>("phrase");
+	QTest::newRow("success") << "/ok" << 10000 << qint64(1000) << HttpRequest::NoFailure << 200 << "OK";
+	QTest::newRow("404 with its phrase") << "/missing" << 10000 << qint64(1000) << HttpRequest::HttpError << 404 << "Not Found";
+	QTest::newRow("500 with its phrase") << "/error" << 10000 << qint64(1000) << HttpRequest::HttpError << 500 << "Internal Server Error";
+	QTest::newRow("endless redirects") << "/loop" << 10000 << qint64(1000) << HttpRequest::HttpError << 302 << "Found";
+	QTest::newRow("closed without an answer") << "/close" << 10000 << qint64(1000) << HttpRequest::NetworkError << 0 << "";
+	QTest::newRow("announced past the cap") << "/announced" << 10000 << qint64(1000) << HttpRequest::TooLarge << 200 << "OK";
+	QTest::newRow("trickling past the time-out") << "/trickle" << 300 << qint64(1000000) << HttpRequest::TimedOut << 200 << "OK";
+	QTest::newRow("gzip although identity was asked for") << "/coded?as=gzip" << 10000 << qint64(1000) << HttpRequest::Encoded << 200 << "OK";
+}
+
+void tst_HttpRequester::failureIsNamed()
+{
+	QFETCH(QString, path);
+	QFETCH(int, timeout);
+	QFETCH(qint64, maxSize);
+	QFETCH(HttpRequest::Failure, failure);
+	QFETCH(int, status);
+	QFETCH(QString, phrase);
+	HttpRequester requester;
+	requester.setTimeout(timeout);
+	requester.setMaxReplySize(maxSize);
+	Receiver receiver;
+	QList<QPointer<HttpRequest>> made;
+	connect(&requester, &HttpRequester::requestMade, this, [&made](HttpRequest *ARequest) { made.append(ARequest); });
+	QVERIFY(requester.request(FServer->url(path), QStringLiteral("named"), &receiver, SLOT(onResultReceived(QByteArray,QString))));
+	QCOMPARE(made.size(), 1);
+	QVERIFY(made.first());
+	QCOMPARE(made.first()->url(), FServer->url(path));
+	QTRY_COMPARE_WITH_TIMEOUT(receiver.results.size(), 1, 10000);
+	QCOMPARE(receiver.results.first().isNull(), failure != HttpRequest::NoFailure);
+	QCOMPARE(receiver.failures.first(), failure);
+	QCOMPARE(receiver.statuses.first(), status);
+	QCOMPARE(receiver.phrases.first(), phrase);
 }
 
 void tst_HttpRequester::bodyShortOfItsLength_data()

@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "searchsession.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QXmlStreamReader>
+#include <httprequester.h>
+#include <imapsearchprovider.h>
+
+SearchSession::SearchSession(HttpRequester *ARequester, QObject *AParent) : QObject(AParent), FRequester(ARequester)
+{
+}
+
+SearchSession::~SearchSession()
+{
+	drop();
+}
+
+bool SearchSession::start(IMapSearchProvider *AProvider, const Query &AQuery)
+{
+	drop();
+	if (!AProvider || !FRequester)
+		return false;
+	FProvider = AProvider;
+	FProviderObject = AProvider->instance();
+	FQuery = AQuery;
+	FPlaces = 0;
+	FSawEnd = false;
+	FMore = false;
+	FUnreadable.clear();
+
+	// The provider hands its request to the host's requester from inside
+	// startSearch(): the request made then is this search's.
+	// It may go out at once, before the provider returns.
+	HttpRequest *made = nullptr;
+	const QMetaObject::Connection watch = connect(FRequester, &HttpRequester::requestMade, this,
+		[this, &made](HttpRequest *ARequest) {
+			if (made)
+				return;
+			made = ARequest;
+			connect(ARequest, &HttpRequest::started, this, [this, ARequest]() { emit requestSent(ARequest->url()); });
+		});
+	const bool started = AProvider->startSearch(AQuery.text, AQuery.south, AQuery.west, AQuery.north, AQuery.east, 0,
+	                                            AQuery.bounded, AQuery.limit, AQuery.nextPage);
+	disconnect(watch);
+	if (!made)
+		return false;
+	FRequest = made;
+	if (!started)
+	{
+		drop();
+		return false;
+	}
+	FRequestUrl = made->url();
+	connect(FProviderObject, SIGNAL(receivedPoi(GeolocElement)), this, SLOT(onReceivedPoi(GeolocElement)));
+	connect(FProviderObject, SIGNAL(searchFinished(bool)), this, SLOT(onSearchFinished(bool)));
+	// Connected after the provider's own slot: it runs once the provider
+	// has read the answer.
+	connect(made, &HttpRequest::finished, this, &SearchSession::onRequestFinished);
+	return true;
+}
+
+bool SearchSession::startNextPage()
+{
+	Query query = FQuery;
+	query.nextPage = FProvider && (FProvider->features() & IMapSearchProvider::FeatureNextPage);
+	return start(FProvider, query);
+}
+
+void SearchSession::cancel()
+{
+	drop();
+}
+
+bool SearchSession::waitForEnd(int AMsecs)
+{
+	if (!isBusy())
+		return true;
+	QEventLoop loop;
+	QTimer limit;
+	limit.setSingleShot(true);
+	connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+	connect(this, &SearchSession::ended, &loop, &QEventLoop::quit);
+	limit.start(AMsecs);
+	loop.exec();
+	if (!isBusy())
+		return true;
+	drop();
+	return false;
+}
+
+void SearchSession::drop()
+{
+	if (FProviderObject)
+		disconnect(FProviderObject, nullptr, this, nullptr);
+	// Everyone is cut off from the request, the provider too.
+	if (FRequest)
+	{
+		disconnect(FRequest, nullptr, this, nullptr);
+		disconnect(FRequest, &HttpRequest::finished, nullptr, nullptr);
+	}
+	FRequest = nullptr;
+}
+
+void SearchSession::onReceivedPoi(const GeolocElement &APoi)
+{
+	if (!FRequest)
+		return;
+	++FPlaces;
+	emit placeFound(APoi);
+}
+
+void SearchSession::onSearchFinished(bool AMoreResultsAvailable)
+{
+	if (!FRequest)
+		return;
+	FSawEnd = true;
+	FMore = AMoreResultsAvailable;
+}
+
+// What the requester tells of a failed request, as the user reads it.
+static QString failureText(const HttpRequest *ARequest)
+{
+	const int status = ARequest->httpStatus();
+	switch (ARequest->failure())
+	{
+	case HttpRequest::HttpError:
+		return ARequest->reasonPhrase().isEmpty()
+			? SearchSession::tr("the service answered with HTTP status %1").arg(status)
+			: SearchSession::tr("the service answered with HTTP status %1 (%2)").arg(status).arg(ARequest->reasonPhrase());
+	case HttpRequest::TimedOut:
+	case HttpRequest::TooLarge:
+	case HttpRequest::Encoded:
+		return SearchSession::tr("no complete answer came in time, or it was too large");
+	case HttpRequest::NetworkError:
+		if (!ARequest->errorString().isEmpty())
+			return ARequest->errorString();
+		break;
+	default:
+		break;
+	}
+	return SearchSession::tr("the request failed");
+}
+
+void SearchSession::onRequestFinished(const QByteArray &AResult)
+{
+	HttpRequest *request = FRequest;
+	drop();
+	if (AResult.isNull())
+	{
+		emit failed(failureText(request), request->httpStatus());
+	}
+	else
+	{
+		// The provider ends an answer it cannot read as one that found
+		// nothing; read once more, only then, to tell the two apart.
+		if (FPlaces == 0)
+		{
+			QXmlStreamReader reader(AResult);
+			while (!reader.atEnd())
+				reader.readNext();
+			if (reader.hasError())
+				FUnreadable = tr("the answer is not XML (line %1: %2)").arg(reader.lineNumber()).arg(reader.errorString());
+		}
+		if (FSawEnd)
+			emit finished(FMore);
+		else
+			emit failed(tr("the search service did not end its answer"), request->httpStatus());
+	}
+	emit ended();
+}
