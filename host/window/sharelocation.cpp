@@ -22,8 +22,8 @@
 #include "imagerypanel.h"
 #include "mapview.h"
 #include "mapwindow.h"
+#include "services/locationrequester.h"
 #include "services/mapservice.h"
-#include "windowlocationrequester.h"
 #include "windowkit.h"
 
 namespace {
@@ -58,9 +58,9 @@ QString decimalText(double AValue, int ADecimals)
 
 ShareLocation::ShareLocation(MapWindow &AWindow) : QObject(&AWindow), FWindow(AWindow), FView(AWindow.mapView())
 {
-	FRequester = new WindowLocationRequester(this);
-	connect(FRequester, &WindowLocationRequester::selected, this, &ShareLocation::onSelected);
-	connect(FRequester, &WindowLocationRequester::cancelled, this, &ShareLocation::onCancelled);
+	FRequester = new LocationRequester(QStringLiteral("window"), this);
+	connect(FRequester, &LocationRequester::selected, this, &ShareLocation::onSelected);
+	connect(FRequester, &LocationRequester::cancelled, this, &ShareLocation::onCancelled);
 
 	FAction = new QAction(tr("Share location"), this);
 	FAction->setObjectName(QStringLiteral("actShareLocation"));

@@ -16,7 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QShortcut;
-class WindowLocationRequester;
+class LocationRequester;
 
 // Share a location: the window asks the location selector plug-in for a
 // point on the map, shows the point with a marker of its own and in its
@@ -65,7 +65,7 @@ private:
 
 	MapWindow &FWindow;
 	QPointer<MapView> FView;
-	WindowLocationRequester *FRequester;
+	LocationRequester *FRequester;
 	QAction *FAction;
 	QShortcut *FEscape;
 	QLabel *FPointLabel;
