@@ -25,6 +25,8 @@
 #include "host.h"
 #include "replyanswer.h"
 #include "optionsmanager.h"
+#include "services/tuneinfoclient.h"
+#include "services/tunewatch.h"
 
 #include <fcntl.h>
 #include <limits>
@@ -49,15 +51,6 @@ const qint64 LimitStep = 24 * 60 * 60 * 1000;
 const int InfoWait = 40000;
 
 using Output = std::function<void(const JsonLine &)>;
-
-// A listener by the short name the command interface uses: the root class
-// without its "TuneListener" prefix, in lower case ("file", "mpris").
-QString listenerName(QObject *ARoot)
-{
-	const QString className = QLatin1String(ARoot->metaObject()->className());
-	const QLatin1String prefix("TuneListener");
-	return (className.startsWith(prefix) ? className.mid(prefix.size()) : className).toLower();
-}
 
 JsonLine tuneLine(const TuneData &ATune)
 {
@@ -86,84 +79,13 @@ JsonLine infoLine(const QString &AArtist, const QString &AAlbum, const QString &
 		.add(QStringLiteral("info"), info);
 }
 
-ITuneListener *findListener(Host &AHost, const QString &AName)
-{
-	for (ITuneListener *listener : AHost.pluginsOf<ITuneListener>())
-		if (listenerName(listener->instance()) == AName)
-			return listener;
-	return nullptr;
-}
-
 ITuneInfoRequester *infoRequester(Host &AHost)
 {
 	const QList<ITuneInfoRequester *> requesters = AHost.pluginsOf<ITuneInfoRequester>();
 	return requesters.isEmpty() ? nullptr : requesters.first();
 }
 
-// The poll slot is not part of the listener interface; the host finds it
-// by its name on the root object.
-bool pollListener(ITuneListener *AListener)
-{
-	return QMetaObject::invokeMethod(AListener->instance(), "check", Qt::DirectConnection);
 }
-
-void pollListeners(Host &AHost, const QSet<QString> &ANames)
-{
-	for (ITuneListener *listener : AHost.pluginsOf<ITuneListener>())
-		if (listener->isPollingType() && (ANames.isEmpty() || ANames.contains(listenerName(listener->instance()))))
-			pollListener(listener);
-}
-
-}
-
-// Shows one listener's signals as events.
-class TuneRelay : public QObject
-{
-	Q_OBJECT
-public:
-	TuneRelay(QObject *AParent, const QString &AListener, const std::function<void(const QString &, const TuneData *)> &AOut)
-		: QObject(AParent), FListener(AListener), FOut(AOut)
-	{
-	}
-public slots:
-	void onPlaying(const TuneData &ATuneData) { FOut(FListener, &ATuneData); }
-	void onStopped() { FOut(FListener, nullptr); }
-private:
-	QString FListener;
-	std::function<void(const QString &, const TuneData *)> FOut;
-};
-
-// Collects the answers of the tune information requester.
-class TuneInfoWatcher : public QObject
-{
-	Q_OBJECT
-public:
-	struct Answer
-	{
-		QString artist, album, track;
-		QHash<QString, QString> info;
-	};
-	explicit TuneInfoWatcher(QObject *ARequester, QObject *AParent = nullptr) : QObject(AParent)
-	{
-		// A signal of ITuneInfoRequester, which is no QObject.
-		connect(ARequester, SIGNAL(tuneInfoReceived(QString,QString,QString,QHash<QString,QString>)),
-		        SLOT(onTuneInfoReceived(QString,QString,QString,QHash<QString,QString>)));
-	}
-	QList<Answer> answers() const { return FAnswers; }
-	// Called with every answer as it arrives.
-	void setOnAnswer(const std::function<void(const Answer &)> &AOnAnswer) { FOnAnswer = AOnAnswer; }
-public slots:
-	void onTuneInfoReceived(const QString &AArtist, const QString &AAlbum, const QString &ATrack,
-	                        const QHash<QString, QString> &ATuneInfo)
-	{
-		FAnswers.append(Answer{ AArtist, AAlbum, ATrack, ATuneInfo });
-		if (FOnAnswer)
-			FOnAnswer(FAnswers.last());
-	}
-private:
-	QList<Answer> FAnswers;
-	std::function<void(const Answer &)> FOnAnswer;
-};
 
 namespace {
 
@@ -174,23 +96,25 @@ class TuneState : public QObject
 {
 public:
 	explicit TuneState(QObject *AParent) : QObject(AParent) {}
+	// The listeners, once the plug-ins have started.
+	TuneWatch *watch = nullptr;
 	QSet<QString> shown;
 	bool closing = false;
 	bool autoInfo = false;
 	ReplyAnswer autoAnswer;
-	QPointer<TuneInfoWatcher> autoWatcher;
+	QPointer<TuneInfoClient> autoInfoClient;
 };
 
-// Asks the requester about one tune, showing the request it sends and
-// answering it as AAnswer says; false when it sent nothing.
-bool requestInfo(Host &AHost, ITuneInfoRequester *ARequester, const QString &AArtist, const QString &AAlbum,
-                 const QString &ATrack, const Output &AOut, const ReplyAnswer &AAnswer)
+// Asks about one tune, showing the request it sends and answering it as
+// AAnswer says; false when it sent nothing.
+bool requestInfo(Host &AHost, TuneInfoClient &AClient, const TuneInfoClient::Tune &ATune, const Output &AOut,
+                 const ReplyAnswer &AAnswer)
 {
 	const QMetaObject::Connection connection = AAnswer.answerNextRequest(AHost, [AOut](const QUrl &AUrl) {
 		AOut(JsonLine().add(QStringLiteral("event"), QStringLiteral("request"))
 		               .add(QStringLiteral("url"), QString::fromLatin1(AUrl.toEncoded())));
 	});
-	if (ARequester->requestTuneInfo(AHost.network(), AArtist, AAlbum, ATrack))
+	if (AClient.request(AHost.network(), ATune))
 		return true;
 	QObject::disconnect(connection);
 	return false;
@@ -209,10 +133,11 @@ void showListenerSignal(Host &AHost, TuneState &ATune, const QString &AListener,
 	AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("playing"))
 	                      .add(QStringLiteral("listener"), AListener)
 	                      .add(QStringLiteral("tune"), tuneLine(*ATuneData)));
-	ITuneInfoRequester *requester = infoRequester(AHost);
-	if (ATune.autoInfo && requester && ATune.autoWatcher)
+	// Asked as the window asks: the album is the tune's source, the track
+	// its title.
+	if (ATune.autoInfo && ATune.autoInfoClient)
 	{
-		requestInfo(AHost, requester, ATuneData->artist, ATuneData->source, ATuneData->title,
+		requestInfo(AHost, *ATune.autoInfoClient, TuneInfoClient::Tune{ ATuneData->artist, ATuneData->source, ATuneData->title },
 		            [&AHost](const JsonLine &ALine) { AHost.event(ALine); }, ATune.autoAnswer);
 	}
 }
@@ -220,35 +145,32 @@ void showListenerSignal(Host &AHost, TuneState &ATune, const QString &AListener,
 void followListeners(Host &AHost, TuneState &ATune)
 {
 	TuneState *tune = &ATune;
+	Host *host = &AHost;
 	QObject::connect(&AHost, &Host::closing, tune, [tune]() { tune->closing = true; });
-	for (ITuneListener *listener : AHost.pluginsOf<ITuneListener>())
-	{
-		QObject *root = listener->instance();
-		Host *host = &AHost;
-		auto *relay = new TuneRelay(tune, listenerName(root), [host, tune](const QString &AName, const TuneData *ATuneData) {
-			showListenerSignal(*host, *tune, AName, ATuneData);
-		});
-		// Signals of ITuneListener, which is no QObject: connected by name.
-		QObject::connect(root, SIGNAL(playing(TuneData)), relay, SLOT(onPlaying(TuneData)));
-		QObject::connect(root, SIGNAL(stopped()), relay, SLOT(onStopped()));
-	}
+	tune->watch = new TuneWatch(AHost.pluginsOf<ITuneListener>(), tune);
+	QObject::connect(tune->watch, &TuneWatch::playing, tune, [host, tune](ITuneListener *AListener, const TuneData &ATuneData) {
+		showListenerSignal(*host, *tune, TuneWatch::nameOf(AListener), &ATuneData);
+	});
+	QObject::connect(tune->watch, &TuneWatch::stopped, tune, [host, tune](ITuneListener *AListener) {
+		showListenerSignal(*host, *tune, TuneWatch::nameOf(AListener), nullptr);
+	});
 }
 
 // --- script commands ---
 
-void tuneCheckScript(Host &AHost, const QJsonObject &)
+void tuneCheckScript(Host &AHost, TuneState &ATune)
 {
-	for (ITuneListener *listener : AHost.pluginsOf<ITuneListener>())
-		if (listener->isPollingType() && !pollListener(listener))
-			AHost.error(QStringLiteral("listener \"%1\" cannot be polled").arg(listenerName(listener->instance())));
+	for (ITuneListener *listener : ATune.watch->listeners())
+		if (listener->isPollingType() && !TuneWatch::poll(listener))
+			AHost.error(QStringLiteral("listener \"%1\" cannot be polled").arg(TuneWatch::nameOf(listener)));
 }
 
-void currentTuneScript(Host &AHost, const QJsonObject &ACommand)
+void currentTuneScript(Host &AHost, TuneState &ATune, const QJsonObject &ACommand)
 {
 	QString name;
 	if (!commandString(AHost, ACommand, QStringLiteral("listener"), name))
 		return;
-	ITuneListener *listener = findListener(AHost, name);
+	ITuneListener *listener = ATune.watch->listener(name);
 	if (!listener)
 		return AHost.error(QStringLiteral("no tune listener \"%1\"").arg(name));
 	AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("tune"))
@@ -275,29 +197,18 @@ void tuneInfoScript(Host &AHost, const QJsonObject &ACommand)
 	if (!requester)
 		return AHost.error(QStringLiteral("no tune information requester"));
 
-	TuneInfoWatcher watcher(requester->instance());
+	TuneInfoClient client(requester);
 	const Output out = [&AHost](const JsonLine &ALine) { AHost.event(ALine); };
-	if (!requestInfo(AHost, requester, artist, album, track, out, answer))
+	const TuneInfoClient::Tune tune{ artist, album, track };
+	if (!requestInfo(AHost, client, tune, out, answer))
 	{
 		AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("result")).add(QStringLiteral("value"), false));
 		return;
 	}
-	// The answer is matched to the request by the names it repeats.
-	TuneInfoWatcher::Answer found;
-	const auto answered = [&]() {
-		for (const TuneInfoWatcher::Answer &answer : watcher.answers())
-		{
-			if (answer.artist == artist && answer.album == album && answer.track == track)
-			{
-				found = answer;
-				return true;
-			}
-		}
-		return false;
-	};
-	if (!AHost.waitFor(answered, InfoWait))
+	QHash<QString, QString> info;
+	if (!client.waitForAnswer(tune, InfoWait, &info))
 		return AHost.error(QStringLiteral("no tune information within %1 ms").arg(InfoWait));
-	AHost.event(infoLine(found.artist, found.album, found.track, found.info));
+	AHost.event(infoLine(artist, album, track, info));
 }
 
 // --- the one-shot "tune" command ---
@@ -387,11 +298,11 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 	if (mpris)
 		shown.insert(QStringLiteral("mpris"));
 	if (shown.isEmpty())
-		for (ITuneListener *listener : AHost.pluginsOf<ITuneListener>())
-			shown.insert(listenerName(listener->instance()));
+		for (ITuneListener *listener : ATune.watch->listeners())
+			shown.insert(TuneWatch::nameOf(listener));
 	QStringList running;
 	for (const QString &name : qAsConst(shown))
-		if (findListener(AHost, name))
+		if (ATune.watch->listener(name))
 			running.append(name);
 		else
 			commandLineMessage(command, hostText(QT_TRANSLATE_NOOP("seltra-host", "no tune listener \"%1\" is loaded")).arg(name));
@@ -427,11 +338,12 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 	ITuneInfoRequester *requester = infoRequester(AHost);
 	if (info && requester)
 	{
-		ATune.autoWatcher = new TuneInfoWatcher(requester->instance(), &ATune);
-		ATune.autoWatcher->setOnAnswer([&AHost, &ATune](const TuneInfoWatcher::Answer &AAnswer) {
-			if (!ATune.closing)
-				AHost.event(infoLine(AAnswer.artist, AAnswer.album, AAnswer.track, AAnswer.info));
-		});
+		ATune.autoInfoClient = new TuneInfoClient(requester, &ATune);
+		QObject::connect(ATune.autoInfoClient, &TuneInfoClient::answered, &ATune,
+			[&AHost, &ATune](const TuneInfoClient::Tune &AAnswered, const QHash<QString, QString> &AInfo) {
+				if (!ATune.closing)
+					AHost.event(infoLine(AAnswered.artist, AAnswered.album, AAnswered.track, AInfo));
+			});
 	}
 
 	// Ctrl-C and a termination request end the command like its time
@@ -448,10 +360,7 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 		::sigaction(SIGINT, &action, &oldInt);
 		::sigaction(SIGTERM, &action, &oldTerm);
 	}
-	QTimer poll;
-	QObject::connect(&poll, &QTimer::timeout, &AHost, [&AHost, shown]() { pollListeners(AHost, shown); });
-	poll.start(PollInterval);
-	pollListeners(AHost, shown);
+	ATune.watch->startPolling(PollInterval, shown);
 	// A timer's interval ends at about 24 days: a longer run waits in steps
 	// of a day at most, towards one deadline.
 	const QDeadlineTimer deadline(seconds * 1000);
@@ -467,7 +376,7 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 	if (seconds > 0)
 		nextStep();
 	loop.exec();
-	poll.stop();
+	ATune.watch->stopPolling();
 
 	if (notifier)
 	{
@@ -478,7 +387,7 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 		::close(SignalPipe[1]);
 		SignalPipe[0] = SignalPipe[1] = -1;
 	}
-	delete ATune.autoWatcher;
+	delete ATune.autoInfoClient;
 	ATune.shown.clear();
 	ATune.autoInfo = false;
 	return 0;
@@ -488,17 +397,17 @@ int tuneCli(Host &AHost, TuneState &ATune, const QStringList &AArgs)
 
 // A tune read from the sample file shipped with the host, and what the
 // requester makes of a recorded answer about it.
-void demoTune(Host &AHost, QTextStream &AOut)
+void demoTune(Host &AHost, TuneState &ATune, QTextStream &AOut)
 {
 	AOut << hostText(QT_TRANSLATE_NOOP("seltra-host",
 		"User tune: listeners, a tune read from a sample file and its tune information from a recorded answer")) << "\n\n";
-	for (ITuneListener *listener : AHost.pluginsOf<ITuneListener>())
+	for (ITuneListener *listener : ATune.watch->listeners())
 		AOut << "  " << (listener->isPollingType() ? hostText(QT_TRANSLATE_NOOP("seltra-host", "listener %1: polled by the host"))
 		                                           : hostText(QT_TRANSLATE_NOOP("seltra-host", "listener %1: signals changes itself")))
-		                    .arg(listenerName(listener->instance())) << "\n";
+		                    .arg(TuneWatch::nameOf(listener)) << "\n";
 
 	TuneData tune;
-	ITuneListener *fileListener = findListener(AHost, QStringLiteral("file"));
+	ITuneListener *fileListener = ATune.watch->listener(QStringLiteral("file"));
 	QTemporaryDir dir;
 	const QString sampleName = QStringLiteral("tune.txt");
 	const QString sample = dir.path() + QLatin1Char('/') + sampleName;
@@ -507,7 +416,7 @@ void demoTune(Host &AHost, QTextStream &AOut)
 		// The sample is read for this run only; the stored options stay.
 		Options::setRunValue(QLatin1String(OptionFileName), sample);
 		Options::setRunValue(QLatin1String(OptionFileFormat), QStringLiteral("0"));
-		pollListener(fileListener);
+		TuneWatch::poll(fileListener);
 		tune = fileListener->currentTune();
 		const QString length = QStringLiteral("%1:%2").arg(tune.length / 60).arg(tune.length % 60, 2, 10, QLatin1Char('0'));
 		const QPair<QString, QString> Fields[] = {
@@ -533,16 +442,14 @@ void demoTune(Host &AHost, QTextStream &AOut)
 		const QString answerName = QStringLiteral("lastfm-track.xml");
 		AOut << "\n" << hostText(QT_TRANSLATE_NOOP("seltra-host", "%1, about this track (answered from %2):"))
 		                     .arg(requester->serviceName(), answerName) << "\n";
-		TuneInfoWatcher watcher(requester->instance());
+		TuneInfoClient client(requester);
 		const Output out = [&AOut](const JsonLine &ALine) { AOut << "  " << QString::fromUtf8(ALine.toJson()) << "\n"; };
 		ReplyAnswer answer = ReplyAnswer::file(QStringLiteral(":/seltra/tune/") + answerName);
+		const TuneInfoClient::Tune asked{ tune.artist, tune.source, tune.title };
 		QString failure;
-		if (answer.load(&failure) && requestInfo(AHost, requester, tune.artist, tune.source, tune.title, out, answer)
-		    && AHost.waitFor([&watcher]() { return !watcher.answers().isEmpty(); }, InfoWait))
-		{
-			const TuneInfoWatcher::Answer answer = watcher.answers().first();
-			out(infoLine(answer.artist, answer.album, answer.track, answer.info));
-		}
+		QHash<QString, QString> info;
+		if (answer.load(&failure) && requestInfo(AHost, client, asked, out, answer) && client.waitForAnswer(asked, InfoWait, &info))
+			out(infoLine(asked.artist, asked.album, asked.track, info));
 	}
 	AOut << "\n";
 }
@@ -562,9 +469,11 @@ void registerTuneFeature(Host &AHost, CommandRegistry &ARegistry)
 	ARegistry.addScript(QStringLiteral("tune-check"), CommandHelp{ QStringLiteral(R"({"cmd":"tune-check"})"),
 		QT_TRANSLATE_NOOP("seltra-host",
 			"Asks the listeners; their signals answer: "
-			"{\"event\":\"playing\",\"listener\",\"tune\":{...}}, {\"event\":\"stopped\",\"listener\"}.") }, tuneCheckScript);
+			"{\"event\":\"playing\",\"listener\",\"tune\":{...}}, {\"event\":\"stopped\",\"listener\"}.") },
+		[tune](Host &ACalled, const QJsonObject &) { tuneCheckScript(ACalled, *tune); });
 	ARegistry.addScript(QStringLiteral("current-tune"), CommandHelp{ QStringLiteral(R"({"cmd":"current-tune","listener"})"),
-		QT_TRANSLATE_NOOP("seltra-host", "Answers {\"event\":\"tune\",\"listener\",\"tune\":{...}}.") }, currentTuneScript);
+		QT_TRANSLATE_NOOP("seltra-host", "Answers {\"event\":\"tune\",\"listener\",\"tune\":{...}}.") },
+		[tune](Host &ACalled, const QJsonObject &ACommand) { currentTuneScript(ACalled, *tune, ACommand); });
 	ARegistry.addScript(QStringLiteral("tune-info"), CommandHelp{ QStringLiteral(R"({"cmd":"tune-info","artist","album","track","reply":FILE|null})"),
 		QT_TRANSLATE_NOOP("seltra-host",
 			"Answers {\"event\":\"request\",\"url\"} or {\"event\":\"result\",\"value\":false}, then "
@@ -579,7 +488,6 @@ void registerTuneFeature(Host &AHost, CommandRegistry &ARegistry)
 			"session bus are told on standard error.") }, [tune](Host &ACalled, const QStringList &AArgs) {
 		return tuneCli(ACalled, *tune, AArgs);
 	});
-	ARegistry.addDemo(40, demoTune);
+	ARegistry.addDemo(40, [tune](Host &ACalled, QTextStream &AOut) { demoTune(ACalled, *tune, AOut); });
 }
 
-#include "tunefeature.moc"

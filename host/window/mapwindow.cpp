@@ -16,6 +16,8 @@
 #include <httprequester.h>
 #include <iconstorage.h>
 #include <imapsearchprovider.h>
+#include <ituneinforequester.h>
+#include <itunelistener.h>
 #include <imapsource.h>
 #include <options.h>
 #include <replaynetworkaccessmanager.h>
@@ -26,7 +28,10 @@
 #include "scalebar.h"
 #include "sharelocation.h"
 #include "searchpanel.h"
+#include "pluginmanager.h"
 #include "services/searchsession.h"
+#include "services/tuneinfoclient.h"
+#include "services/tunewatch.h"
 #include "tilediskcache.h"
 #include "tileloader.h"
 #include "windowkit.h"
@@ -163,7 +168,14 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 
 	// Panels.
 	new OptionsAction(*this);
-	addPanel(QStringLiteral("dckNowPlaying"), tr("Now playing"), new NowPlayingPanel(*this), Qt::RightDockWidgetArea);
+	TuneWatch *tuneWatch = new TuneWatch(FHost.pluginsOf<ITuneListener>(), this);
+	for (const PluginEntry &entry : FHost.pluginManager()->plugins())
+		if (ITuneListener *listener = qobject_cast<ITuneListener *>(entry.root))
+			tuneWatch->setTitle(listener, entry.info.name);
+	const QList<ITuneInfoRequester *> requesters = FHost.pluginsOf<ITuneInfoRequester>();
+	addPanel(QStringLiteral("dckNowPlaying"), tr("Now playing"),
+	         new NowPlayingPanel(tuneWatch, new TuneInfoClient(requesters.value(0), this), FHost.network()),
+	         Qt::RightDockWidgetArea);
 	new ShareLocation(*this);
 	addPanel(QStringLiteral("dckSearch"), tr("Search"),
 	         new SearchPanel(FHost.pluginsOf<IMapSearchProvider>(), new SearchSession(FHost.httpRequester(), this), FView),

@@ -13,10 +13,7 @@
 #include <httprequester.h>
 #include <ituneinforequester.h>
 #include <options.h>
-#include <replaynetworkaccessmanager.h>
-#include "host.h"
-#include "mapwindow.h"
-#include "pluginmanager.h"
+#include "services/tunewatch.h"
 
 #define OPV_WINDOW_TUNE_INFO "window.tune.info"
 
@@ -69,22 +66,15 @@ void NowPlayingPanel::registerOptions()
 	Options::setDefaultValue(QStringLiteral(OPV_WINDOW_TUNE_INFO), false);
 }
 
-NowPlayingPanel::NowPlayingPanel(MapWindow &AWindow, QWidget *AParent) : QWidget(AParent), FWindow(AWindow)
+NowPlayingPanel::NowPlayingPanel(TuneWatch *AWatch, TuneInfoClient *AInfo, QNetworkAccessManager *ANetwork, QWidget *AParent)
+	: QWidget(AParent), FWatch(AWatch), FInfo(AInfo), FNetwork(ANetwork)
 {
 	registerOptions();
 	setObjectName(QStringLiteral("wdtNowPlaying"));
-	Host &host = FWindow.host();
 	QVBoxLayout *layout = new QVBoxLayout(this);
 
-	QHash<QObject *, QString> names;
-	for (const PluginEntry &entry : host.pluginManager()->plugins())
-		names.insert(entry.root, entry.info.name);
-	const QList<ITuneListener *> listeners = host.pluginsOf<ITuneListener>();
-	for (ITuneListener *listener : listeners)
-	{
-		const QString name = names.value(listener->instance());
-		addRow(listener, name.isEmpty() ? QString::fromLatin1(listener->instance()->metaObject()->className()) : name);
-	}
+	for (ITuneListener *listener : FWatch->listeners())
+		addRow(listener);
 	for (Row &row : FRows)
 		layout->addWidget(row.box);
 	if (FRows.isEmpty())
@@ -93,6 +83,9 @@ NowPlayingPanel::NowPlayingPanel(MapWindow &AWindow, QWidget *AParent) : QWidget
 		none->setText(tr("No tune listener is loaded."));
 		layout->addWidget(none);
 	}
+	connect(FWatch, &TuneWatch::playing, this, &NowPlayingPanel::onListenerPlaying);
+	connect(FWatch, &TuneWatch::stopped, this, &NowPlayingPanel::onListenerStopped);
+	connect(FWatch, &TuneWatch::pollFailed, this, &NowPlayingPanel::onPollFailed);
 
 	FInfoCheck = new QCheckBox(tr("Show track information"), this);
 	FInfoCheck->setObjectName(QStringLiteral("chkTrackInfo"));
@@ -116,21 +109,11 @@ NowPlayingPanel::NowPlayingPanel(MapWindow &AWindow, QWidget *AParent) : QWidget
 	layout->addWidget(FInfoBox);
 	layout->addStretch(1);
 
-	const QList<ITuneInfoRequester *> requesters = host.pluginsOf<ITuneInfoRequester>();
-	FRequester = requesters.value(0);
-	if (FRequester)
-	{
-		// A signal of ITuneInfoRequester, which is no QObject.
-		connect(FRequester->instance(), SIGNAL(tuneInfoReceived(QString,QString,QString,QHash<QString,QString>)),
-		        this, SLOT(onTuneInfoReceived(QString,QString,QString,QHash<QString,QString>)));
-	}
+	connect(FInfo, &TuneInfoClient::answered, this, &NowPlayingPanel::onAnswered);
 
 	FInfoCheck->setChecked(Options::node(QStringLiteral(OPV_WINDOW_TUNE_INFO)).value().toBool());
 	connect(FInfoCheck, &QCheckBox::toggled, this, &NowPlayingPanel::onInfoToggled);
 	connect(Options::instance(), &Options::optionsChanged, this, &NowPlayingPanel::onOptionsChanged);
-
-	FPollTimer.setInterval(PollInterval);
-	connect(&FPollTimer, &QTimer::timeout, this, &NowPlayingPanel::pollListeners);
 
 	// Tunes that were playing before the panel came count as started in the
 	// listeners' order.
@@ -145,12 +128,12 @@ NowPlayingPanel::~NowPlayingPanel()
 	abortImage();
 }
 
-void NowPlayingPanel::addRow(ITuneListener *AListener, const QString &AName)
+void NowPlayingPanel::addRow(ITuneListener *AListener)
 {
 	Row row;
 	row.listener = AListener;
 	QObject *root = AListener->instance();
-	row.box = new QGroupBox(AName, this);
+	row.box = new QGroupBox(FWatch->title(AListener), this);
 	row.box->setObjectName(QStringLiteral("gpb") + QString::fromLatin1(root->metaObject()->className()));
 	QVBoxLayout *boxLayout = new QVBoxLayout(row.box);
 	row.state = plainLabel(QStringLiteral("lblState"), row.box);
@@ -172,10 +155,6 @@ void NowPlayingPanel::addRow(ITuneListener *AListener, const QString &AName)
 	boxLayout->addWidget(row.details);
 	FRows.append(row);
 	showTune(FRows.last(), AListener->currentTune());
-
-	// Signals of ITuneListener, which is no QObject: connected by name.
-	connect(root, SIGNAL(playing(TuneData)), this, SLOT(onListenerPlaying(TuneData)));
-	connect(root, SIGNAL(stopped()), this, SLOT(onListenerStopped()));
 }
 
 void NowPlayingPanel::showTune(Row &ARow, const TuneData &ATune)
@@ -191,17 +170,17 @@ void NowPlayingPanel::showTune(Row &ARow, const TuneData &ATune)
 	ARow.details->setVisible(ARow.playing);
 }
 
-NowPlayingPanel::Row *NowPlayingPanel::rowOfSender()
+NowPlayingPanel::Row *NowPlayingPanel::rowOf(ITuneListener *AListener)
 {
 	for (Row &row : FRows)
-		if (row.listener->instance() == sender())
+		if (row.listener == AListener)
 			return &row;
 	return nullptr;
 }
 
-void NowPlayingPanel::onListenerPlaying(const TuneData &ATuneData)
+void NowPlayingPanel::onListenerPlaying(ITuneListener *AListener, const TuneData &ATuneData)
 {
-	if (Row *row = rowOfSender())
+	if (Row *row = rowOf(AListener))
 	{
 		const bool started = !row->playing || row->tune != ATuneData;
 		showTune(*row, ATuneData);
@@ -211,42 +190,32 @@ void NowPlayingPanel::onListenerPlaying(const TuneData &ATuneData)
 	}
 }
 
-void NowPlayingPanel::onListenerStopped()
+void NowPlayingPanel::onListenerStopped(ITuneListener *AListener)
 {
-	if (Row *row = rowOfSender())
+	if (Row *row = rowOf(AListener))
 	{
 		showTune(*row, TuneData());
 		updateInfo();
 	}
 }
 
-// The poll slot is not part of the listener interface; the host's listeners
-// name it check().
-void NowPlayingPanel::pollListeners()
+void NowPlayingPanel::onPollFailed(ITuneListener *AListener)
 {
-	for (Row &row : FRows)
-	{
-		if (!row.listener->isPollingType())
-			continue;
-		if (!QMetaObject::invokeMethod(row.listener->instance(), "check", Qt::DirectConnection))
-			row.state->setText(tr("This listener cannot be polled."));
-	}
+	if (Row *row = rowOf(AListener))
+		row->state->setText(tr("This listener cannot be polled."));
 }
 
 void NowPlayingPanel::showEvent(QShowEvent *AEvent)
 {
 	QWidget::showEvent(AEvent);
-	if (!FPollTimer.isActive())
-	{
-		FPollTimer.start();
-		pollListeners();
-	}
+	if (!FWatch->isPolling())
+		FWatch->startPolling(PollInterval);
 }
 
 void NowPlayingPanel::hideEvent(QHideEvent *AEvent)
 {
 	QWidget::hideEvent(AEvent);
-	FPollTimer.stop();
+	FWatch->stopPolling();
 }
 
 void NowPlayingPanel::onOptionsChanged(const OptionsNode &ANode)
@@ -265,7 +234,7 @@ void NowPlayingPanel::onInfoToggled(bool AChecked)
 
 QString NowPlayingPanel::serviceName() const
 {
-	return FRequester ? FRequester->serviceName() : QString();
+	return FInfo->requester() ? FInfo->requester()->serviceName() : QString();
 }
 
 const QHash<QString, QString> *NowPlayingPanel::knownAnswer(const TuneKey &AKey) const
@@ -300,28 +269,20 @@ void NowPlayingPanel::updateInfo()
 		return;
 	if (!wanted.playing)
 		return setNote(tr("Nothing is playing."));
-	if (!FRequester)
+	if (!FInfo->requester())
 		return setNote(tr("No track information service is loaded."));
 	if (wanted.key.artist.isEmpty())
 		return setNote(tr("The tune names no artist to look up."));
 	if (const QHash<QString, QString> *known = knownAnswer(wanted.key))
 		return showAnswer(*known);
-	if (!FAsked.contains(wanted.key))
-	{
-		if (!FRequester->requestTuneInfo(FWindow.host().network(), wanted.key.artist, wanted.key.album, wanted.key.track))
-			return setNote(tr("%1 could not be asked about this tune.").arg(serviceName()));
-		FAsked.append(wanted.key);
-	}
+	if (!FInfo->isAsked(wanted.key) && !FInfo->request(FNetwork, wanted.key))
+		return setNote(tr("%1 could not be asked about this tune.").arg(serviceName()));
 	setNote(tr("Asking %1…").arg(serviceName()));
 }
 
-void NowPlayingPanel::onTuneInfoReceived(const QString &AArtist, const QString &AAlbum, const QString &ATrack,
-                                         const QHash<QString, QString> &ATuneInfo)
+void NowPlayingPanel::onAnswered(const TuneKey &AKey, const QHash<QString, QString> &ATuneInfo)
 {
-	const TuneKey key{ AArtist, AAlbum, ATrack };
-	// Answers to other askers of the same requester are theirs.
-	if (!FAsked.removeOne(key))
-		return;
+	const TuneKey key = AKey;
 	FAnswers.append(qMakePair(key, ATuneInfo));
 	while (FAnswers.size() > MaxAnswers)
 		FAnswers.removeFirst();
@@ -363,7 +324,7 @@ void NowPlayingPanel::fetchImage(const QUrl &AUrl)
 	request.setHeader(QNetworkRequest::UserAgentHeader, HttpRequester::userAgent());
 	request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
 	request.setTransferTimeout(ImageTransferTimeout);
-	QNetworkReply *reply = FWindow.host().network()->get(request);
+	QNetworkReply *reply = FNetwork->get(request);
 	FImageReply = reply;
 	connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 AReceived, qint64 ATotal) {
 		if (reply == FImageReply && (AReceived > MaxImageBytes || ATotal > MaxImageBytes))

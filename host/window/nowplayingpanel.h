@@ -6,13 +6,14 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 #include <itunelistener.h>
+#include "services/tuneinfoclient.h"
 
-class ITuneInfoRequester;
-class MapWindow;
 class OptionsNode;
+class QNetworkAccessManager;
+class TuneInfoClient;
+class TuneWatch;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -22,12 +23,12 @@ class QNetworkReply;
 // request what the tune information service knows about the tune that
 // started last: its image and a link to its page. The polling listeners are
 // polled while the panel is shown, as often as the host's tune feature
-// polls them.
+// polls them. The image is fetched through the network access manager.
 class NowPlayingPanel : public QWidget
 {
 	Q_OBJECT
 public:
-	explicit NowPlayingPanel(MapWindow &AWindow, QWidget *AParent = nullptr);
+	NowPlayingPanel(TuneWatch *AWatch, TuneInfoClient *AInfo, QNetworkAccessManager *ANetwork, QWidget *AParent = nullptr);
 	~NowPlayingPanel() override;
 
 	// The options the panel keeps.
@@ -35,13 +36,6 @@ public:
 protected:
 	void showEvent(QShowEvent *AEvent) override;
 	void hideEvent(QHideEvent *AEvent) override;
-private slots:
-	// Signals of ITuneListener and ITuneInfoRequester, which are no QObjects:
-	// connected by name.
-	void onListenerPlaying(const TuneData &ATuneData);
-	void onListenerStopped();
-	void onTuneInfoReceived(const QString &AArtist, const QString &AAlbum, const QString &ATrack,
-	                        const QHash<QString, QString> &ATuneInfo);
 private:
 	struct Row
 	{
@@ -58,15 +52,7 @@ private:
 		bool playing = false;
 		quint64 startedAt = 0;   // order of the latest start among the rows
 	};
-	// A lookup as the requester repeats it in its answer.
-	struct TuneKey
-	{
-		QString artist, album, track;
-		bool operator==(const TuneKey &AOther) const
-		{
-			return artist == AOther.artist && album == AOther.album && track == AOther.track;
-		}
-	};
+	using TuneKey = TuneInfoClient::Tune;
 
 	// What the track information shows.
 	struct InfoSubject
@@ -80,10 +66,13 @@ private:
 		}
 	};
 
-	Row *rowOfSender();
-	void addRow(ITuneListener *AListener, const QString &AName);
+	Row *rowOf(ITuneListener *AListener);
+	void addRow(ITuneListener *AListener);
 	void showTune(Row &ARow, const TuneData &ATune);
-	void pollListeners();
+	void onListenerPlaying(ITuneListener *AListener, const TuneData &ATuneData);
+	void onListenerStopped(ITuneListener *AListener);
+	void onPollFailed(ITuneListener *AListener);
+	void onAnswered(const TuneKey &AKey, const QHash<QString, QString> &ATuneInfo);
 	void onOptionsChanged(const OptionsNode &ANode);
 	void onInfoToggled(bool AChecked);
 	// Follows the tune that started last among those still playing.
@@ -97,18 +86,17 @@ private:
 	QString serviceName() const;
 	const QHash<QString, QString> *knownAnswer(const TuneKey &AKey) const;
 
-	MapWindow &FWindow;
-	ITuneInfoRequester *FRequester = nullptr;
+	TuneWatch *FWatch;
+	TuneInfoClient *FInfo;
+	QNetworkAccessManager *FNetwork;
 	QList<Row> FRows;
 	quint64 FStarts = 0;
-	QTimer FPollTimer;
 	QCheckBox *FInfoCheck;
 	QWidget *FInfoBox;
 	QLabel *FImageLabel;
 	QLabel *FLinkLabel;
 	QLabel *FNoteLabel;
 	InfoSubject FShown;
-	QList<TuneKey> FAsked;
 	QList<QPair<TuneKey, QHash<QString, QString>>> FAnswers;
 	QPointer<QNetworkReply> FImageReply;
 };
