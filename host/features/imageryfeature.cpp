@@ -9,6 +9,7 @@
 #include "features.h"
 #include "host.h"
 #include "replyanswer.h"
+#include "services/imageryclient.h"
 
 namespace {
 
@@ -16,11 +17,9 @@ namespace {
 // own time-out.
 const int AnswerMargin = 2000;
 
-// Turns the providers' answers into events and counts them, so that a
-// command can wait for the answer to its request.
+// Turns the answers to the commands' requests into events.
 class ImageryFeature : public QObject
 {
-	Q_OBJECT
 public:
 	explicit ImageryFeature(Host &AHost) : QObject(&AHost), FHost(AHost) {}
 	void start();
@@ -29,21 +28,16 @@ public:
 	void placeImage(const QJsonObject &ACommand);
 	void streetView(const QJsonObject &ACommand);
 	void demo(QTextStream &AOut);
-private slots:
-	void onAboutPlaceReceived(const QByteArray &AResult, const QString &AId, bool AMore) { placeAnswer("aboutPlaceReceived", AResult, AId, AMore); }
-	void onPhotoPlaceReceived(const QByteArray &AResult, const QString &AId, bool AMore) { placeAnswer("photoPlaceReceived", AResult, AId, AMore); }
-	void onImageReceived(const QByteArray &AResult, const QString &AId, bool AMore) { placeAnswer("imageReceived", AResult, AId, AMore); }
-	void onStreetImage(const QByteArray &AResult, const QUrl &AUrl);
 private:
+	void onStreetImage(const QByteArray &AResult, const QUrl &AUrl);
 	void placeAnswer(const char *AEvent, const QByteArray &AResult, const QString &AId, bool AMore);
 	void runRequest(ReplyAnswer &AAnswer, const std::function<bool()> &AStart);
 	IPlaceViewProvider *placeProvider();
 	IStreetViewProvider *streetProvider();
 	bool commandSize(const QJsonObject &ACommand, QSize &ASize);
 	Host &FHost;
-	int FAnswers = 0;
+	ImageryClient *FClient = nullptr;
 	bool FQuiet = false;
-	bool FStarted = false;
 };
 
 int commandAngle(qint64 AValue)
@@ -53,27 +47,27 @@ int commandAngle(qint64 AValue)
 
 void ImageryFeature::start()
 {
-	// The providers' signals are declared by their interfaces, which are
-	// no QObjects, so they are connected by name.
-	for (IPlaceViewProvider *provider : FHost.pluginsOf<IPlaceViewProvider>())
-	{
+	const QList<IPlaceViewProvider *> places = FHost.pluginsOf<IPlaceViewProvider>();
+	const QList<IStreetViewProvider *> streets = FHost.pluginsOf<IStreetViewProvider>();
+	for (IPlaceViewProvider *provider : places)
 		provider->setHttpRequester(FHost.httpRequester());
-		QObject *object = provider->instance();
-		connect(object, SIGNAL(aboutPlaceReceived(QByteArray,QString,bool)), SLOT(onAboutPlaceReceived(QByteArray,QString,bool)));
-		connect(object, SIGNAL(photoPlaceReceived(QByteArray,QString,bool)), SLOT(onPhotoPlaceReceived(QByteArray,QString,bool)));
-		connect(object, SIGNAL(imageReceived(QByteArray,QString,bool)), SLOT(onImageReceived(QByteArray,QString,bool)));
-	}
-	for (IStreetViewProvider *provider : FHost.pluginsOf<IStreetViewProvider>())
-	{
+	for (IStreetViewProvider *provider : streets)
 		provider->setHttpRequester(FHost.httpRequester());
-		connect(provider->instance(), SIGNAL(imageReceived(QByteArray,QUrl)), SLOT(onStreetImage(QByteArray,QUrl)));
-	}
-	FStarted = true;
+	FClient = new ImageryClient(places.value(0), streets.value(0), this);
+	connect(FClient, &ImageryClient::aboutPlaceReceived, this, [this](const QByteArray &AResult, const QString &AId, bool AMore) {
+		placeAnswer("aboutPlaceReceived", AResult, AId, AMore);
+	});
+	connect(FClient, &ImageryClient::photoPlaceReceived, this, [this](const QByteArray &AResult, const QString &AId, bool AMore) {
+		placeAnswer("photoPlaceReceived", AResult, AId, AMore);
+	});
+	connect(FClient, &ImageryClient::imageReceived, this, [this](const QByteArray &AResult, const QString &AId, bool AMore) {
+		placeAnswer("imageReceived", AResult, AId, AMore);
+	});
+	connect(FClient, &ImageryClient::streetImageReceived, this, &ImageryFeature::onStreetImage);
 }
 
 void ImageryFeature::onStreetImage(const QByteArray &AResult, const QUrl &AUrl)
 {
-	++FAnswers;
 	if (!FQuiet)
 		FHost.event(eventLine(QStringLiteral("streetImage")).add(QStringLiteral("bytes"), AResult.size())
 		                                                    .add(QStringLiteral("url"), QString::fromLatin1(AUrl.toEncoded())));
@@ -81,7 +75,6 @@ void ImageryFeature::onStreetImage(const QByteArray &AResult, const QUrl &AUrl)
 
 void ImageryFeature::placeAnswer(const char *AEvent, const QByteArray &AResult, const QString &AId, bool AMore)
 {
-	++FAnswers;
 	if (!FQuiet)
 		FHost.event(eventLine(QLatin1String(AEvent)).addString(QStringLiteral("id"), AId)
 		                                            .add(QStringLiteral("bytes"), AResult.size())
@@ -92,7 +85,7 @@ void ImageryFeature::placeAnswer(const char *AEvent, const QByteArray &AResult, 
 // request event shows exactly what reached the network.
 void ImageryFeature::runRequest(ReplyAnswer &AAnswer, const std::function<bool()> &AStart)
 {
-	if (!FStarted)
+	if (!FClient)
 		return FHost.error(QStringLiteral("the imagery feature is not started"));
 	QString failure;
 	if (!AAnswer.load(&failure))
@@ -101,12 +94,11 @@ void ImageryFeature::runRequest(ReplyAnswer &AAnswer, const std::function<bool()
 	const QMetaObject::Connection connection = AAnswer.answerNextRequest(FHost, [&host](const QUrl &AUrl) {
 		host.event(eventLine(QStringLiteral("request")).add(QStringLiteral("url"), QString::fromLatin1(AUrl.toEncoded())));
 	});
-	const int before = FAnswers;
 	const bool started = AStart();
 	QObject::disconnect(connection);
 	if (!started)
 		return FHost.event(eventLine(QStringLiteral("result")).add(QStringLiteral("value"), false));
-	if (!FHost.waitFor([this, before]() { return FAnswers > before; }, FHost.httpRequester()->timeout() + AnswerMargin))
+	if (!FClient->waitForAnswers(FHost.httpRequester()->timeout() + AnswerMargin))
 		FHost.error(QStringLiteral("no answer to the request"));
 }
 
@@ -121,18 +113,18 @@ bool ImageryFeature::commandSize(const QJsonObject &ACommand, QSize &ASize)
 
 IPlaceViewProvider *ImageryFeature::placeProvider()
 {
-	const QList<IPlaceViewProvider *> providers = FHost.pluginsOf<IPlaceViewProvider>();
-	if (providers.isEmpty())
+	IPlaceViewProvider *provider = FClient ? FClient->placeProvider() : FHost.pluginsOf<IPlaceViewProvider>().value(0);
+	if (!provider)
 		FHost.error(QStringLiteral("no place view provider"));
-	return providers.value(0);
+	return provider;
 }
 
 IStreetViewProvider *ImageryFeature::streetProvider()
 {
-	const QList<IStreetViewProvider *> providers = FHost.pluginsOf<IStreetViewProvider>();
-	if (providers.isEmpty())
+	IStreetViewProvider *provider = FClient ? FClient->streetProvider() : FHost.pluginsOf<IStreetViewProvider>().value(0);
+	if (!provider)
 		FHost.error(QStringLiteral("no street view provider"));
-	return providers.value(0);
+	return provider;
 }
 
 void ImageryFeature::placeAbout(const QJsonObject &ACommand)
@@ -151,9 +143,9 @@ void ImageryFeature::placeAbout(const QJsonObject &ACommand)
 	    || !commandOptionalString(FHost, ACommand, QStringLiteral("language"), language)
 	    || !commandOptionalString(FHost, ACommand, QStringLiteral("id"), id) || !ReplyAnswer::fromCommand(FHost, ACommand, answer))
 		return;
-	if (IPlaceViewProvider *provider = placeProvider())
+	if (placeProvider())
 		runRequest(answer, [=]() {
-			return provider->getAboutPlace(lat, lon, long(radius), types, rankBy, keyword, kind, pageToken, language, id);
+			return FClient->requestAboutPlace(lat, lon, long(radius), types, rankBy, keyword, kind, pageToken, language, id);
 		});
 }
 
@@ -165,8 +157,8 @@ void ImageryFeature::placePhoto(const QJsonObject &ACommand)
 	if (!commandSize(ACommand, size) || !commandOptionalString(FHost, ACommand, QStringLiteral("reference"), reference)
 	    || !commandOptionalString(FHost, ACommand, QStringLiteral("id"), id) || !ReplyAnswer::fromCommand(FHost, ACommand, answer))
 		return;
-	if (IPlaceViewProvider *provider = placeProvider())
-		runRequest(answer, [=]() { return provider->getPhotoPlace(size, reference, id); });
+	if (placeProvider())
+		runRequest(answer, [=]() { return FClient->requestPhotoPlace(size, reference, id); });
 }
 
 void ImageryFeature::placeImage(const QJsonObject &ACommand)
@@ -176,8 +168,8 @@ void ImageryFeature::placeImage(const QJsonObject &ACommand)
 	if (!commandString(FHost, ACommand, QStringLiteral("url"), url) || !commandOptionalString(FHost, ACommand, QStringLiteral("id"), id)
 	    || !ReplyAnswer::fromCommand(FHost, ACommand, answer))
 		return;
-	if (IPlaceViewProvider *provider = placeProvider())
-		runRequest(answer, [=]() { return provider->getImage(url, id); });
+	if (placeProvider())
+		runRequest(answer, [=]() { return FClient->requestImage(url, id); });
 }
 
 void ImageryFeature::streetView(const QJsonObject &ACommand)
@@ -192,9 +184,9 @@ void ImageryFeature::streetView(const QJsonObject &ACommand)
 	    || !commandInt(FHost, ACommand, QStringLiteral("fov"), fov)
 	    || !commandInt(FHost, ACommand, QStringLiteral("pitch"), pitch) || !ReplyAnswer::fromCommand(FHost, ACommand, answer))
 		return;
-	if (IStreetViewProvider *provider = streetProvider())
+	if (streetProvider())
 		runRequest(answer, [=]() {
-			return provider->getStreetView(size, lat, lon, commandAngle(heading), commandAngle(fov), commandAngle(pitch));
+			return FClient->requestStreetView(size, lat, lon, commandAngle(heading), commandAngle(fov), commandAngle(pitch));
 		});
 }
 
@@ -207,7 +199,6 @@ void ImageryFeature::demo(QTextStream &AOut)
 		QUrl sent;
 		const QMetaObject::Connection connection = ReplyAnswer::recorded(QByteArrayLiteral("<answer/>"))
 			.answerNextRequest(FHost, [&sent](const QUrl &AUrl) { sent = AUrl; });
-		const int before = FAnswers;
 		const bool started = AStart();
 		QObject::disconnect(connection);
 		AOut << "  " << ATitle << ": ";
@@ -217,31 +208,32 @@ void ImageryFeature::demo(QTextStream &AOut)
 			return;
 		}
 		AOut << QString::fromLatin1(sent.toEncoded()) << "\n";
-		if (FStarted)
-			FHost.waitFor([this, before]() { return FAnswers > before; }, 2000);
+		FClient->waitForAnswers(2000);
 	};
 	// The demo writes text, not events.
+	if (!FClient)
+		return;
 	FQuiet = true;
-	if (IPlaceViewProvider *places = FHost.pluginsOf<IPlaceViewProvider>().value(0))
+	if (IPlaceViewProvider *places = FClient->placeProvider())
 	{
 		AOut << QCoreApplication::translate("seltra-host", "%1 places").arg(places->sourceName()) << "\n";
 		const QString keyword = QStringLiteral("coffee & tea #1");
 		request(QCoreApplication::translate("seltra-host", "places around Red Square, keyword \"%1\"").arg(keyword),
 		        [=]() {
-			return places->getAboutPlace(55.7539, 37.6208, 500, QStringLiteral("cafe"), QString(), keyword,
-			                             QStringLiteral("nearbysearch"), QString(), QStringLiteral("en"),
-			                             QStringLiteral("demo"));
+			return FClient->requestAboutPlace(55.7539, 37.6208, 500, QStringLiteral("cafe"), QString(), keyword,
+			                                  QStringLiteral("nearbysearch"), QString(), QStringLiteral("en"),
+			                                  QStringLiteral("demo"));
 		});
 		const QSize photoSize(400, 300);
 		request(QCoreApplication::translate("seltra-host", "photo %1 wide").arg(photoSize.width()), [=]() {
-			return places->getPhotoPlace(photoSize, QStringLiteral("CnRtAAAA-demo"), QStringLiteral("demo"));
+			return FClient->requestPhotoPlace(photoSize, QStringLiteral("CnRtAAAA-demo"), QStringLiteral("demo"));
 		});
 		const QString image = QStringLiteral("file:///etc/passwd");
 		request(QCoreApplication::translate("seltra-host", "image %1").arg(image), [=]() {
-			return places->getImage(image, QStringLiteral("demo"));
+			return FClient->requestImage(image, QStringLiteral("demo"));
 		});
 	}
-	if (IStreetViewProvider *street = FHost.pluginsOf<IStreetViewProvider>().value(0))
+	if (IStreetViewProvider *street = FClient->streetProvider())
 	{
 		AOut << QCoreApplication::translate("seltra-host", "%1 street view").arg(street->sourceName()) << "\n";
 		const QSize viewSize(640, 480);
@@ -249,7 +241,7 @@ void ImageryFeature::demo(QTextStream &AOut)
 		request(QCoreApplication::translate("seltra-host", "%1x%2 at the Eiffel Tower, heading %3, fov %4, pitch %5")
 		            .arg(viewSize.width()).arg(viewSize.height()).arg(heading).arg(fov).arg(pitch),
 		        [=]() {
-			return street->getStreetView(viewSize, 48.858844, 2.294351, heading, fov, pitch);
+			return FClient->requestStreetView(viewSize, 48.858844, 2.294351, heading, fov, pitch);
 		});
 	}
 	FQuiet = false;
@@ -280,4 +272,3 @@ void registerImageryFeature(Host &AHost, CommandRegistry &ARegistry)
 	ARegistry.addDemo(30, [feature](Host &, QTextStream &AOut) { feature->demo(AOut); });
 }
 
-#include "imageryfeature.moc"

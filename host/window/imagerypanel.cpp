@@ -13,10 +13,9 @@
 #include <iplaceviewprovider.h>
 #include <istreetviewprovider.h>
 #include <options.h>
-#include "host.h"
 #include "mapview.h"
-#include "mapwindow.h"
 #include "placesanswer.h"
+#include "services/imageryclient.h"
 #include "sharelocation.h"
 
 #define OPV_IMAGERY_HEADING "window.imagery.heading"
@@ -80,7 +79,8 @@ void ImageryPanel::registerOptions()
 	Options::setDefaultValue(QStringLiteral(OPV_IMAGERY_PITCH), 0);
 }
 
-ImageryPanel::ImageryPanel(MapWindow &AWindow, QWidget *AParent) : QWidget(AParent), FWindow(AWindow)
+ImageryPanel::ImageryPanel(ImageryClient *AClient, MapView *AView, QWidget *AParent)
+	: QWidget(AParent), FClient(AClient), FView(AView)
 {
 	registerOptions();
 	FPointLabel = new QLabel(this);
@@ -151,17 +151,12 @@ ImageryPanel::ImageryPanel(MapWindow &AWindow, QWidget *AParent) : QWidget(APare
 		connect(box, QOverload<int>::of(&QSpinBox::valueChanged), angleTimer, QOverload<>::of(&QTimer::start));
 
 	// The host has handed the providers its HTTP requester once they
-	// started; the panel only listens to their answers.
-	FStreetProvider = FWindow.host().pluginsOf<IStreetViewProvider>().value(0);
-	if (FStreetProvider)
-		connect(FStreetProvider->instance(), SIGNAL(imageReceived(QByteArray,QUrl)), this, SLOT(onStreetImage(QByteArray,QUrl)));
-	FPlaceProvider = FWindow.host().pluginsOf<IPlaceViewProvider>().value(0);
-	if (FPlaceProvider)
-	{
-		QObject *provider = FPlaceProvider->instance();
-		connect(provider, SIGNAL(aboutPlaceReceived(QByteArray,QString,bool)), this, SLOT(onAboutPlace(QByteArray,QString,bool)));
-		connect(provider, SIGNAL(photoPlaceReceived(QByteArray,QString,bool)), this, SLOT(onPhotoPlace(QByteArray,QString,bool)));
-	}
+	// started; the panel asks through the client and hears its answers.
+	FStreetProvider = FClient->streetProvider();
+	FPlaceProvider = FClient->placeProvider();
+	connect(FClient, &ImageryClient::streetImageReceived, this, &ImageryPanel::onStreetImage);
+	connect(FClient, &ImageryClient::aboutPlaceReceived, this, &ImageryPanel::onAboutPlace);
+	connect(FClient, &ImageryClient::photoPlaceReceived, this, &ImageryPanel::onPhotoPlace);
 	showPointText();
 }
 
@@ -193,7 +188,7 @@ void ImageryPanel::refresh()
 {
 	FStale = false;
 	FAsked = true;
-	FRequested = FHasPoint ? FPoint : FWindow.mapView()->centre();
+	FRequested = FHasPoint || !FView ? FPoint : FView->centre();
 	showPointText();
 	requestStreetView(FRequested);
 	requestPlaces(FRequested);
@@ -219,18 +214,14 @@ void ImageryPanel::requestStreetView(const MapProjection::LatLon &APoint)
 {
 	if (!FStreetProvider)
 		return setStreetStatus(tr("No street view provider is loaded."));
-	if (!FStreetProvider->getStreetView(pictureSize(), APoint.lat, APoint.lon, FHeadingBox->value(), FFovBox->value(), FPitchBox->value()))
+	if (!FClient->requestStreetView(pictureSize(), APoint.lat, APoint.lon, FHeadingBox->value(), FFovBox->value(), FPitchBox->value()))
 		return setStreetStatus(tr("The street view provider (%1) refused the request.").arg(FStreetProvider->sourceName()));
-	++FStreetPending;
 	setStreetStatus(tr("Asking for the street view…"));
 }
 
 void ImageryPanel::onStreetImage(const QByteArray &AResult, const QUrl &AImageUrl)
 {
 	Q_UNUSED(AImageUrl)
-	if (FStreetPending == 0)
-		return;
-	--FStreetPending;
 	FPicture->clear();
 	FStreetImage = QImage();
 	if (AResult.isNull())
@@ -250,8 +241,8 @@ void ImageryPanel::requestPlaces(const MapProjection::LatLon &APoint)
 		return setPlacesStatus(tr("No place view provider is loaded."));
 	++FSerial;
 	const QString id = QLatin1String(PlacesIdPrefix) + QString::number(FSerial);
-	if (!FPlaceProvider->getAboutPlace(APoint.lat, APoint.lon, PlacesRadius, QString(), QString(), QString(),
-	                                   QLatin1String(PlacesKind), QString(), placesLanguage(), id))
+	if (!FClient->requestAboutPlace(APoint.lat, APoint.lon, PlacesRadius, QString(), QString(), QString(),
+	                                QLatin1String(PlacesKind), QString(), placesLanguage(), id))
 		return setPlacesStatus(tr("The places service (%1) could not be asked: it has no API key or no connection set up.")
 		                       .arg(FPlaceProvider->sourceName()));
 	setPlacesStatus(tr("Asking for places nearby…"));
@@ -298,7 +289,7 @@ void ImageryPanel::showPlaces(const QByteArray &AResult)
 		if (place.photoReference.isEmpty() || photos >= MaxPhotos)
 			continue;
 		const QString id = QLatin1String(PhotoIdPrefix) + QString::number(FSerial) + QLatin1Char('-') + QString::number(row);
-		if (FPlaceProvider->getPhotoPlace(QSize(PhotoSize, PhotoSize), place.photoReference, id))
+		if (FClient->requestPhotoPlace(QSize(PhotoSize, PhotoSize), place.photoReference, id))
 			++photos;
 		else
 			item->setToolTip(tr("The photo could not be asked for."));

@@ -3,12 +3,14 @@
 #define IMAGERYPANEL_H
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 #include "mapprojection.h"
 
+class ImageryClient;
 class IPlaceViewProvider;
 class IStreetViewProvider;
-class MapWindow;
+class MapView;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -24,7 +26,9 @@ class ImageryPanel : public QWidget
 {
 	Q_OBJECT
 public:
-	explicit ImageryPanel(MapWindow &AWindow, QWidget *AParent = nullptr);
+	// The panel asks through the client; without a point of its own it
+	// shows the view's centre.
+	ImageryPanel(ImageryClient *AClient, MapView *AView, QWidget *AParent = nullptr);
 
 	// The point to show; the imagery follows when the panel is visible, or
 	// as soon as it is shown.
@@ -46,13 +50,10 @@ public:
 	static void registerOptions();
 protected:
 	void showEvent(QShowEvent *AEvent) override;
-private slots:
-	// Connected by name: the providers declare their signals on interfaces
-	// that are not QObjects.
+private:
 	void onStreetImage(const QByteArray &AResult, const QUrl &AImageUrl);
 	void onAboutPlace(const QByteArray &AResult, const QString &AId, bool AMoreResultsAvailable);
 	void onPhotoPlace(const QByteArray &AResult, const QString &AId, bool AMoreResultsAvailable);
-private:
 	void requestStreetView(const MapProjection::LatLon &APoint);
 	void requestPlaces(const MapProjection::LatLon &APoint);
 	void showPlaces(const QByteArray &AResult);
@@ -61,7 +62,8 @@ private:
 	void showPointText();
 	QSize pictureSize() const;
 
-	MapWindow &FWindow;
+	ImageryClient *FClient;
+	QPointer<MapView> FView;
 	IStreetViewProvider *FStreetProvider = nullptr;
 	IPlaceViewProvider *FPlaceProvider = nullptr;
 	QLabel *FPointLabel;
@@ -79,9 +81,6 @@ private:
 	bool FHasPoint = false;
 	bool FStale = false;
 	bool FAsked = false;
-	// Street view answers carry no id of the window's: the panel counts the
-	// requests it is waiting for and drops answers beyond them.
-	int FStreetPending = 0;
 	// The serial of the latest places request; answers of older ones and of
 	// other askers are dropped.
 	int FSerial = 0;

@@ -17,11 +17,14 @@
 #include <QToolBar>
 #include <cmath>
 #include <imaplocationselector.h>
+#include <iplaceviewprovider.h>
+#include <istreetviewprovider.h>
 #include <mercatorcoordinates.h>
 #include "host.h"
 #include "imagerypanel.h"
 #include "mapview.h"
 #include "mapwindow.h"
+#include "services/imageryclient.h"
 #include "services/locationrequester.h"
 #include "services/mapservice.h"
 #include "windowkit.h"
@@ -101,7 +104,9 @@ ShareLocation::ShareLocation(MapWindow &AWindow) : QObject(&AWindow), FWindow(AW
 	layout->setRowStretch(3, 1);
 	FWindow.addPanel(QStringLiteral("dckLocation"), tr("Location"), panel, Qt::RightDockWidgetArea);
 
-	FImagery = new ImageryPanel(FWindow);
+	FImagery = new ImageryPanel(new ImageryClient(FWindow.host().pluginsOf<IPlaceViewProvider>().value(0),
+	                                              FWindow.host().pluginsOf<IStreetViewProvider>().value(0), this),
+	                            FWindow.mapView());
 	FWindow.addPanel(QStringLiteral("dckImagery"), tr("Imagery"), FImagery, Qt::RightDockWidgetArea);
 }
 
