@@ -20,28 +20,25 @@
 #include "features.h"
 #include "host.h"
 #include "optionsmanager.h"
+#include "services/optionspagehandle.h"
 
 namespace {
 
 // Turns a page's signals into events, in the order the page emits them.
-class PageRelay : public QObject
+void relayPage(Host &AHost, QWidget *APage)
 {
-	Q_OBJECT
-public:
-	PageRelay(Host &AHost, QWidget *APage) : QObject(APage), FHost(AHost)
-	{
-		// The page's signals are declared by IOptionsWidget, which is no QObject.
-		connect(APage, SIGNAL(modified()), SLOT(onModified()));
-		connect(APage, SIGNAL(childApply()), SLOT(onChildApply()));
-		connect(APage, SIGNAL(childReset()), SLOT(onChildReset()));
-	}
-private slots:
-	void onModified() { FHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("modified"))); }
-	void onChildApply() { FHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("childApply"))); }
-	void onChildReset() { FHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("childReset"))); }
-private:
-	Host &FHost;
-};
+	OptionsPageHandle *handle = new OptionsPageHandle(APage);
+	Host *host = &AHost;
+	QObject::connect(handle, &OptionsPageHandle::modified, handle, [host]() {
+		host->event(JsonLine().add(QStringLiteral("event"), QStringLiteral("modified")));
+	});
+	QObject::connect(handle, &OptionsPageHandle::childApply, handle, [host]() {
+		host->event(JsonLine().add(QStringLiteral("event"), QStringLiteral("childApply")));
+	});
+	QObject::connect(handle, &OptionsPageHandle::childReset, handle, [host]() {
+		host->event(JsonLine().add(QStringLiteral("event"), QStringLiteral("childReset")));
+	});
+}
 
 // A click that opens a modal dialog (a file browser) would wait for a user
 // who never comes. While a click runs, the watcher reports every modal
@@ -288,7 +285,7 @@ void registerPagesFeature(Host &AHost, CommandRegistry &ARegistry)
 				delete widget;
 				continue;
 			}
-			new PageRelay(AHost, widget);
+			relayPage(AHost, widget);
 			state->pages.append(OpenPage{ it.key(), it.value(), widget });
 		}
 		if (state->pages.isEmpty())

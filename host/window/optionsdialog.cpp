@@ -18,6 +18,7 @@
 #include <ioptionsmanager.h>
 #include "host.h"
 #include "optionsmanager.h"
+#include "services/optionspagehandle.h"
 
 namespace {
 
@@ -56,11 +57,6 @@ QIcon nodeIcon(const QString &AKey)
 	QPixmap blank(16, 16);
 	blank.fill(Qt::transparent);
 	return QIcon(blank);
-}
-
-bool hasSignal(QObject *AObject, const char *ASignature)
-{
-	return AObject->metaObject()->indexOfSignal(ASignature) >= 0;
 }
 
 // The pages inside APage that are not inside another of them: what its
@@ -257,12 +253,10 @@ QWidget *OptionsDialog::makePages(const QString &ANodeId)
 // asks through childApply() and childReset() for its own inner pages.
 void OptionsDialog::watchPage(QWidget *APage)
 {
-	if (hasSignal(APage, "modified()"))
-		connect(APage, SIGNAL(modified()), this, SLOT(onPageModified()));
-	if (hasSignal(APage, "childApply()"))
-		connect(APage, SIGNAL(childApply()), this, SLOT(onPageChildApply()));
-	if (hasSignal(APage, "childReset()"))
-		connect(APage, SIGNAL(childReset()), this, SLOT(onPageChildReset()));
+	OptionsPageHandle *handle = new OptionsPageHandle(APage);
+	connect(handle, &OptionsPageHandle::modified, this, &OptionsDialog::onPageModified);
+	connect(handle, &OptionsPageHandle::childApply, this, &OptionsDialog::onPageChildApply);
+	connect(handle, &OptionsPageHandle::childReset, this, &OptionsDialog::onPageChildReset);
 	for (IOptionsWidget *inner : childPages(APage))
 		if (QWidget *widget = inner->instance())
 			watchPage(widget);
@@ -347,16 +341,14 @@ void OptionsDialog::onPageModified()
 	applyButton()->setEnabled(true);
 }
 
-void OptionsDialog::onPageChildApply()
+void OptionsDialog::onPageChildApply(QWidget *APage)
 {
-	if (QObject *page = sender())
-		for (IOptionsWidget *inner : childPages(page))
-			inner->apply();
+	for (IOptionsWidget *inner : childPages(APage))
+		inner->apply();
 }
 
-void OptionsDialog::onPageChildReset()
+void OptionsDialog::onPageChildReset(QWidget *APage)
 {
-	if (QObject *page = sender())
-		for (IOptionsWidget *inner : childPages(page))
-			inner->reset();
+	for (IOptionsWidget *inner : childPages(APage))
+		inner->reset();
 }

@@ -49,13 +49,10 @@ public:
 	// Reads the shown node's pages from the options again.
 	void resetShownNode();
 	void accept() override;
-private slots:
-	// The pages' signals are declared by IOptionsWidget, which is no
-	// QObject: these slots are connected by name.
-	void onPageModified();
-	void onPageChildApply();
-	void onPageChildReset();
 private:
+	void onPageModified();
+	void onPageChildApply(QWidget *APage);
+	void onPageChildReset(QWidget *APage);
 	struct Page
 	{
 		QPointer<QWidget> widget;
