@@ -15,13 +15,17 @@
 #include <QToolBar>
 #include <httprequester.h>
 #include <iconstorage.h>
+#include <imaplocationselector.h>
 #include <imapsearchprovider.h>
+#include <iplaceviewprovider.h>
+#include <istreetviewprovider.h>
 #include <ituneinforequester.h>
 #include <itunelistener.h>
 #include <imapsource.h>
 #include <options.h>
 #include <replaynetworkaccessmanager.h>
 #include "host.h"
+#include "imagerypanel.h"
 #include "mapview.h"
 #include "optionsaction.h"
 #include "nowplayingpanel.h"
@@ -29,6 +33,7 @@
 #include "sharelocation.h"
 #include "searchpanel.h"
 #include "pluginmanager.h"
+#include "services/imageryclient.h"
 #include "services/searchsession.h"
 #include "services/tuneinfoclient.h"
 #include "services/tunewatch.h"
@@ -167,7 +172,7 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 		statusBar()->showMessage(FNotice);
 
 	// Panels.
-	new OptionsAction(*this);
+	FToolsMenu->addAction(new OptionsAction(FHost, this));
 	TuneWatch *tuneWatch = new TuneWatch(FHost.pluginsOf<ITuneListener>(), this);
 	for (const PluginEntry &entry : FHost.pluginManager()->plugins())
 		if (ITuneListener *listener = qobject_cast<ITuneListener *>(entry.root))
@@ -176,7 +181,14 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 	addPanel(QStringLiteral("dckNowPlaying"), tr("Now playing"),
 	         new NowPlayingPanel(tuneWatch, new TuneInfoClient(requesters.value(0), this), FHost.network()),
 	         Qt::RightDockWidgetArea);
-	new ShareLocation(*this);
+	ShareLocation *share = new ShareLocation(FHost.pluginsOf<IMapLocationSelector>().value(0), FHost.mapService(), FView,
+		new ImageryClient(FHost.pluginsOf<IPlaceViewProvider>().value(0), FHost.pluginsOf<IStreetViewProvider>().value(0), this),
+		this);
+	FToolsMenu->addAction(share->action());
+	FToolBar->addAction(share->action());
+	addPanel(QStringLiteral("dckLocation"), tr("Location"), share->locationPanel(), Qt::RightDockWidgetArea);
+	addPanel(QStringLiteral("dckImagery"), tr("Imagery"), share->imageryPanel(), Qt::RightDockWidgetArea);
+	connect(share, &ShareLocation::told, statusBar(), &QStatusBar::showMessage);
 	addPanel(QStringLiteral("dckSearch"), tr("Search"),
 	         new SearchPanel(FHost.pluginsOf<IMapSearchProvider>(), new SearchSession(FHost.httpRequester(), this), FView),
 	         Qt::LeftDockWidgetArea);

@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "optionsaction.h"
 
-#include <QMenu>
-#include "mapwindow.h"
 #include "optionsdialog.h"
 #include "windowoptions.h"
 
-OptionsAction::OptionsAction(MapWindow &AWindow) : QAction(tr("&Options..."), &AWindow), FWindow(AWindow)
+OptionsAction::OptionsAction(Host &AHost, QWidget *AWindow) : QAction(tr("&Options..."), AWindow), FHost(AHost), FWindow(AWindow)
 {
 	setObjectName(QStringLiteral("actOptions"));
 	setShortcut(QKeySequence::Preferences);
 	setMenuRole(QAction::PreferencesRole);
-	WindowOptions::install(FWindow.host());
-	FWindow.toolsMenu()->addAction(this);
+	WindowOptions::install(FHost);
 	connect(this, &QAction::triggered, this, &OptionsAction::onTriggered);
 }
 
@@ -31,7 +28,7 @@ void OptionsAction::onTriggered()
 	}
 	// Closing the dialog deletes it with its pages: the next opening makes
 	// them anew from the options.
-	FDialog = new OptionsDialog(FWindow.host(), &FWindow);
+	FDialog = new OptionsDialog(FHost, FWindow);
 	FDialog->setAttribute(Qt::WA_DeleteOnClose);
 	FDialog->show();
 }

@@ -5,23 +5,24 @@
 #include <QAction>
 #include <QPointer>
 
-class MapWindow;
+class Host;
 class OptionsDialog;
 
-// "Options..." in the window's Tools menu: opens the options dialog, or
-// brings the open one forward. It also puts the window's own page into the
-// host's options.
+// "Options..." of the window: opens the options dialog of the host's
+// options, over AWindow, or brings the open one forward. It also puts the
+// window's own page into the host's options.
 class OptionsAction : public QAction
 {
 	Q_OBJECT
 public:
-	explicit OptionsAction(MapWindow &AWindow);
+	OptionsAction(Host &AHost, QWidget *AWindow);
 	// The open dialog; null while none is open.
 	OptionsDialog *dialog() const;
 private:
 	void onTriggered();
 
-	MapWindow &FWindow;
+	Host &FHost;
+	QWidget *FWindow;
 	QPointer<OptionsDialog> FDialog;
 };
 

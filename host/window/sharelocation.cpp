@@ -8,23 +8,15 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPen>
 #include <QPushButton>
 #include <QShortcut>
 #include <QtMath>
-#include <QStatusBar>
-#include <QToolBar>
 #include <cmath>
 #include <imaplocationselector.h>
-#include <iplaceviewprovider.h>
-#include <istreetviewprovider.h>
 #include <mercatorcoordinates.h>
-#include "host.h"
 #include "imagerypanel.h"
 #include "mapview.h"
-#include "mapwindow.h"
-#include "services/imageryclient.h"
 #include "services/locationrequester.h"
 #include "services/mapservice.h"
 #include "windowkit.h"
@@ -59,7 +51,9 @@ QString decimalText(double AValue, int ADecimals)
 
 }
 
-ShareLocation::ShareLocation(MapWindow &AWindow) : QObject(&AWindow), FWindow(AWindow), FView(AWindow.mapView())
+ShareLocation::ShareLocation(IMapLocationSelector *ASelector, MapService *AMapService, MapView *AView, ImageryClient *AImagery,
+                             QWidget *AWindow)
+	: QObject(AWindow), FSelector(ASelector), FMapService(AMapService), FView(AView)
 {
 	FRequester = new LocationRequester(QStringLiteral("window"), this);
 	connect(FRequester, &LocationRequester::selected, this, &ShareLocation::onSelected);
@@ -70,15 +64,13 @@ ShareLocation::ShareLocation(MapWindow &AWindow) : QObject(&AWindow), FWindow(AW
 	FAction->setCheckable(true);
 	FAction->setToolTip(tr("Pick a point on the map to share; Escape cancels"));
 	connect(FAction, &QAction::triggered, this, &ShareLocation::onActionToggled);
-	FWindow.toolsMenu()->addAction(FAction);
-	FWindow.mapToolBar()->addAction(FAction);
 
-	FEscape = new QShortcut(QKeySequence(Qt::Key_Escape), &FWindow);
+	FEscape = new QShortcut(QKeySequence(Qt::Key_Escape), AWindow);
 	FEscape->setContext(Qt::WindowShortcut);
 	FEscape->setEnabled(false);
 	connect(FEscape, &QShortcut::activated, this, &ShareLocation::cancelSelection);
 
-	QWidget *panel = new QWidget;
+	QWidget *panel = FPanel = new QWidget;
 	FPointLabel = new QLabel(tr("No point chosen yet."), panel);
 	FPointLabel->setObjectName(QStringLiteral("lblLocation"));
 	FPointLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -102,12 +94,7 @@ ShareLocation::ShareLocation(MapWindow &AWindow) : QObject(&AWindow), FWindow(AW
 	layout->addWidget(FCopyButton, 1, 1);
 	layout->addWidget(FStatusLabel, 2, 0, 1, 2);
 	layout->setRowStretch(3, 1);
-	FWindow.addPanel(QStringLiteral("dckLocation"), tr("Location"), panel, Qt::RightDockWidgetArea);
-
-	FImagery = new ImageryPanel(new ImageryClient(FWindow.host().pluginsOf<IPlaceViewProvider>().value(0),
-	                                              FWindow.host().pluginsOf<IStreetViewProvider>().value(0), this),
-	                            FWindow.mapView());
-	FWindow.addPanel(QStringLiteral("dckImagery"), tr("Imagery"), FImagery, Qt::RightDockWidgetArea);
+	FImagery = new ImageryPanel(AImagery, AView);
 }
 
 ShareLocation::~ShareLocation()
@@ -117,18 +104,13 @@ ShareLocation::~ShareLocation()
 	if (FSelecting)
 	{
 		disconnect(FRequester, nullptr, this, nullptr);
-		if (IMapLocationSelector *running = selector())
+		if (IMapLocationSelector *running = FSelector)
 			running->finishSelectLocation(FRequester, true);
 	}
 	if (FMarker && FView)
 		FView->removeItem(FMarker);
 	else
 		delete FMarker;
-}
-
-IMapLocationSelector *ShareLocation::selector() const
-{
-	return FWindow.host().pluginsOf<IMapLocationSelector>().value(0);
 }
 
 void ShareLocation::onActionToggled(bool AChecked)
@@ -146,7 +128,7 @@ bool ShareLocation::startSelection()
 		tell(tr("A selection is already running: click the point on the map, or press Escape."));
 		return false;
 	}
-	IMapLocationSelector *locationSelector = selector();
+	IMapLocationSelector *locationSelector = FSelector;
 	if (!locationSelector)
 	{
 		FAction->setChecked(false);
@@ -156,7 +138,7 @@ bool ShareLocation::startSelection()
 	if (!locationSelector->selectLocation(FRequester))
 	{
 		FAction->setChecked(false);
-		if (FWindow.host().mapService()->mouseGrabber())
+		if (FMapService->mouseGrabber())
 			tell(tr("Another location selection is running on the map; finish it first."));
 		else
 			tell(tr("The map did not give its mouse to the location selector."));
@@ -171,7 +153,7 @@ bool ShareLocation::cancelSelection()
 {
 	if (!FSelecting)
 		return false;
-	IMapLocationSelector *locationSelector = selector();
+	IMapLocationSelector *locationSelector = FSelector;
 	if (!locationSelector || !locationSelector->finishSelectLocation(FRequester, true))
 	{
 		FAction->setChecked(true);
@@ -184,7 +166,7 @@ bool ShareLocation::cancelSelection()
 void ShareLocation::onSelected()
 {
 	setSelecting(false);
-	IMapLocationSelector *locationSelector = selector();
+	IMapLocationSelector *locationSelector = FSelector;
 	if (!locationSelector)
 		return;
 	FPoint = latLonOf(locationSelector->selectedLocation());
@@ -249,7 +231,7 @@ QString ShareLocation::statusText() const
 void ShareLocation::tell(const QString &AText)
 {
 	FStatusLabel->setText(AText);
-	FWindow.statusBar()->showMessage(AText, MessageMsecs);
+	emit told(AText, MessageMsecs);
 }
 
 QString ShareLocation::geoUri(const MapProjection::LatLon &APoint, int AZoom)

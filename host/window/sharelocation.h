@@ -7,9 +7,10 @@
 #include "mapprojection.h"
 
 class IMapLocationSelector;
+class ImageryClient;
 class ImageryPanel;
+class MapService;
 class MapView;
-class MapWindow;
 class QAction;
 class QGraphicsItem;
 class QLabel;
@@ -23,15 +24,21 @@ class LocationRequester;
 // Location panel, and copies it as a geo: URI. The selector draws its
 // crosshair and takes the clicks while its selection runs; a left click
 // picks, the map's context menu or Escape cancel. The point chosen is the
-// one the Imagery panel shows.
+// one the Imagery panel shows. The window puts the action in its menus and
+// the two panels in its docks, and shows what the feature tells.
 class ShareLocation : public QObject
 {
 	Q_OBJECT
 public:
-	explicit ShareLocation(MapWindow &AWindow);
+	// ASelector may be null: the action then says that none is loaded.
+	// Escape cancels a running selection anywhere in AWindow, whose child
+	// the feature is.
+	ShareLocation(IMapLocationSelector *ASelector, MapService *AMapService, MapView *AView, ImageryClient *AImagery,
+	              QWidget *AWindow);
 	~ShareLocation() override;
 
 	QAction *action() const { return FAction; }
+	QWidget *locationPanel() const { return FPanel; }
 	ImageryPanel *imageryPanel() const { return FImagery; }
 	bool isSelecting() const { return FSelecting; }
 	bool hasPoint() const { return FHasPoint; }
@@ -54,8 +61,10 @@ public:
 	static QString geoUri(const MapProjection::LatLon &APoint, int AZoom);
 	// The point in degrees north or south and east or west, for people.
 	static QString pointText(const MapProjection::LatLon &APoint);
+signals:
+	// What the feature tells the user, for the status bar: for AMsecs.
+	void told(const QString &AText, int AMsecs);
 private:
-	IMapLocationSelector *selector() const;
 	void onActionToggled(bool AChecked);
 	void onSelected();
 	void onCancelled();
@@ -63,8 +72,10 @@ private:
 	void showPoint();
 	void tell(const QString &AText);
 
-	MapWindow &FWindow;
+	IMapLocationSelector *FSelector;
+	MapService *FMapService;
 	QPointer<MapView> FView;
+	QWidget *FPanel;
 	LocationRequester *FRequester;
 	QAction *FAction;
 	QShortcut *FEscape;
