@@ -233,6 +233,14 @@
         <source>The settings cannot be saved in %1: %2. Changes hold until the window is closed.</source>
         <translation>Настройки не удаётся сохранить в %1: %2. Изменения действуют, пока окно открыто.</translation>
     </message>
+    <message>
+        <source>Location</source>
+        <translation>Место</translation>
+    </message>
+    <message>
+        <source>Imagery</source>
+        <translation>Снимки</translation>
+    </message>
 </context>
 <context>
     <name>NowPlayingPanel</name>
@@ -565,14 +573,6 @@
     <message>
         <source>Copy geo: URI</source>
         <translation>Копировать geo: URI</translation>
-    </message>
-    <message>
-        <source>Location</source>
-        <translation>Место</translation>
-    </message>
-    <message>
-        <source>Imagery</source>
-        <translation>Снимки</translation>
     </message>
     <message>
         <source>A selection is already running: click the point on the map, or press Escape.</source>

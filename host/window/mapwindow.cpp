@@ -97,7 +97,13 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 	// while the window is open, it would only clutter the terminal.
 	FEventOutput = FHost.eventOutput();
 	FHost.setEventOutput(false);
-	FLoader = new TileLoader(FHost.network(), this);
+	// Tiles come through a network of their own, the only one with a disk
+	// cache: what the plug-ins and panels ask of other services is never
+	// kept there.
+	// It goes with the loader, after it, with the loader's last replies.
+	FTileNetwork = new QNetworkAccessManager;
+	FLoader = new TileLoader(FTileNetwork, this);
+	FTileNetwork->setParent(FLoader);
 	FLoader->setUserAgent(HttpRequester::userAgent());
 	setUpNetwork();
 
@@ -214,9 +220,6 @@ MapWindow::~MapWindow()
 
 void MapWindow::setUpNetwork()
 {
-	QNetworkAccessManager *network = FHost.network();
-	if (network->cache())
-		return;
 	const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("tiles"));
 	// Without a folder it can write, the cache would keep nothing and say
 	// nothing: the window goes on without it and tells.
@@ -226,14 +229,14 @@ void MapWindow::setUpNetwork()
 		FNotice = tr("The tile cache folder %1 cannot be written: tiles are not kept on disk.").arg(QDir::toNativeSeparators(folder));
 		return;
 	}
-	FDiskCache = new TileDiskCache(network);
+	FDiskCache = new TileDiskCache(FTileNetwork);
 	FDiskCache->setCacheDirectory(folder);
 	bool number = false;
 	qint64 megabytes = Options::node(WindowOptions::cacheSizeOption()).value().toLongLong(&number);
 	megabytes = number ? qBound(qint64(WindowOptions::minimumCacheSize()), megabytes, qint64(WindowOptions::maximumCacheSize()))
 	                   : WindowOptions::defaultCacheSize();
 	FDiskCache->setMaximumCacheSize(megabytes * 1024 * 1024);
-	network->setCache(FDiskCache);
+	FTileNetwork->setCache(FDiskCache);
 }
 
 void MapWindow::fillSources()

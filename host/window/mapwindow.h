@@ -13,6 +13,7 @@ class QDockWidget;
 class QMenu;
 class QToolBar;
 class QLabel;
+class QNetworkAccessManager;
 class ScaleBar;
 class TileDiskCache;
 class TileLoader;
@@ -31,6 +32,8 @@ public:
 
 	MapView *mapView() const { return FView; }
 	TileLoader *tileLoader() const { return FLoader; }
+	// The network the tiles come through, with the tile disk cache.
+	QNetworkAccessManager *tileNetwork() const { return FTileNetwork; }
 	// Chooses a source by its name and one of its modes; false when the
 	// host has no such source.
 	bool chooseSource(const QString &ASourceName, int AMode);
@@ -65,6 +68,7 @@ private:
 	Host &FHost;
 	QList<IMapSource *> FSources;
 	MapView *FView;
+	QNetworkAccessManager *FTileNetwork;
 	TileLoader *FLoader;
 	TileDiskCache *FDiskCache = nullptr;
 	QToolBar *FToolBar;

@@ -1,14 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QAbstractNetworkCache>
 #include <QBuffer>
+#include <QDirIterator>
+#include <QNetworkReply>
 #include <QGraphicsItem>
 #include <QJsonArray>
 #include <QStatusBar>
 #include <filenodes.h>
+#include <httprequester.h>
 #include <replaynetworkaccessmanager.h>
 #include "services/mapservice.h"
 #include "windowtest.h"
 
 using MapProjection::LatLon;
+
+// Takes the answer of one request of the host's HTTP requester.
+class SearchReceiver : public QObject
+{
+	Q_OBJECT
+public:
+	QByteArray body;
+	bool answered = false;
+public slots:
+	void onResult(const QByteArray &AResult)
+	{
+		body = AResult;
+		answered = true;
+	}
+};
 
 // The map window with the real map sources, fetching its tiles from the
 // test tile server through the host's network access manager, read pixel
@@ -32,6 +51,7 @@ private slots:
 	void faultsAreTold();
 	void cacheFolderThatCannotBeWritten();
 	void diskCacheHonoursCacheHeaders();
+	void onlyTilesReachTheDiskCache();
 	void memoryCacheHoldsItsBound();
 	void lowerZoomStandsInWhileLoading();
 	void viewIsRestoredAtTheNextStart();
@@ -242,7 +262,7 @@ void TestMapWindow::cacheFolderThatCannotBeWritten()
 	QFile::remove(cache);
 	QVERIFY(started);
 	QVERIFY2(FWindow->notice().contains(QLatin1String("cannot be written")), qPrintable(FWindow->notice()));
-	QVERIFY(!FHost->network()->cache());
+	QVERIFY(!FWindow->tileNetwork()->cache());
 }
 
 // A tile the server allowed to be kept comes from the disk cache when the
@@ -252,12 +272,46 @@ void TestMapWindow::diskCacheHonoursCacheHeaders()
 	showAt(QStringLiteral("rosreestr"), 0, { 55.75, 37.62 }, 9);
 	QVERIFY(waitForTiles());
 	const QString url = FWindow->tileLoader()->url(keyAt({ 55.75, 37.62 }));
-	TileLoader fresh(FHost->network());
+	TileLoader fresh(FWindow->tileNetwork());
 	const QVector<TileKey> keys{ keyAt({ 55.75, 37.62 }) };
 	fresh.setWanted(keys, [&url](const TileKey &) { return url; });
 	QVERIFY(QTest::qWaitFor([&] { return fresh.loadedCount() == 1; }, 5000));
 	QVERIFY(!fresh.image(keys.first()).isNull());
 	QCOMPARE(FServer->tileStats(QUrl(url)).value(QLatin1String("received")).toInt(), 1);
+}
+
+// What the plug-ins and panels ask of other services (searches, places,
+// street views, tune information, covers) goes through the host's network
+// and its HTTP requester, never into the tile cache, also while the window
+// is open and the answer says it may be kept.
+void TestMapWindow::onlyTilesReachTheDiskCache()
+{
+	QAbstractNetworkCache *cache = FWindow->tileNetwork()->cache();
+	QVERIFY(cache);
+	const QDir folder(QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("tiles")));
+	const auto entries = [&folder]() {
+		QStringList files;
+		QDirIterator it(folder.path(), QDir::Files, QDirIterator::Subdirectories);
+		while (it.hasNext())
+			files.append(it.next());
+		return files;
+	};
+	const QStringList before = entries();
+	QVERIFY(!before.isEmpty());
+
+	const QUrl asked(QStringLiteral("http://nominatim.openstreetmap.org/search?q=Tverskaya&format=xml"));
+	SearchReceiver receiver;
+	QVERIFY(FHost->httpRequester()->request(asked, QStringLiteral("search"), &receiver, SLOT(onResult(QByteArray))));
+	const QUrl cover(QStringLiteral("http://lastfm.freetls.fastly.net/i/u/174s/cover.png"));
+	QNetworkReply *reply = FHost->network()->get(QNetworkRequest(cover));
+	QTRY_VERIFY_WITH_TIMEOUT(receiver.answered && reply->isFinished(), 10000);
+	QVERIFY(!receiver.body.isEmpty());
+	QCOMPARE(reply->error(), QNetworkReply::NoError);
+	reply->deleteLater();
+
+	QVERIFY(!cache->metaData(asked).isValid());
+	QVERIFY(!cache->metaData(cover).isValid());
+	QCOMPARE(entries(), before);
 }
 
 void TestMapWindow::memoryCacheHoldsItsBound()
