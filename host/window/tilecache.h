@@ -21,7 +21,6 @@ public:
 
 	// The bound of the images of tiles not wanted.
 	void setMemoryBytes(qint64 ABytes);
-	qint64 memoryBytes() const { return FMemory.maxCost(); }
 
 	// Images of tiles that are no longer wanted go to the bounded cache;
 	// images of tiles wanted again leave it, so that its bound never pushes

@@ -32,7 +32,6 @@ public:
 
 	void setUserAgent(const QByteArray &AUserAgent) { FUserAgent = AUserAgent; }
 	void setLimits(const Limits &ALimits) { FLimits = ALimits; }
-	Limits limits() const { return FLimits; }
 
 	// Starts fetching the tile from AUrl; a tile already being fetched is
 	// left as it is.

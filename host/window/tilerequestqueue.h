@@ -45,7 +45,6 @@ public:
 	explicit TileRequestQueue(QObject *AParent = nullptr);
 
 	void setLimits(const Limits &ALimits) { FLimits = ALimits; }
-	Limits limits() const { return FLimits; }
 	// The clock of the retry pauses; the system's by default.
 	void setClock(const Clock &AClock) { FClock = AClock; }
 
@@ -55,7 +54,6 @@ public:
 	// abandoned, and no report of them is expected.
 	QVector<TileKey> setWanted(const QVector<TileKey> &AKeys, const UrlFunction &AUrlOf);
 	const QVector<TileKey> &wanted() const { return FWanted; }
-	bool isWanted(const TileKey &AKey) const { return FWantedSet.contains(AKey); }
 
 	// The requests to send now, in the order of the wanted tiles, each in
 	// flight from now on: tiles that AHave has not, not in flight, not
