@@ -20,7 +20,7 @@
 include(CMakePackageConfigHelpers)
 
 # The CMake package: imported targets SeltraPlugins::interfaces, ::kit and
-# ::noldautils, the Qt this build used, and seltra_add_plugin().
+# ::noldautils, the Qt this build used, and add_seltra_plugin().
 string(REGEX MATCH "^[0-9]+\\.[0-9]+" SELTRA_QT_VERSION "${Qt${SELTRA_QT_MAJOR}Core_VERSION}")
 install(EXPORT SeltraPluginsTargets NAMESPACE SeltraPlugins::
   DESTINATION ${SELTRA_INSTALL_CMAKE_DIR} COMPONENT dev)

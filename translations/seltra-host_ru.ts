@@ -624,11 +624,7 @@
     </message>
 </context>
 <context>
-    <name>TileLoader</name>
-    <message>
-        <source>The source has no such tile</source>
-        <translation>У источника нет такого тайла</translation>
-    </message>
+    <name>TileFetcher</name>
     <message>
         <source>The tile is too large</source>
         <translation>Тайл слишком велик</translation>
@@ -648,6 +644,13 @@
     <message>
         <source>The tile is not an image</source>
         <translation>Тайл — не изображение</translation>
+    </message>
+</context>
+<context>
+    <name>TileRequestQueue</name>
+    <message>
+        <source>The source has no such tile</source>
+        <translation>У источника нет такого тайла</translation>
     </message>
 </context>
 <context>

@@ -182,7 +182,7 @@ void panToRequests(benchmark::State &AState)
 	int index = 0;
 	for (auto _ : AState)
 	{
-		fixture.view.setCentre(MapProjection::fromWorld(place(index++), MapProjection::Spherical));
+		fixture.view.setCentre(MapProjection::fromWorld(place(index++), MercatorCoordinates::Spherical));
 		fixture.view.flushLayout();
 		AState.PauseTiming();
 		// The answers of this place, out of the way of the next.
@@ -205,7 +205,7 @@ void panWithoutSending(benchmark::State &AState)
 	int index = 0;
 	for (auto _ : AState)
 	{
-		fixture.view.setCentre(MapProjection::fromWorld(place(index++), MapProjection::Spherical));
+		fixture.view.setCentre(MapProjection::fromWorld(place(index++), MercatorCoordinates::Spherical));
 		fixture.view.flushLayout();
 	}
 	AState.counters["tiles"] = fixture.loader.wantedCount();

@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# seltra_add_plugin(<name> SOURCES ... [UI ...] [LIBS ...])
+# add_seltra_plugin(<name> SOURCES ... [UI ...] [LIBS ...])
 #
 # Adds the plug-in library <name> (lib<name>.so), built as the Seltra
 # plug-ins are: a module with automoc and autouic, C++17, symbols hidden but
@@ -8,13 +8,13 @@
 # to LIBS. It installs into SeltraPlugins_PLUGIN_INSTALL_DIR below
 # CMAKE_INSTALL_PREFIX: with the prefix of the Seltra installation, that is
 # the folder where the installed host finds its plug-ins.
-function(seltra_add_plugin name)
+function(add_seltra_plugin name)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;UI;LIBS")
   if(ARG_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "seltra_add_plugin(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+    message(FATAL_ERROR "add_seltra_plugin(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
   if(NOT ARG_SOURCES)
-    message(FATAL_ERROR "seltra_add_plugin(${name}): SOURCES is required")
+    message(FATAL_ERROR "add_seltra_plugin(${name}): SOURCES is required")
   endif()
   add_library(${name} MODULE ${ARG_SOURCES} ${ARG_UI} ${SeltraPlugins_VERIFICATION_SOURCE})
   target_link_libraries(${name} PRIVATE SeltraPlugins::kit Qt::Core ${ARG_LIBS})
@@ -26,4 +26,11 @@ function(seltra_add_plugin name)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   install(TARGETS ${name} LIBRARY DESTINATION ${SeltraPlugins_PLUGIN_INSTALL_DIR})
+endfunction()
+
+# seltra_add_plugin(...): the former name of add_seltra_plugin(), which the
+# project's own build uses too; kept for one release.
+function(seltra_add_plugin)
+  message(DEPRECATION "seltra_add_plugin() is deprecated and goes away in the next release: call add_seltra_plugin() with the same arguments")
+  add_seltra_plugin(${ARGV})
 endfunction()

@@ -3,20 +3,14 @@
 #define MAPPROJECTION_H
 
 #include <QPointF>
+#include <mercatorcoordinates.h>
 
-// The two Mercator grids the map sources name by their mercator type, in
-// world units: x and y run from 0 to 1 across the world, x eastward from
-// 180 degrees west, y southward from the top edge of the grid. Type 0 is
-// the spherical Mercator grid of nearly every tile service; type 1 the
-// ellipsoidal (WGS 84) Mercator grid. A point keeps its latitude and
-// longitude on both: only the rows fall at other latitudes.
+// The map window's world units, as MercatorCoordinates gives them: x and y
+// run from 0 to 1 across the world, x eastward from 180 degrees west, y
+// southward from the top edge of the grid of a mercator type
+// (MercatorCoordinates::Spherical or ::Ellipsoidal). The view works on the
+// spherical grid; a source's rows may lie on the other.
 namespace MapProjection {
-
-enum Type
-{
-	Spherical = 0,
-	Ellipsoidal = 1
-};
 
 struct LatLon
 {
@@ -24,25 +18,19 @@ struct LatLon
 	double lon = 0;
 };
 
-// The latitude at the top edge of each grid (its negative at the bottom).
-double maxLatitude(int AType);
-
-// World units of a latitude and longitude; latitudes beyond the grid are
-// held at its edge, longitudes beyond 180 degrees at the world's side.
 QPointF toWorld(const LatLon &APoint, int AType);
-// The latitude and longitude of world units; units beyond 0..1 are held at
-// the edge.
 LatLon fromWorld(const QPointF &AWorld, int AType);
 
-// The row position ASphericalY (world units of type 0) on the grid of type
-// AType, and back: the same latitude on both.
+// The row position ASphericalY (world units of the spherical grid) on the
+// grid of type AType, and back: the same latitude on both.
 double yToGrid(double ASphericalY, int AType);
 double yFromGrid(double AGridY, int AType);
 
 // The width of the world in pixels at a zoom: 256 pixels a tile.
 double worldPixels(int AZoom);
 
-// Metres on the ground per pixel of type-0 world at a latitude and zoom.
+// Metres on the ground per pixel of the spherical grid at a latitude and
+// zoom.
 double metresPerPixel(double ALat, int AZoom);
 
 }

@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
-#include <cmath>
 #include <imaplocationselector.h>
 #include <imapsource.h>
 #include <mercatorcoordinates.h>
@@ -87,12 +86,12 @@ int MapView::zoomMax() const
 
 MapProjection::LatLon MapView::centre() const
 {
-	return MapProjection::fromWorld(FView.centre, MapProjection::Spherical);
+	return MapProjection::fromWorld(FView.centre, MercatorCoordinates::Spherical);
 }
 
 void MapView::setCentre(const MapProjection::LatLon &ACentre)
 {
-	changeView(MapProjection::toWorld(ACentre, MapProjection::Spherical), FView.zoom);
+	changeView(MapProjection::toWorld(ACentre, MercatorCoordinates::Spherical), FView.zoom);
 }
 
 void MapView::setZoom(int AZoom)
@@ -113,20 +112,17 @@ void MapView::panBy(const QPointF &APixels)
 
 MapProjection::LatLon MapView::latLonAt(const QPointF &AView) const
 {
-	return MapProjection::fromWorld(FView.viewToWorld(AView), MapProjection::Spherical);
+	return MapProjection::fromWorld(FView.viewToWorld(AView), MercatorCoordinates::Spherical);
 }
 
 QPointF MapView::viewPointOf(const MapProjection::LatLon &APoint) const
 {
-	return FView.worldToView(MapProjection::toWorld(APoint, MapProjection::Spherical));
+	return FView.worldToView(MapProjection::toWorld(APoint, MercatorCoordinates::Spherical));
 }
 
 MercatorCoordinates MapView::coordinatesAt(const QPointF &AView) const
 {
-	const QPointF world = FView.viewToWorld(AView);
-	const double span = 2.0 * MercatorCoordinates::BM1;
-	const auto units = [span](double AValue) { return quint32(qBound(0.0, std::floor(AValue * span), span - 1)); };
-	return MercatorCoordinates(units(world.x()), units(world.y()));
+	return MercatorCoordinates::fromWorld(FView.viewToWorld(AView));
 }
 
 void MapView::placeItem(QGraphicsItem *AItem, const MapProjection::LatLon &APoint)

@@ -35,8 +35,7 @@ const int UriDecimalsMax = 9;
 
 MapProjection::LatLon latLonOf(const MercatorCoordinates &ACoordinates)
 {
-	const double span = 2.0 * MercatorCoordinates::BM1;
-	return MapProjection::fromWorld(QPointF(ACoordinates.x() / span, ACoordinates.y() / span), MapProjection::Spherical);
+	return MapProjection::fromWorld(ACoordinates.world(), MercatorCoordinates::Spherical);
 }
 
 QString decimalText(double AValue, int ADecimals)

@@ -8,7 +8,7 @@
 namespace {
 
 // The host's projection units across the world.
-const double ProjectionUnits = 2147483648.0;
+const double ProjectionUnits = 2.0 * MercatorCoordinates::BM1;
 
 }
 

@@ -3,55 +3,26 @@
 #define TILELOADER_H
 
 #include <QByteArray>
-#include <QCache>
-#include <QHash>
 #include <QImage>
-#include <QList>
-#include <QVector>
-#include <QSet>
 #include <QObject>
 #include <QString>
-#include <QTimer>
-#include <functional>
-#include <qtcompat.h>
+#include <QVector>
+#include "tilecache.h"
+#include "tilefetcher.h"
+#include "tilekey.h"
+#include "tilerequestqueue.h"
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
-// One tile of one mode of one source.
-struct TileKey
-{
-	QString source;
-	int mode = 0;
-	int zoom = 0;
-	qint32 column = 0;
-	qint32 row = 0;
-
-	bool operator==(const TileKey &AOther) const
-	{
-		return column == AOther.column && row == AOther.row && zoom == AOther.zoom && mode == AOther.mode && source == AOther.source;
-	}
-	bool operator!=(const TileKey &AOther) const { return !operator==(AOther); }
-	// The tile of the zoom above that covers this one.
-	TileKey parent() const;
-};
-
-QtCompat::HashValue qHash(const TileKey &AKey, QtCompat::HashValue ASeed = 0);
-
-// Fetches the tile images the map view wants, through the host's network
-// access manager: the wanted tiles in the order given (the nearest to the
-// view's centre first), at most a few requests at once per server host,
-// each tile once; requests for tiles no longer wanted are abandoned. A
-// failed tile is tried again a few times, each time after a longer pause,
-// and then shown as failed. The decoded images of the wanted tiles are
-// kept while they are wanted; the others stay in a memory cache of bounded
-// size, so that going back or zooming out finds them. A tile's URL is asked for once, when the tile is first
-// wanted, since the sources move their server rotation on every query.
+// Brings the map view the tile images it wants, through the host's network
+// access manager: the request queue decides what to fetch and when, the
+// fetcher fetches and decodes, the cache keeps the images. A tile that
+// failed for good is shown as failed.
 class TileLoader : public QObject
 {
 	Q_OBJECT
 public:
-	using UrlFunction = std::function<QString(const TileKey &)>;
+	using UrlFunction = TileRequestQueue::UrlFunction;
 
 	struct Limits
 	{
@@ -64,9 +35,8 @@ public:
 	};
 
 	explicit TileLoader(QNetworkAccessManager *ANetwork, QObject *AParent = nullptr);
-	~TileLoader() override;
 
-	void setUserAgent(const QByteArray &AUserAgent) { FUserAgent = AUserAgent; }
+	void setUserAgent(const QByteArray &AUserAgent) { FFetcher.setUserAgent(AUserAgent); }
 	void setLimits(const Limits &ALimits);
 	Limits limits() const { return FLimits; }
 
@@ -75,76 +45,40 @@ public:
 	void setWanted(const QVector<TileKey> &AKeys, const UrlFunction &AUrlOf);
 
 	// The image of a tile in memory; null when there is none.
-	QImage image(const TileKey &AKey) const;
-	bool hasFailed(const TileKey &AKey) const;
+	QImage image(const TileKey &AKey) const { return FCache.image(AKey); }
+	bool hasFailed(const TileKey &AKey) const { return FQueue.hasFailed(AKey); }
 	// Why the tile failed, for the view to tell.
-	QString failure(const TileKey &AKey) const;
+	QString failure(const TileKey &AKey) const { return FQueue.failure(AKey); }
 	// The URL asked for the tile; null before it was wanted.
-	QString url(const TileKey &AKey) const { return FUrls.value(AKey).url; }
+	QString url(const TileKey &AKey) const { return FQueue.url(AKey); }
 
-	int wantedCount() const { return FWanted.size(); }
+	int wantedCount() const { return FQueue.wanted().size(); }
 	// Wanted tiles in memory or failed for good.
 	int loadedCount() const;
 	// Wanted tiles failed for good, and the reason of one of them.
-	int failedCount() const;
-	QString failureOfWanted() const;
-	int inFlightCount() const { return FInFlight.size(); }
+	int failedCount() const { return FQueue.failedCount(); }
+	QString failureOfWanted() const { return FQueue.failureOfWanted(); }
+	int inFlightCount() const { return FQueue.inFlightCount(); }
 	// Bytes of decoded images held: the wanted tiles' and the cache's.
-	qint64 memoryUsed() const { return FWantedBytes + FMemory.totalCost(); }
+	qint64 memoryUsed() const { return FCache.memoryUsed(); }
 	// Requests abandoned since the loader was made.
-	int abandonedCount() const { return FAbandoned; }
+	int abandonedCount() const { return FQueue.abandonedCount(); }
 signals:
 	void tileLoaded(const TileKey &AKey);
 	void tileFailed(const TileKey &AKey, const QString &AReason);
 	// How many of the wanted tiles are there (in memory or failed for good).
 	void progress(int ADone, int AWanted);
 private:
-	struct Failure
-	{
-		int attempts = 0;
-		qint64 retryAt = 0;      // msecs since the loader's clock started
-		bool final = false;
-		QString reason;
-	};
-	struct Flight
-	{
-		TileKey key;
-		QString host;
-	};
-
 	void pump();
-	void start(const TileKey &AKey);
-	void onReplyFinished(QNetworkReply *AReply);
-	void fail(const TileKey &AKey, const QString &AReason);
-	void scheduleRetry();
+	void onLoaded(const TileKey &AKey, const QImage &AImage);
+	void onFailed(const TileKey &AKey, const QString &AReason);
 	void emitProgress();
-	void forgetUrlsBeyondBound();
-	bool holds(const TileKey &AKey) const;
-	void keepWantedImages(const QSet<TileKey> &AWanted);
-	qint64 now() const;
-	QString hostOf(const QString &AUrl);
 
-	QNetworkAccessManager *FNetwork;
-	QByteArray FUserAgent;
 	Limits FLimits;
-	QVector<TileKey> FWanted;
-	QSet<TileKey> FWantedSet;
-	struct TileUrl
-	{
-		QString url;
-		QString host;    // the server the per-host limit counts
-	};
-	QHash<TileKey, TileUrl> FUrls;
-	QVector<QString> FHosts;
-	QHash<TileKey, QImage> FWantedImages;
-	qint64 FWantedBytes = 0;
-	QCache<TileKey, QImage> FMemory;
-	QHash<TileKey, Failure> FFailures;
-	QHash<QNetworkReply *, Flight> FInFlight;
-	QHash<QString, int> FPerHost;
-	QTimer FRetryTimer;
-	qint64 FClockStart;
-	int FAbandoned = 0;
+	TileRequestQueue FQueue;
+	TileCache FCache;
+	// Last, so that its replies are abandoned before the rest goes.
+	TileFetcher FFetcher;
 };
 
 #endif // TILELOADER_H

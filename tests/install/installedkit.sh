@@ -6,7 +6,8 @@
 # installs it into that installation, and checks that the installed
 # seltra-host lists it among the other plug-ins and gives its tile URLs;
 # then builds the program of consumer/ (every installed header, a call into
-# the installed utility library) against the installation and runs it.
+# the installed utility library) against the installation and runs it, and
+# configures the example once more with the deprecated seltra_add_plugin.
 # The installation is PREFIX, or a temporary one of the build folder BUILD
 # (a folder with a CMakeCache.txt). The CMake arguments are the builds'
 # (the compiler, the Qt to find).
@@ -92,5 +93,19 @@ consumer=$(dirname "$0")/consumer
   || { cat "$work/consumer-build.log"; fail "building the program of every header"; }
 corner=$("$work/consumer/consumer") || fail "the program linked to the installed utility library ended with $?"
 [ "$corner" = "1610612736 536870912" ] || fail "the installed utility library gave the corner $corner"
+
+# The former name of the plug-in function still adds the plug-in, and says
+# it is deprecated.
+mkdir "$work/legacy"
+cp "$example"/* "$work/legacy/"
+sed -i 's/^add_seltra_plugin(/seltra_add_plugin(/' "$work/legacy/CMakeLists.txt"
+grep -q '^seltra_add_plugin(' "$work/legacy/CMakeLists.txt" || fail "the example does not call add_seltra_plugin"
+"${CMAKE:-cmake}" -S "$work/legacy" -B "$work/legacy-build" -Wdeprecated -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF "$@" >"$work/legacy-configure.log" 2>&1 \
+  || { cat "$work/legacy-configure.log"; fail "configuring with seltra_add_plugin"; }
+grep -q 'seltra_add_plugin() is deprecated' "$work/legacy-configure.log" \
+  || { cat "$work/legacy-configure.log"; fail "seltra_add_plugin gave no deprecation message"; }
+grep -q '/map-source-example.dir$' "$work/legacy-build/CMakeFiles/TargetDirectories.txt" \
+  || fail "seltra_add_plugin added no plug-in"
 
 echo "The host installed in $prefix loads the example beside its $installed plug-ins; every installed header compiles"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QTest>
+#include <cmath>
 #include <QtMath>
 #include <mercatorcoordinates.h>
 
@@ -15,6 +16,12 @@ private slots:
 	void valueSemantics();
 	void tileCorner_data();
 	void tileCorner();
+	void worldOf_data();
+	void worldOf();
+	void worldRoundTrip_data();
+	void worldRoundTrip();
+	void worldOfIntegerPosition_data();
+	void worldOfIntegerPosition();
 };
 
 void tst_MercatorCoordinates::bm1()
@@ -114,6 +121,98 @@ void tst_MercatorCoordinates::tileCorner()
 	const MercatorCoordinates both = MercatorCoordinates::fromTile(tile, tile, zoom);
 	QCOMPARE(both.x(), corner);
 	QCOMPARE(both.y(), corner);
+}
+
+void tst_MercatorCoordinates::worldOf_data()
+{
+	QTest::addColumn<double>("lat");
+	QTest::addColumn<double>("lon");
+	QTest::addColumn<int>("type");
+	QTest::addColumn<double>("x");
+	QTest::addColumn<double>("y");
+	for (int type : { int(MercatorCoordinates::Spherical), int(MercatorCoordinates::Ellipsoidal) })
+	{
+		const QByteArray grid = type == MercatorCoordinates::Spherical ? "spherical: " : "ellipsoidal: ";
+		QTest::newRow(grid + "null island is the centre") << 0.0 << 0.0 << type << 0.5 << 0.5;
+		QTest::newRow(grid + "top edge") << MercatorCoordinates::maxLatitude(type) << -180.0 << type << 0.0 << 0.0;
+		QTest::newRow(grid + "bottom edge") << -MercatorCoordinates::maxLatitude(type) << 180.0 << type << 1.0 << 1.0;
+		QTest::newRow(grid + "pole held at the edge") << 90.0 << 0.0 << type << 0.5 << 0.0;
+		QTest::newRow(grid + "longitude past 180 held") << 0.0 << 400.0 << type << 1.0 << 0.5;
+		QTest::newRow(grid + "NaN counts as 0") << qQNaN() << qQNaN() << type << 0.5 << 0.5;
+	}
+	// Moscow at zoom 10: row 320 of the spherical grid, row 321 of the
+	// ellipsoidal one, as the services number them.
+	QTest::newRow("spherical: Moscow, zoom 10") << 55.75 << 37.62 << 0 << (37.62 + 180) / 360 << 320.134347140517 / 1024;
+	QTest::newRow("ellipsoidal: Moscow, zoom 10") << 55.75 << 37.62 << 1 << (37.62 + 180) / 360 << 321.0375471332056 / 1024;
+}
+
+void tst_MercatorCoordinates::worldOf()
+{
+	QFETCH(double, lat);
+	QFETCH(double, lon);
+	QFETCH(int, type);
+	QFETCH(double, x);
+	QFETCH(double, y);
+	const QPointF world = MercatorCoordinates::worldOf(lat, lon, type);
+	QVERIFY2(std::abs(world.x() - x) < 1e-12, qPrintable(QString::number(world.x(), 'g', 17)));
+	QVERIFY2(std::abs(world.y() - y) < 1e-12, qPrintable(QString::number(world.y(), 'g', 17)));
+}
+
+void tst_MercatorCoordinates::worldRoundTrip_data()
+{
+	QTest::addColumn<int>("type");
+	QTest::newRow("spherical") << int(MercatorCoordinates::Spherical);
+	QTest::newRow("ellipsoidal") << int(MercatorCoordinates::Ellipsoidal);
+}
+
+// Latitude and longitude come back from world units to within a millionth
+// of a second of arc.
+void tst_MercatorCoordinates::worldRoundTrip()
+{
+	QFETCH(int, type);
+	for (double lat = -85; lat <= 85; lat += 0.37)
+	{
+		const double lon = lat * 2.1;
+		const QPointF world = MercatorCoordinates::worldOf(lat, lon, type);
+		const double backLat = MercatorCoordinates::latitudeOf(world.y(), type);
+		const double backLon = MercatorCoordinates::longitudeOf(world.x());
+		QVERIFY2(std::abs(backLat - lat) < 1e-10, qPrintable(QStringLiteral("%1 -> %2").arg(lat).arg(backLat, 0, 'g', 17)));
+		QVERIFY2(std::abs(backLon - lon) < 1e-10, qPrintable(QStringLiteral("%1 -> %2").arg(lon).arg(backLon, 0, 'g', 17)));
+	}
+}
+
+void tst_MercatorCoordinates::worldOfIntegerPosition_data()
+{
+	const quint32 bm1 = quint32(MercatorCoordinates::BM1);
+	QTest::addColumn<double>("worldX");
+	QTest::addColumn<double>("worldY");
+	QTest::addColumn<quint32>("x");
+	QTest::addColumn<quint32>("y");
+	QTest::addColumn<double>("lat");
+	QTest::addColumn<double>("lon");
+	QTest::newRow("centre") << 0.5 << 0.5 << bm1 << bm1 << 0.0 << 0.0;
+	QTest::newRow("a hair short of a unit rounds down") << 0.75 - 1e-12 << 0.25 << bm1 + bm1 / 2 - 1 << bm1 / 2 << 66.51326044311186 << 90.0;
+	QTest::newRow("east and south edges are the last units") << 1.0 << 1.0 << 2 * bm1 - 1 << 2 * bm1 - 1 << -85.0511287798066 << 180.0;
+	QTest::newRow("beyond the world held") << -3.0 << 7.0 << 0u << 2 * bm1 - 1 << -85.0511287798066 << -180.0;
+	QTest::newRow("NaN is the west or north edge") << qQNaN() << qQNaN() << 0u << 0u << 0.0 << 0.0;
+}
+
+// World units to the integer position, and the latitude and longitude of
+// world units held within the world: NaN as the middle.
+void tst_MercatorCoordinates::worldOfIntegerPosition()
+{
+	QFETCH(double, worldX);
+	QFETCH(double, worldY);
+	QFETCH(quint32, x);
+	QFETCH(quint32, y);
+	QFETCH(double, lat);
+	QFETCH(double, lon);
+	const MercatorCoordinates position = MercatorCoordinates::fromWorld(QPointF(worldX, worldY));
+	QCOMPARE(position.x(), x);
+	QCOMPARE(position.y(), y);
+	QCOMPARE(position.world(), QPointF(x / (2.0 * MercatorCoordinates::BM1), y / (2.0 * MercatorCoordinates::BM1)));
+	QVERIFY2(std::abs(MercatorCoordinates::latitudeOf(worldY) - lat) < 1e-9, qPrintable(QString::number(MercatorCoordinates::latitudeOf(worldY), 'g', 17)));
+	QVERIFY2(std::abs(MercatorCoordinates::longitudeOf(worldX) - lon) < 1e-9, qPrintable(QString::number(MercatorCoordinates::longitudeOf(worldX), 'g', 17)));
 }
 
 QTEST_GUILESS_MAIN(tst_MercatorCoordinates)

@@ -51,7 +51,7 @@ void TestTileLayout::tileAt()
 	QFETCH(qint64, row);
 	const TileGrid grid{ type, shiftX, shiftY };
 	qint64 c = -1, r = -1;
-	grid.tileAt(MapProjection::toWorld({ lat, lon }, MapProjection::Spherical), zoom, c, r);
+	grid.tileAt(MapProjection::toWorld({ lat, lon }, MercatorCoordinates::Spherical), zoom, c, r);
 	QCOMPARE(c, column);
 	QCOMPARE(r, row);
 }
@@ -76,7 +76,7 @@ void TestTileLayout::pointLiesInItsTile()
 	{
 		for (double lat = -80; lat <= 80; lat += 13.3)
 		{
-			const QPointF world = MapProjection::toWorld({ lat, lat * 2 }, MapProjection::Spherical);
+			const QPointF world = MapProjection::toWorld({ lat, lat * 2 }, MercatorCoordinates::Spherical);
 			MapViewState view;
 			view.zoom = zoom;
 			view.size = QSize(800, 600);

@@ -97,7 +97,7 @@ public:
 		IMapSource *source = view->source();
 		const TileGrid grid{ source->getMercatorType(view->mode()), source->getShiftX(), source->getShiftY() };
 		qint64 column, row;
-		grid.tileAt(MapProjection::toWorld(APoint, MapProjection::Spherical), view->zoom(), column, row);
+		grid.tileAt(MapProjection::toWorld(APoint, MercatorCoordinates::Spherical), view->zoom(), column, row);
 		TileKey key;
 		key.source = source->getSourceName();
 		key.mode = view->mode();
