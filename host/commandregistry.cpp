@@ -7,10 +7,11 @@ void CommandRegistry::addScript(const QString &AName, const CommandHelp &AHelp, 
 	FScriptHelp.insert(AName, AHelp);
 }
 
-void CommandRegistry::addCli(const QString &AName, const CommandHelp &AHelp, const CliCommand &ACommand)
+void CommandRegistry::addCli(const QString &AName, const CommandHelp &AHelp, const CliCommand &ACommand, int AFlags)
 {
 	FCli.insert(AName, ACommand);
 	FCliHelp.insert(AName, AHelp);
+	FCliFlags.insert(AName, AFlags);
 }
 
 void CommandRegistry::addSetup(const Hook &AHook)

@@ -34,8 +34,13 @@ public:
 	using Hook = std::function<void(Host &)>;
 	using DemoSection = std::function<void(Host &, QTextStream &)>;
 
+	// A command of the command line that only reads leaves the options
+	// file and its folder as they are, whatever its plug-ins change for the
+	// time of it.
+	enum CliFlag { NoFlags = 0, ReadOnly = 1 };
+
 	void addScript(const QString &AName, const CommandHelp &AHelp, const ScriptCommand &ACommand);
-	void addCli(const QString &AName, const CommandHelp &AHelp, const CliCommand &ACommand);
+	void addCli(const QString &AName, const CommandHelp &AHelp, const CliCommand &ACommand, int AFlags = NoFlags);
 	// Called before the plug-ins load: a feature adds the host services that
 	// plug-ins look up.
 	void addSetup(const Hook &AHook);
@@ -51,6 +56,7 @@ public:
 	QStringList cliNames() const { return FCli.keys(); }
 	CommandHelp scriptHelp(const QString &AName) const { return FScriptHelp.value(AName); }
 	CommandHelp cliHelp(const QString &AName) const { return FCliHelp.value(AName); }
+	bool isReadOnly(const QString &AName) const { return FCliFlags.value(AName) & ReadOnly; }
 	QList<Hook> setupHooks() const { return FSetup; }
 	QList<Hook> startedHooks() const { return FStarted; }
 	QList<DemoSection> demoSections() const { return FDemo.values(); }
@@ -59,6 +65,7 @@ private:
 	QMap<QString, CliCommand> FCli;
 	QMap<QString, CommandHelp> FScriptHelp;
 	QMap<QString, CommandHelp> FCliHelp;
+	QMap<QString, int> FCliFlags;
 	QList<Hook> FSetup;
 	QList<Hook> FStarted;
 	QMultiMap<int, DemoSection> FDemo;

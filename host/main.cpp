@@ -4,17 +4,13 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStandardPaths>
-#include <QTextStream>
 #include <cstdio>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <logger.h>
 #include <options.h>
-#include <qtcompat.h>
 #include "host.h"
 #include "hostplatform.h"
 #include "pluginmanager.h"
@@ -158,82 +154,6 @@ void unknownCommand(const QString &AName)
 	commandLineMessage(hostText(QT_TRANSLATE_NOOP("seltra-host", "unknown command \"%1\"; \"seltra-host --help\" lists the commands")).arg(AName));
 }
 
-int runCommand(Host &AHost, const QStringList &AArgs)
-{
-	if (AArgs.size() > 1)
-	{
-		commandLineMessage(QStringLiteral("run"), hostText(QT_TRANSLATE_NOOP("seltra-host", "takes one script file at most, or - for standard input")));
-		return ExitUsage;
-	}
-	const QString name = AArgs.value(0, QStringLiteral("-"));
-	const bool standardInput = name == QLatin1String("-");
-	QFile input;
-	bool opened;
-	if (standardInput)
-		opened = input.open(stdin, QIODevice::ReadOnly);
-	else if (QFileInfo(name).isDir())
-	{
-		commandLineMessage(QStringLiteral("run"), hostText(QT_TRANSLATE_NOOP("seltra-host", "cannot read %1: it is a folder")).arg(name));
-		return ExitFailure;
-	}
-	else
-	{
-		input.setFileName(name);
-		opened = input.open(QIODevice::ReadOnly);
-	}
-	if (!opened)
-	{
-		commandLineMessage(QStringLiteral("run"), hostText(QT_TRANSLATE_NOOP("seltra-host", "cannot read %1: %2"))
-		                 .arg(standardInput ? hostText(QT_TRANSLATE_NOOP("seltra-host", "standard input")) : name, input.errorString()));
-		return ExitFailure;
-	}
-	AHost.runScript(&input);
-	if (AHost.errorCount() > 0)
-	{
-		commandLineMessage(QStringLiteral("run"),
-		                 QCoreApplication::translate("seltra-host", "%n command(s) failed; the error events on standard output tell which and why",
-		                                             nullptr, AHost.errorCount()));
-		return ExitFailure;
-	}
-	return ExitSuccess;
-}
-
-int demoCommand(Host &AHost, const QStringList &AArgs)
-{
-	if (!AArgs.isEmpty())
-	{
-		commandLineMessage(QStringLiteral("demo"), hostText(QT_TRANSLATE_NOOP("seltra-host", "takes no arguments")));
-		return ExitUsage;
-	}
-	QTextStream out(stdout);
-	QtCompat::setUtf8(out);
-	for (const CommandRegistry::DemoSection &section : AHost.commands().demoSections())
-		section(AHost, out);
-	out.flush();
-	return ExitSuccess;
-}
-
-// Whether the command only reads: it then leaves the options file and its
-// folder as they are, whatever its plug-ins change for the time of it.
-bool isReadOnly(const QString &ACommand)
-{
-	return ACommand == QLatin1String("plugins") || ACommand == QLatin1String("sources") || ACommand == QLatin1String("tile")
-		|| ACommand == QLatin1String("demo");
-}
-
-void registerMainCommands(CommandRegistry &ARegistry)
-{
-	ARegistry.addCli(QStringLiteral("run"), CommandHelp{ QStringLiteral("run [FILE|-]"),
-		QT_TRANSLATE_NOOP("seltra-host", "Plays the JSON commands of FILE, or of standard input when FILE is - or left out, one "
-		                  "a line, and prints their event lines in the order things happen. A malformed line or a command "
-		                  "that cannot be played gets an error event and the run goes on; the exit code is then 1.") },
-		runCommand);
-	ARegistry.addCli(QStringLiteral("demo"), CommandHelp{ QStringLiteral("demo"),
-		QT_TRANSLATE_NOOP("seltra-host", "Prints a readable table of every plug-in's identity, then sample results of every "
-		                  "feature, answered from recorded replies.") },
-		demoCommand);
-}
-
 }
 
 int main(int argc, char *argv[])
@@ -246,7 +166,6 @@ int main(int argc, char *argv[])
 
 	Host host;
 	registerWindowFeature(host, host.commandRegistry());
-	registerMainCommands(host.commandRegistry());
 	const CommandRegistry &registry = host.commands();
 
 	// The help and the usage errors are the host's own texts: they read in
@@ -379,7 +298,7 @@ int main(int argc, char *argv[])
 		}
 	}
 
-	Options::setReadOnly(isReadOnly(command));
+	Options::setReadOnly(registry.isReadOnly(command));
 	host.start(settings);
 	const QLoggingCategory &log = Logger::category(QStringLiteral("Host"));
 	qCInfo(log, "options file %s", qUtf8Printable(QDir::toNativeSeparators(settings.optionsFile)));

@@ -78,7 +78,7 @@ void registerCoreFeature(Host &, CommandRegistry &ARegistry)
 			for (const PluginEntry &entry : AHost.pluginManager()->plugins())
 				AHost.event(pluginLine(entry));
 			return 0;
-		});
+		}, CommandRegistry::ReadOnly);
 	ARegistry.addScript(QStringLiteral("plugins"), CommandHelp{ QStringLiteral(R"({"cmd":"plugins"})"),
 		QT_TRANSLATE_NOOP("seltra-host",
 			"Answers {\"event\":\"plugin\",\"plugin\":{...}} per plug-in loaded.") }, [](Host &AHost, const QJsonObject &) {

@@ -16,9 +16,11 @@
 // |                        |                                | map-context-menu                                        |
 // | map search             | searchfeature.cpp              | provider, search (script and command line)              |
 // | user tune              | tunefeature.cpp                | tune-check, current-tune, tune-info, tune (command line)|
+// | playing the others     | playfeature.cpp                | run, demo (command line)                                |
+// | the map window         | ../window/windowfeature.cpp    | window (command line)                                   |
 //
-// "run" and "demo" belong to main.cpp: they play the registered script
-// commands and demo sections.
+// The map window's feature is in the window's own library: the program
+// that links it hands it to the host (main.cpp).
 #include "features.h"
 #include "host.h"
 
@@ -31,6 +33,7 @@ void registerImageryFeature(Host &AHost, CommandRegistry &ARegistry);
 void registerMapLocationSelectorFeature(Host &AHost, CommandRegistry &ARegistry);
 void registerSearchFeature(Host &AHost, CommandRegistry &ARegistry);
 void registerTuneFeature(Host &AHost, CommandRegistry &ARegistry);
+void registerPlayFeature(Host &AHost, CommandRegistry &ARegistry);
 
 void registerHostFeatures(Host &AHost, CommandRegistry &ARegistry)
 {
@@ -43,4 +46,5 @@ void registerHostFeatures(Host &AHost, CommandRegistry &ARegistry)
 	registerMapLocationSelectorFeature(AHost, ARegistry);
 	registerSearchFeature(AHost, ARegistry);
 	registerTuneFeature(AHost, ARegistry);
+	registerPlayFeature(AHost, ARegistry);
 }

@@ -257,12 +257,12 @@ void registerMapSourcesFeature(Host &, CommandRegistry &ARegistry)
 			for (IMapSource *source : AHost.pluginsOf<IMapSource>())
 				AHost.event(sourceLine(source));
 			return 0;
-		});
+		}, CommandRegistry::ReadOnly);
 	ARegistry.addCli(QStringLiteral("tile"), CommandHelp{ QStringLiteral(R"(tile SOURCE MODE ZOOM X Y [--count N])"),
 		QT_TRANSLATE_NOOP("seltra-host",
 			"Prints the URL of tile X, Y at ZOOM in mode MODE of map source SOURCE as a JSON string, N "
 			"times (default 1), so that the servers' rotation shows. A mode the source lacks or a zoom "
-			"outside the mode's range is refused.") }, tileCli);
+			"outside the mode's range is refused.") }, tileCli, CommandRegistry::ReadOnly);
 	ARegistry.addScript(QStringLiteral("tile"), CommandHelp{ QStringLiteral(R"({"cmd":"tile","source","mode","zoom","x","y"} (optional "mercatorX","mercatorY"))"),
 		QT_TRANSLATE_NOOP("seltra-host",
 			"Answers {\"event\":\"url\",\"value\":string|null}: the source's own answer, null included.") }, tileScript);
