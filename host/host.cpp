@@ -26,6 +26,7 @@
 #include "optionsmanager.h"
 #include "pluginmanager.h"
 #include "services/mapservice.h"
+#include "services/networksettings.h"
 #include "services/poiservice.h"
 
 // What is read of a script at a time; of a line too long to run no more
@@ -180,6 +181,7 @@ bool Host::start(const Settings &ASettings)
 	case Options::Missing:
 		break;
 	}
+	NetworkSettings::registerOptions();
 	// Options of the command line hold for this run only.
 	for (const QString &option : ASettings.options)
 	{

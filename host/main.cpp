@@ -8,16 +8,15 @@
 #include <QStandardPaths>
 #include <cstdio>
 #include <QNetworkProxy>
-#include <QNetworkProxyFactory>
 #include <logger.h>
 #include <options.h>
 #include "host.h"
 #include "hostplatform.h"
 #include "pluginmanager.h"
-#include "proxysetting.h"
+#include "services/networksettings.h"
+#include "services/proxysetting.h"
 #include "translations.h"
 #include "windowfeature.h"
-#include "windowoptions.h"
 
 namespace {
 
@@ -284,10 +283,10 @@ int main(int argc, char *argv[])
 		QLoggingCategory::setFilterRules(QStringLiteral("seltra.*=true"));
 
 	// Every request the host makes goes through the proxy given, or else
-	// the one the window's options keep, or else the system's (http_proxy
+	// the one of the network's options, or else the system's (http_proxy
 	// and the like).
 	QNetworkProxy applicationProxy;
-	bool useProxy = parser.isSet(proxyOption);
+	const bool useProxy = parser.isSet(proxyOption);
 	if (useProxy)
 	{
 		QString reason;
@@ -322,24 +321,10 @@ int main(int argc, char *argv[])
 		qCInfo(log, "option %s for this run: %s", qUtf8Printable(key), qUtf8Printable(Options::runValue(key).toString()));
 	}
 
-	if (!useProxy)
-	{
-		// The options file may have been edited by hand: a value that is
-		// no proxy is reported and left alone.
-		WindowOptions::registerOptions();
-		const QString stored = Options::node(WindowOptions::proxyOption()).value().toString();
-		QString reason;
-		if (!stored.trimmed().isEmpty())
-		{
-			useProxy = ProxySetting::parse(stored, applicationProxy, &reason);
-			if (!useProxy)
-				commandLineMessage(hostText(QT_TRANSLATE_NOOP("seltra-host", "the proxy of the options is not used: %1")).arg(reason));
-		}
-	}
-	if (useProxy)
-		QNetworkProxy::setApplicationProxy(applicationProxy);
-	else
-		QNetworkProxyFactory::setUseSystemConfiguration(true);
+	QString proxyNotice;
+	NetworkSettings::applyProxy(useProxy ? &applicationProxy : nullptr, &proxyNotice);
+	if (!proxyNotice.isEmpty())
+		commandLineMessage(proxyNotice);
 
 	return (*cli)(host, rest);
 }

@@ -34,13 +34,13 @@
 #include "searchpanel.h"
 #include "pluginmanager.h"
 #include "services/imageryclient.h"
+#include "services/networksettings.h"
 #include "services/searchsession.h"
 #include "services/tuneinfoclient.h"
 #include "services/tunewatch.h"
 #include "tilediskcache.h"
 #include "tileloader.h"
 #include "windowkit.h"
-#include "windowoptions.h"
 
 #define OPV_WINDOW_SOURCE     "window.map.source"
 #define OPV_WINDOW_MODE       "window.map.mode"
@@ -86,7 +86,6 @@ void MapWindow::registerOptions()
 	Options::setDefaultValue(QStringLiteral(OPV_WINDOW_LAT), DefaultLat);
 	Options::setDefaultValue(QStringLiteral(OPV_WINDOW_LON), DefaultLon);
 	Options::setDefaultValue(QStringLiteral(OPV_WINDOW_ZOOM), DefaultZoom);
-	WindowOptions::registerOptions();
 }
 
 MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHost(AHost)
@@ -231,11 +230,7 @@ void MapWindow::setUpNetwork()
 	}
 	FDiskCache = new TileDiskCache(FTileNetwork);
 	FDiskCache->setCacheDirectory(folder);
-	bool number = false;
-	qint64 megabytes = Options::node(WindowOptions::cacheSizeOption()).value().toLongLong(&number);
-	megabytes = number ? qBound(qint64(WindowOptions::minimumCacheSize()), megabytes, qint64(WindowOptions::maximumCacheSize()))
-	                   : WindowOptions::defaultCacheSize();
-	FDiskCache->setMaximumCacheSize(megabytes * 1024 * 1024);
+	FDiskCache->setMaximumCacheSize(NetworkSettings::cacheBytes());
 	FTileNetwork->setCache(FDiskCache);
 }
 

@@ -8,8 +8,8 @@
 #include <QValidator>
 #include <QVBoxLayout>
 #include <options.h>
-#include "proxysetting.h"
-#include "windowoptions.h"
+#include "services/networksettings.h"
+#include "services/proxysetting.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ WindowOptionsPage::WindowOptionsPage(QWidget *AParent) : QWidget(AParent)
 
 	FCacheSize = new QSpinBox(this);
 	FCacheSize->setObjectName(QStringLiteral("spbCacheSize"));
-	FCacheSize->setRange(WindowOptions::minimumCacheSize(), WindowOptions::maximumCacheSize());
+	FCacheSize->setRange(NetworkSettings::minimumCacheSize(), NetworkSettings::maximumCacheSize());
 	FCacheSize->setSuffix(tr(" MB"));
 	FProxy = new QLineEdit(this);
 	FProxy->setObjectName(QStringLiteral("ledProxy"));
@@ -79,9 +79,9 @@ bool WindowOptionsPage::isProxyAcceptable() const
 
 void WindowOptionsPage::apply()
 {
-	Options::node(WindowOptions::cacheSizeOption()).setValue(FCacheSize->value());
+	Options::node(NetworkSettings::cacheSizeOption()).setValue(FCacheSize->value());
 	if (isProxyAcceptable())
-		Options::node(WindowOptions::proxyOption()).setValue(FProxy->text().trimmed());
+		Options::node(NetworkSettings::proxyOption()).setValue(FProxy->text().trimmed());
 	else
 		onProxyEdited();
 	emit childApply();
@@ -90,9 +90,9 @@ void WindowOptionsPage::apply()
 void WindowOptionsPage::reset()
 {
 	bool number = false;
-	const int size = Options::node(WindowOptions::cacheSizeOption()).value().toInt(&number);
-	FCacheSize->setValue(number ? size : WindowOptions::defaultCacheSize());
-	FProxy->setText(Options::node(WindowOptions::proxyOption()).value().toString());
+	const int size = Options::node(NetworkSettings::cacheSizeOption()).value().toInt(&number);
+	FCacheSize->setValue(number ? size : NetworkSettings::defaultCacheSize());
+	FProxy->setText(Options::node(NetworkSettings::proxyOption()).value().toString());
 	onProxyEdited();
 	emit childReset();
 }

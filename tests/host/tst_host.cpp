@@ -219,6 +219,8 @@ private slots:
 	void optionsFileReplacedWhileRunning_data();
 	void optionsFileReplacedWhileRunning();
 	void optionsKeptBetweenRuns();
+	void networkSettingsMoveToTheirGroup_data();
+	void networkSettingsMoveToTheirGroup();
 	void fullDiskKeepsTheOptionsFile_data();
 	void fullDiskKeepsTheOptionsFile();
 	void emptyOptionKeyRefused_data();
@@ -1084,6 +1086,54 @@ void TestHost::optionsKeptBetweenRuns()
 	const HostRun second = folder.run({ "--locale", "fr_FR", "tile", "google", "3", "2", "1", "0" });
 	QCOMPARE(second.exitCode, 0);
 	QCOMPARE(tileSummaries(second.lines), QStringList{ "1 /vt?lyrs=t@130,r@321000000&hl=fr&x=1&y=0&z=2" });
+}
+
+// The proxy and the tile cache's size were the window's options once; they
+// are the network's now, and a value stored the old way is not lost.
+void TestHost::networkSettingsMoveToTheirGroup_data()
+{
+	QTest::addColumn<QByteArray>("stored");          // option elements of the file
+	QTest::addColumn<QString>("proxy");              // what network.proxy reads
+	QTest::addColumn<int>("cacheSize");
+	const QByteArray oldProxy = R"(<option key="window.proxy" type="QString">127.0.0.1:3128</option>)";
+	const QByteArray oldCache = R"(<option key="window.cache.size" type="int">250</option>)";
+	const QByteArray newProxy = R"(<option key="network.proxy" type="QString">127.0.0.1:8080</option>)";
+	QTest::newRow("both under the window's keys") << oldProxy + oldCache << "127.0.0.1:3128" << 250;
+	QTest::newRow("a value under the new key wins") << oldProxy + newProxy << "127.0.0.1:8080" << 100;
+	QTest::newRow("nothing stored") << QByteArray() << "" << 100;
+}
+
+void TestHost::networkSettingsMoveToTheirGroup()
+{
+	QFETCH(QByteArray, stored);
+	QFETCH(QString, proxy);
+	QFETCH(int, cacheSize);
+	HostFolder folder;
+	folder.addPlugin(QStringLiteral("map-source-osm"));
+	QFile file(folder.optionsFile());
+	QVERIFY(file.open(QIODevice::WriteOnly));
+	file.write("<?xml version=\"1.0\"?>\n<options version=\"1\">\n" + stored + "\n</options>\n");
+	file.close();
+	const QString before = TestLib::nodeSummary(folder.optionsFile());
+
+	// A command that only reads leaves the file as it is.
+	QCOMPARE(folder.run({ "sources" }).exitCode, 0);
+	QCOMPARE(TestLib::nodeSummary(folder.optionsFile()), before);
+
+	const HostRun run = folder.runScript({
+		R"({"cmd":"option-get","key":"network.proxy"})",
+		R"({"cmd":"option-get","key":"network.cache.size"})",
+		R"({"cmd":"option-get","key":"window.proxy"})",
+	});
+	QCOMPARE(run.exitCode, 0);
+	QCOMPARE(run.lines, QStringList({
+		QStringLiteral(R"({"event":"option","key":"network.proxy","value":"%1"})").arg(proxy),
+		QStringLiteral(R"({"event":"option","key":"network.cache.size","value":%1})").arg(cacheSize),
+		QStringLiteral(R"({"event":"option","key":"window.proxy","value":null})") }));
+	QVERIFY(file.open(QIODevice::ReadOnly));
+	const QByteArray now = file.readAll();
+	QVERIFY2(!now.contains("window."), now.constData());
+	QCOMPARE(now.contains("network.proxy"), !proxy.isEmpty());
 }
 
 // A disk that is full, or fills up while the options file is written: the

@@ -384,8 +384,8 @@ void TestOptionsDialog::editRows()
 		<< "roster.tune.info_requester.last_fm.autocorrect";
 	QTest::newRow("file listener format, combo box") << "Pep.UserTune" << "cmbFileFormat" << QVariant(1)
 		<< "roster.tune.listener.file.format";
-	QTest::newRow("window cache size") << "Window" << "spbCacheSize" << QVariant(250) << "window.cache.size";
-	QTest::newRow("window proxy") << "Window" << "ledProxy" << QVariant("127.0.0.1:3128") << "window.proxy";
+	QTest::newRow("network.cache.size") << "Window" << "spbCacheSize" << QVariant(250) << "network.cache.size";
+	QTest::newRow("network.proxy") << "Window" << "ledProxy" << QVariant("127.0.0.1:3128") << "network.proxy";
 }
 
 void TestOptionsDialog::editEnablesApplyAndApplyWrites_data()
@@ -522,7 +522,7 @@ void TestOptionsDialog::proxyOnTheWindowPage()
 	QFETCH(QString, text);
 	QFETCH(bool, accepted);
 	const QString previous = QStringLiteral("127.0.0.1:8080");
-	Options::node(QStringLiteral("window.proxy")).setValue(previous);
+	Options::node(QStringLiteral("network.proxy")).setValue(previous);
 	QPointer<OptionsDialog> dialog = openDialog();
 	QVERIFY(dialog);
 	QVERIFY(dialog->showNode(QStringLiteral("Window")));
@@ -541,20 +541,20 @@ void TestOptionsDialog::proxyOnTheWindowPage()
 	QCOMPARE(message->text().isEmpty(), accepted);
 
 	dialog->applyButton()->click();
-	QCOMPARE(Options::node(QStringLiteral("window.proxy")).value().toString(), accepted ? text.trimmed() : previous);
+	QCOMPARE(Options::node(QStringLiteral("network.proxy")).value().toString(), accepted ? text.trimmed() : previous);
 	QCOMPARE(dialog->messageLabel()->text().isEmpty(), accepted);
 	QCOMPARE(dialog->applyButton()->isEnabled(), !accepted);
 	if (!accepted)
 	{
 		// Nor does the page store it when asked directly.
 		page->apply();
-		QCOMPARE(Options::node(QStringLiteral("window.proxy")).value().toString(), previous);
+		QCOMPARE(Options::node(QStringLiteral("network.proxy")).value().toString(), previous);
 		QVERIFY(!message->isHidden());
 		// OK keeps the dialog open with the value to correct.
 		dialog->findChild<QPushButton *>(QStringLiteral("pbOk"))->click();
 		QVERIFY(dialog && dialog->isVisible());
 		QCOMPARE(dialog->currentNode(), QStringLiteral("Window"));
-		QCOMPARE(Options::node(QStringLiteral("window.proxy")).value().toString(), previous);
+		QCOMPARE(Options::node(QStringLiteral("network.proxy")).value().toString(), previous);
 	}
 }
 
@@ -575,7 +575,7 @@ void TestOptionsDialog::storedCacheSizeIsShownWithinBounds()
 {
 	QFETCH(QVariant, stored);
 	QFETCH(int, shown);
-	Options::node(QStringLiteral("window.cache.size")).setValue(stored);
+	Options::node(QStringLiteral("network.cache.size")).setValue(stored);
 	OptionsDialog *dialog = openDialog();
 	QVERIFY(dialog);
 	QSpinBox *size = qobject_cast<QSpinBox *>(editorOf(dialog, QStringLiteral("Window"), QStringLiteral("spbCacheSize")));
@@ -590,11 +590,11 @@ void TestOptionsDialog::hostUsesTheStoredProxy_data()
 	QTest::addColumn<int>("exitCode");
 	QTest::addColumn<QString>("complaint");
 	QTest::addColumn<bool>("throughServer");
-	QTest::newRow("stored proxy") << QStringList{ "--option", "window.proxy=127.0.0.1:PORT" } << 0 << "" << true;
+	QTest::newRow("stored proxy") << QStringList{ "--option", "network.proxy=127.0.0.1:PORT" } << 0 << "" << true;
 	QTest::newRow("--proxy goes before the stored one")
-		<< QStringList{ "--option", "window.proxy=127.0.0.1:1", "--proxy", "127.0.0.1:PORT" } << 0 << "" << true;
+		<< QStringList{ "--option", "network.proxy=127.0.0.1:1", "--proxy", "127.0.0.1:PORT" } << 0 << "" << true;
 	QTest::newRow("stored value that is no proxy: reported, not used")
-		<< QStringList{ "--option", "window.proxy=ftp://127.0.0.1:PORT" } << 0 << "the proxy of the options is not used" << false;
+		<< QStringList{ "--option", "network.proxy=ftp://127.0.0.1:PORT" } << 0 << "the proxy of the options is not used" << false;
 	QTest::newRow("bad --proxy: refused") << QStringList{ "--proxy", "http://" } << 2 << "--proxy" << false;
 }
 

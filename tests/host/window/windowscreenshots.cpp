@@ -31,7 +31,7 @@
 #include "mapwindow.h"
 #include "optionsaction.h"
 #include "optionsdialog.h"
-#include "proxysetting.h"
+#include "services/proxysetting.h"
 #include "searchpanel.h"
 #include "sharelocation.h"
 #include "tileloader.h"

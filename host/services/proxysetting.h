@@ -9,7 +9,7 @@
 // The proxy every request of the host goes through, written as a URL:
 // "host:port", "http://host:port" or "socks5://host:port", with a user and
 // password where the proxy wants them. The command line's --proxy and the
-// window's "window.proxy" option are read the same way.
+// "network.proxy" option are read the same way.
 class ProxySetting
 {
 	Q_DECLARE_TR_FUNCTIONS(ProxySetting)
