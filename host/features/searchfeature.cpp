@@ -11,16 +11,10 @@
 #include "features.h"
 #include "host.h"
 #include "replyanswer.h"
+#include "services/pluginnames.h"
 #include "services/searchsession.h"
 
 namespace {
-
-// The providers by the short name of their deliverable.
-const struct { const char *name; const char *uuid; } ProviderNames[] = {
-	{ "osm",    "{c6bd320c-24da-bf0a-5d8b-fca29730fc21}" },
-	{ "yandex", "{d6bc503d-27b4-dc31-9b3c-d4a81062b714}" },
-	{ "google", "{8c42dfa0-ba37-218c-b6d0-824fcbaf22fe}" },
-};
 
 // A reply that does not arrive within the requester's own time-out plus this
 // margin (a request to a spaced host may wait its turn first) is given up.
@@ -28,19 +22,9 @@ const int WaitMargin = 5000;
 
 IMapSearchProvider *findProvider(Host &AHost, const QString &AName)
 {
-	for (const auto &entry : ProviderNames)
-	{
-		if (AName != QLatin1String(entry.name))
-			continue;
-		const QUuid uuid(QLatin1String(entry.uuid));
-		for (QObject *root : AHost.pluginManager()->activeRoots())
-		{
-			IPlugin *plugin = qobject_cast<IPlugin *>(root);
-			IMapSearchProvider *provider = qobject_cast<IMapSearchProvider *>(root);
-			if (plugin && provider && plugin->pluginUuid() == uuid)
-				return provider;
-		}
-	}
+	for (IMapSearchProvider *provider : AHost.pluginsOf<IMapSearchProvider>())
+		if (PluginNames::shortName(provider->instance(), PluginNames::SearchProviderPrefix) == AName)
+			return provider;
 	return nullptr;
 }
 

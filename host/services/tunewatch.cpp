@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tunewatch.h"
 
+#include "pluginnames.h"
+
 TuneWatch::TuneWatch(const QList<ITuneListener *> &AListeners, QObject *AParent)
 	: QObject(AParent), FListeners(AListeners)
 {
@@ -16,9 +18,7 @@ TuneWatch::TuneWatch(const QList<ITuneListener *> &AListeners, QObject *AParent)
 
 QString TuneWatch::nameOf(ITuneListener *AListener)
 {
-	const QString className = QLatin1String(AListener->instance()->metaObject()->className());
-	const QLatin1String prefix("TuneListener");
-	return (className.startsWith(prefix) ? className.mid(prefix.size()) : className).toLower();
+	return PluginNames::shortName(AListener->instance(), PluginNames::TuneListenerPrefix);
 }
 
 ITuneListener *TuneWatch::listener(const QString &AName) const

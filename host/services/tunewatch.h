@@ -20,8 +20,8 @@ public:
 	explicit TuneWatch(const QList<ITuneListener *> &AListeners, QObject *AParent = nullptr);
 
 	QList<ITuneListener *> listeners() const { return FListeners; }
-	// The short name scripts and the command line use: the root class
-	// without its "TuneListener" prefix, in lower case ("file", "mpris").
+	// The short name scripts and the command line use ("file", "mpris"),
+	// as PluginNames gives it.
 	static QString nameOf(ITuneListener *AListener);
 	ITuneListener *listener(const QString &AName) const;
 	// What a user reads as the listener's name: the plug-in's name where

@@ -18,6 +18,7 @@
 #include <options.h>
 #include "mapview.h"
 #include "searchmarker.h"
+#include "services/pluginnames.h"
 #include "services/searchsession.h"
 #include "windowkit.h"
 
@@ -41,10 +42,22 @@ QIcon providerIcon(IMapSearchProvider *AProvider)
 	return WindowKit::initialIcon(AProvider->sourceName(), QColor(0x70, 0x50, 0x40));
 }
 
-QString providerId(IMapSearchProvider *AProvider)
+QString providerName(IMapSearchProvider *AProvider)
 {
-	IPlugin *plugin = qobject_cast<IPlugin *>(AProvider->instance());
-	return plugin ? plugin->pluginUuid().toString() : AProvider->sourceName();
+	return PluginNames::shortName(AProvider->instance(), PluginNames::SearchProviderPrefix);
+}
+
+// The provider a stored choice names: by its short name, or, as earlier
+// versions stored it, by its plug-in's UUID.
+int storedProvider(const QList<IMapSearchProvider *> &AProviders, const QString &AStored)
+{
+	for (int i = 0; i < AProviders.size(); ++i)
+	{
+		IPlugin *plugin = qobject_cast<IPlugin *>(AProviders.at(i)->instance());
+		if (providerName(AProviders.at(i)) == AStored || (plugin && plugin->pluginUuid().toString() == AStored))
+			return i;
+	}
+	return -1;
 }
 
 int pageLimit(IMapSearchProvider *AProvider)
@@ -166,8 +179,8 @@ void SearchPanel::fillProviders()
 	{
 		const QSignalBlocker blocker(FProviderBox);
 		for (IMapSearchProvider *provider : qAsConst(FProviders))
-			FProviderBox->addItem(providerIcon(provider), provider->sourceName(), providerId(provider));
-		const int saved = FProviderBox->findData(Options::node(QStringLiteral(OPV_SEARCH_PROVIDER)).value().toString());
+			FProviderBox->addItem(providerIcon(provider), provider->sourceName(), providerName(provider));
+		const int saved = storedProvider(FProviders, Options::node(QStringLiteral(OPV_SEARCH_PROVIDER)).value().toString());
 		FProviderBox->setCurrentIndex(saved >= 0 ? saved : 0);
 	}
 	const bool any = !FProviders.isEmpty();

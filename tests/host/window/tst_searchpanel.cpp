@@ -28,6 +28,8 @@ private slots:
 	void init();
 	void cleanup();
 	void providersAreOffered();
+	void chosenProviderIsKept_data();
+	void chosenProviderIsKept();
 	void resultsAreListed_data();
 	void resultsAreListed();
 	void markersPointAtTheResults();
@@ -136,6 +138,31 @@ void TestSearchPanel::providersAreOffered()
 	expected.sort();
 	offered.sort();
 	QCOMPARE(offered, expected);
+}
+
+// The provider chosen last is chosen again at the next start, also when an
+// earlier version stored it by its plug-in's UUID.
+void TestSearchPanel::chosenProviderIsKept_data()
+{
+	QTest::addColumn<QString>("stored");
+	QTest::addColumn<QString>("chosen");   // empty: the first of the list
+	QTest::newRow("short name") << "yandex" << "Yandex";
+	QTest::newRow("plug-in UUID, as stored before") << "{d6bc503d-27b4-dc31-9b3c-d4a81062b714}" << "Yandex";
+	QTest::newRow("a provider that is not loaded") << "nominatim" << "";
+}
+
+void TestSearchPanel::chosenProviderIsKept()
+{
+	QFETCH(QString, stored);
+	QFETCH(QString, chosen);
+	Options::node(QStringLiteral("window.search.provider")).setValue(stored);
+	delete FWindow;
+	FWindow = new MapWindow(*FHost);
+	QComboBox *box = control<QComboBox>("cmbProvider");
+	QCOMPARE(box->currentText(), chosen.isEmpty() ? box->itemText(0) : chosen);
+
+	QVERIFY(chooseProvider(QStringLiteral("OSM")));
+	QCOMPARE(Options::node(QStringLiteral("window.search.provider")).value().toString(), QStringLiteral("osm"));
 }
 
 void TestSearchPanel::resultsAreListed_data()
