@@ -1252,5 +1252,9 @@
         <source>no session bus (%1); the mpris listener hears no player</source>
         <translation>нет сеансовой шины (%1); модуль mpris не услышит ни одного плеера</translation>
     </message>
+    <message>
+        <source>the request failed: %1</source>
+        <translation>запрос не удался: %1</translation>
+    </message>
 </context>
 </TS>

@@ -80,8 +80,11 @@ struct SearchArgs
 
 namespace {
 
-// Runs one search to its end; a null string on success, else what went wrong.
-QString runSearch(Host &AHost, SearchArgs &AArgs, const std::function<void(const JsonLine &)> &AOut)
+// Runs one search to its end; a null string on success, else what went
+// wrong. A request that failed is told by its event, and its reason goes
+// to ARequestFailure where one is given.
+QString runSearch(Host &AHost, SearchArgs &AArgs, const std::function<void(const JsonLine &)> &AOut,
+                  QString *ARequestFailure = nullptr)
 {
 	IMapSearchProvider *provider = findProvider(AHost, AArgs.provider);
 	if (!provider)
@@ -99,7 +102,9 @@ QString runSearch(Host &AHost, SearchArgs &AArgs, const std::function<void(const
 	QObject::connect(&session, &SearchSession::finished, [&AOut](bool AMore) {
 		AOut(JsonLine().add(QStringLiteral("event"), QStringLiteral("finished")).add(QStringLiteral("more"), AMore));
 	});
-	QObject::connect(&session, &SearchSession::failed, [&AOut, &session]() {
+	QObject::connect(&session, &SearchSession::failed, [&AOut, &session, ARequestFailure](const QString &AReason) {
+		if (ARequestFailure)
+			*ARequestFailure = AReason;
 		AOut(JsonLine().add(QStringLiteral("event"), QStringLiteral("http"))
 		               .add(QStringLiteral("url"), QString::fromLatin1(session.requestUrl().toEncoded()))
 		               .add(QStringLiteral("ok"), false));
@@ -230,10 +235,13 @@ int searchCli(Host &AHost, const QStringList &AArgs)
 	}
 	args.provider = positional.at(0);
 	args.text = positional.at(1);
-	const QString failure = runSearch(AHost, args, [&AHost](const JsonLine &ALine) { AHost.event(ALine); });
+	QString requestFailure;
+	QString failure = runSearch(AHost, args, [&AHost](const JsonLine &ALine) { AHost.event(ALine); }, &requestFailure);
+	if (failure.isNull() && !requestFailure.isNull())
+		failure = QCoreApplication::translate("seltra-host", "the request failed: %1").arg(requestFailure);
 	if (!failure.isNull())
 	{
-		fprintf(stderr, "seltra-host search: %s\n", qUtf8Printable(failure));
+		commandLineMessage(QStringLiteral("search"), failure);
 		return 1;
 	}
 	return 0;

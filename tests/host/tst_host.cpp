@@ -1323,6 +1323,9 @@ void TestHost::exitCodes_data()
 	QVERIFY(reply.open(QIODevice::ReadOnly));
 	QTest::newRow("search: the reply from standard input")
 		<< QStringList{ "search", "osm", "Tverskaya", "--area", "55,37,56,38", "--reply", "-" } << reply.readAll() << 0 << 3 << QStringList();
+	QTest::newRow("search: the request failed")
+		<< QStringList{ "--proxy", "127.0.0.1:1", "search", "osm", "Tverskaya", "--area", "55,37,56,38" } << QByteArray() << 1 << 2
+		<< QStringList{ "seltra-host search: the request failed: Connection refused" };
 	QTest::newRow("search: --reply without its value") << QStringList{ "search", "osm", "Tverskaya", "--area", "55,37,56,38", "--reply" }
 		<< QByteArray() << 2 << 0 << QStringList{ "seltra-host search: --reply needs a value" };
 	QTest::newRow("an option without its value") << QStringList{ "--options" } << QByteArray() << 2 << 0
