@@ -82,6 +82,7 @@ void ImageryPanel::registerOptions()
 ImageryPanel::ImageryPanel(ImageryClient *AClient, MapView *AView, QWidget *AParent)
 	: QWidget(AParent), FClient(AClient), FView(AView)
 {
+	FClient->setParent(this);
 	registerOptions();
 	FPointLabel = new QLabel(this);
 	FPointLabel->setObjectName(QStringLiteral("lblImageryPoint"));

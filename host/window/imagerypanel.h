@@ -26,8 +26,8 @@ class ImageryPanel : public QWidget
 {
 	Q_OBJECT
 public:
-	// The panel asks through the client; without a point of its own it
-	// shows the view's centre.
+	// The panel asks through the client, which it takes; without a point of
+	// its own it shows the view's centre.
 	ImageryPanel(ImageryClient *AClient, MapView *AView, QWidget *AParent = nullptr);
 
 	// The point to show; the imagery follows when the panel is visible, or

@@ -178,16 +178,16 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 
 	// Panels.
 	FToolsMenu->addAction(new OptionsAction(FHost, this));
-	TuneWatch *tuneWatch = new TuneWatch(FHost.pluginsOf<ITuneListener>(), this);
+	TuneWatch *tuneWatch = new TuneWatch(FHost.pluginsOf<ITuneListener>());
 	for (const PluginEntry &entry : FHost.pluginManager()->plugins())
 		if (ITuneListener *listener = qobject_cast<ITuneListener *>(entry.root))
 			tuneWatch->setTitle(listener, entry.info.name);
 	const QList<ITuneInfoRequester *> requesters = FHost.pluginsOf<ITuneInfoRequester>();
 	addPanel(QStringLiteral("dckNowPlaying"), tr("Now playing"),
-	         new NowPlayingPanel(tuneWatch, new TuneInfoClient(requesters.value(0), this), FHost.network()),
+	         new NowPlayingPanel(tuneWatch, new TuneInfoClient(requesters.value(0)), FHost.network()),
 	         Qt::RightDockWidgetArea);
 	ShareLocation *share = new ShareLocation(FHost.pluginsOf<IMapLocationSelector>().value(0), FHost.mapService(), FView,
-		new ImageryClient(FHost.pluginsOf<IPlaceViewProvider>().value(0), FHost.pluginsOf<IStreetViewProvider>().value(0), this),
+		new ImageryClient(FHost.pluginsOf<IPlaceViewProvider>().value(0), FHost.pluginsOf<IStreetViewProvider>().value(0)),
 		this);
 	FToolsMenu->addAction(share->action());
 	FToolBar->addAction(share->action());
@@ -195,7 +195,7 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 	addPanel(QStringLiteral("dckImagery"), tr("Imagery"), share->imageryPanel(), Qt::RightDockWidgetArea);
 	connect(share, &ShareLocation::told, statusBar(), &QStatusBar::showMessage);
 	addPanel(QStringLiteral("dckSearch"), tr("Search"),
-	         new SearchPanel(FHost.pluginsOf<IMapSearchProvider>(), new SearchSession(FHost.httpRequester(), this), FView),
+	         new SearchPanel(FHost.pluginsOf<IMapSearchProvider>(), new SearchSession(FHost.httpRequester()), FView),
 	         Qt::LeftDockWidgetArea);
 }
 

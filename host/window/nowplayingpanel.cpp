@@ -69,6 +69,8 @@ void NowPlayingPanel::registerOptions()
 NowPlayingPanel::NowPlayingPanel(TuneWatch *AWatch, TuneInfoClient *AInfo, QNetworkAccessManager *ANetwork, QWidget *AParent)
 	: QWidget(AParent), FWatch(AWatch), FInfo(AInfo), FNetwork(ANetwork)
 {
+	FWatch->setParent(this);
+	FInfo->setParent(this);
 	registerOptions();
 	setObjectName(QStringLiteral("wdtNowPlaying"));
 	QVBoxLayout *layout = new QVBoxLayout(this);

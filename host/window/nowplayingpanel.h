@@ -23,7 +23,8 @@ class QNetworkReply;
 // request what the tune information service knows about the tune that
 // started last: its image and a link to its page. The polling listeners are
 // polled while the panel is shown, as often as the host's tune feature
-// polls them. The image is fetched through the network access manager.
+// polls them. The panel takes the watch and the client; the image is
+// fetched through the network access manager.
 class NowPlayingPanel : public QWidget
 {
 	Q_OBJECT

@@ -82,6 +82,7 @@ bool isUsablePoint(const GeolocElement &APoi)
 SearchPanel::SearchPanel(const QList<IMapSearchProvider *> &AProviders, SearchSession *ASession, MapView *AView, QWidget *AParent)
 	: QWidget(AParent), FSession(ASession), FView(AView), FProviders(AProviders)
 {
+	FSession->setParent(this);
 	Options::setDefaultValue(QStringLiteral(OPV_SEARCH_PROVIDER), QString());
 
 	FProviderBox = new QComboBox(this);

@@ -30,8 +30,8 @@ class SearchPanel : public QWidget
 {
 	Q_OBJECT
 public:
-	// The panel searches with the providers through the session, and marks
-	// the places on the view.
+	// The panel searches with the providers through the session, which it
+	// takes, and marks the places on the view.
 	SearchPanel(const QList<IMapSearchProvider *> &AProviders, SearchSession *ASession, MapView *AView,
 	            QWidget *AParent = nullptr);
 	~SearchPanel() override;

@@ -169,5 +169,5 @@ void TestSearchSession::waitEndsAtItsTimeOut()
 	QCOMPARE(ended.count(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestSearchSession)
+QTEST_MAIN(TestSearchSession)
 #include "tst_searchsession.moc"
