@@ -98,15 +98,17 @@ function(seltra_plugins variable)
   set(${variable} ${list} PARENT_SCOPE)
 endfunction()
 
-# add_seltra_test(<name> SOURCES ... [PLUGINS ...] [LIBS ...] [DBUS] [FIXTURES ...])
+# add_seltra_test(<name> SOURCES ... [PLUGINS ...] [LIBS ...] [DBUS] [FIXTURES ...] [TIMEOUT seconds])
 #
 # Adds a QtTest executable registered with CTest. PLUGINS names deliverables
 # the test loads: it gets their exact paths in SELTRA_TEST_PLUGINS
 # ("name=path;name=path"). FIXTURES are files or folders below tests/data that
 # the test reads through SELTRA_TEST_DATA. DBUS runs the test inside its own
-# private session bus. Widgets run on the offscreen platform.
+# private session bus. Widgets run on the offscreen platform. TIMEOUT
+# (default 120) is for a test that starts the built host some hundred
+# times, which a sanitizer build makes several times slower.
 function(add_seltra_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "DBUS" "" "SOURCES;PLUGINS;LIBS;FIXTURES")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "DBUS" "TIMEOUT" "SOURCES;PLUGINS;LIBS;FIXTURES")
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "add_seltra_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
@@ -148,8 +150,11 @@ function(add_seltra_test name)
     add_test(NAME ${name} COMMAND ${name})
     list(APPEND env "DBUS_SESSION_BUS_ADDRESS=unix:path=${CMAKE_BINARY_DIR}/no-session-bus")
   endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   set_tests_properties(${name} PROPERTIES
-    TIMEOUT 120
+    TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "${env}")
 endfunction()
 
