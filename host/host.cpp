@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "host.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFileDevice>
 #include <QJsonDocument>
@@ -25,6 +23,7 @@
 #include "jsonkeycheck.h"
 #include "optionsmanager.h"
 #include "pluginmanager.h"
+#include "services/eventwait.h"
 #include "services/mapservice.h"
 #include "services/networksettings.h"
 #include "services/poiservice.h"
@@ -230,37 +229,7 @@ QMetaObject::Connection Host::watchNextRequest(const std::function<void(const QU
 
 bool Host::waitFor(const std::function<bool()> &ADone, int AMsecs)
 {
-	if (ADone())
-		return true;
-	if (AMsecs <= 0)
-		return false;
-	// One loop and one timer for the whole wait. What ADone looks at
-	// changes only while events are handled, so it is asked again each time
-	// the loop wakes and before it goes back to sleep: a wait costs no
-	// wake-ups of its own besides its deadline.
-	const QDeadlineTimer deadline(AMsecs, Qt::PreciseTimer);
-	QEventLoop loop;
-	QTimer limit;
-	limit.setSingleShot(true);
-	limit.setTimerType(Qt::PreciseTimer);
-	connect(&limit, &QTimer::timeout, &loop, [&loop, &limit, &deadline]() {
-		if (deadline.hasExpired())
-			loop.quit();
-		else
-			limit.start(int(qMax<qint64>(1, deadline.remainingTime())));
-	});
-	const auto check = [&loop, &ADone]() {
-		if (ADone())
-			loop.quit();
-	};
-	QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
-	const QMetaObject::Connection awake = connect(dispatcher, &QAbstractEventDispatcher::awake, &loop, check);
-	const QMetaObject::Connection aboutToBlock = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, check);
-	limit.start(AMsecs);
-	loop.exec();
-	disconnect(awake);
-	disconnect(aboutToBlock);
-	return ADone();
+	return EventWait::until(ADone, AMsecs);
 }
 
 void Host::runScript(QIODevice *AInput)

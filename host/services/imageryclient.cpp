@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imageryclient.h"
 
-#include <QEventLoop>
-#include <QTimer>
 #include <iplaceviewprovider.h>
 #include <istreetviewprovider.h>
+#include "eventwait.h"
 
 ImageryClient::ImageryClient(IPlaceViewProvider *APlaces, IStreetViewProvider *AStreet, QObject *AParent)
 	: QObject(AParent), FPlaces(APlaces), FStreet(AStreet)
@@ -69,19 +68,7 @@ bool ImageryClient::requestStreetView(const QSize &ASize, double ALat, double AL
 
 bool ImageryClient::waitForAnswers(int AMsecs)
 {
-	if (pendingCount() == 0)
-		return true;
-	QEventLoop loop;
-	QTimer limit;
-	limit.setSingleShot(true);
-	connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-	connect(this, &ImageryClient::answered, &loop, [this, &loop]() {
-		if (pendingCount() == 0)
-			loop.quit();
-	});
-	limit.start(AMsecs);
-	loop.exec();
-	return pendingCount() == 0;
+	return EventWait::until([this]() { return pendingCount() == 0; }, AMsecs);
 }
 
 void ImageryClient::onAboutPlaceReceived(const QByteArray &AResult, const QString &AId, bool AMoreResultsAvailable)
@@ -89,7 +76,6 @@ void ImageryClient::onAboutPlaceReceived(const QByteArray &AResult, const QStrin
 	if (!takePlace(QStringLiteral("about"), AId))
 		return;
 	emit aboutPlaceReceived(AResult, AId, AMoreResultsAvailable);
-	emit answered();
 }
 
 void ImageryClient::onPhotoPlaceReceived(const QByteArray &AResult, const QString &AId, bool AMoreResultsAvailable)
@@ -97,7 +83,6 @@ void ImageryClient::onPhotoPlaceReceived(const QByteArray &AResult, const QStrin
 	if (!takePlace(QStringLiteral("photo"), AId))
 		return;
 	emit photoPlaceReceived(AResult, AId, AMoreResultsAvailable);
-	emit answered();
 }
 
 void ImageryClient::onImageReceived(const QByteArray &AResult, const QString &AId, bool AMoreResultsAvailable)
@@ -105,7 +90,6 @@ void ImageryClient::onImageReceived(const QByteArray &AResult, const QString &AI
 	if (!takePlace(QStringLiteral("image"), AId))
 		return;
 	emit imageReceived(AResult, AId, AMoreResultsAvailable);
-	emit answered();
 }
 
 void ImageryClient::onStreetImage(const QByteArray &AResult, const QUrl &AImageUrl)
@@ -114,5 +98,4 @@ void ImageryClient::onStreetImage(const QByteArray &AResult, const QUrl &AImageU
 		return;
 	--FStreetPending;
 	emit streetImageReceived(AResult, AImageUrl);
-	emit answered();
 }

@@ -47,7 +47,6 @@ signals:
 	void photoPlaceReceived(const QByteArray &AResult, const QString &AId, bool AMore);
 	void imageReceived(const QByteArray &AResult, const QString &AId, bool AMore);
 	void streetImageReceived(const QByteArray &AResult, const QUrl &AImageUrl);
-	void answered();
 private slots:
 	// The providers' signals, which their interfaces declare but Qt's type
 	// system cannot connect by member: connected by name, here only.

@@ -2,11 +2,10 @@
 #include "searchsession.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 #include <QXmlStreamReader>
 #include <httprequester.h>
 #include <imapsearchprovider.h>
+#include "eventwait.h"
 
 SearchSession::SearchSession(HttpRequester *ARequester, QObject *AParent) : QObject(AParent), FRequester(ARequester)
 {
@@ -23,7 +22,6 @@ bool SearchSession::start(IMapSearchProvider *AProvider, const Query &AQuery)
 	if (!AProvider || !FRequester)
 		return false;
 	FProvider = AProvider;
-	FProviderObject = AProvider->instance();
 	FQuery = AQuery;
 	FPlaces = 0;
 	FSawEnd = false;
@@ -53,8 +51,8 @@ bool SearchSession::start(IMapSearchProvider *AProvider, const Query &AQuery)
 		return false;
 	}
 	FRequestUrl = made->url();
-	connect(FProviderObject, SIGNAL(receivedPoi(GeolocElement)), this, SLOT(onReceivedPoi(GeolocElement)));
-	connect(FProviderObject, SIGNAL(searchFinished(bool)), this, SLOT(onSearchFinished(bool)));
+	connect(AProvider->instance(), SIGNAL(receivedPoi(GeolocElement)), this, SLOT(onReceivedPoi(GeolocElement)));
+	connect(AProvider->instance(), SIGNAL(searchFinished(bool)), this, SLOT(onSearchFinished(bool)));
 	// Connected after the provider's own slot: it runs once the provider
 	// has read the answer.
 	connect(made, &HttpRequest::finished, this, &SearchSession::onRequestFinished);
@@ -75,16 +73,7 @@ void SearchSession::cancel()
 
 bool SearchSession::waitForEnd(int AMsecs)
 {
-	if (!isBusy())
-		return true;
-	QEventLoop loop;
-	QTimer limit;
-	limit.setSingleShot(true);
-	connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-	connect(this, &SearchSession::ended, &loop, &QEventLoop::quit);
-	limit.start(AMsecs);
-	loop.exec();
-	if (!isBusy())
+	if (EventWait::until([this]() { return !isBusy(); }, AMsecs))
 		return true;
 	drop();
 	return false;
@@ -92,8 +81,8 @@ bool SearchSession::waitForEnd(int AMsecs)
 
 void SearchSession::drop()
 {
-	if (FProviderObject)
-		disconnect(FProviderObject, nullptr, this, nullptr);
+	if (FProvider)
+		disconnect(FProvider->instance(), nullptr, this, nullptr);
 	// Everyone is cut off from the request, the provider too.
 	if (FRequest)
 	{

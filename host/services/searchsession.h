@@ -75,7 +75,6 @@ private:
 
 	HttpRequester *FRequester;
 	IMapSearchProvider *FProvider = nullptr;
-	QObject *FProviderObject = nullptr;
 	Query FQuery;
 	QPointer<HttpRequest> FRequest;
 	QUrl FRequestUrl;

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tuneinfoclient.h"
 
-#include <QEventLoop>
-#include <QTimer>
 #include <ituneinforequester.h>
+#include "eventwait.h"
 
 // Answers kept for waitForAnswer(), which may be asked after the answer came.
 static const int MaxAnswers = 16;
@@ -26,34 +25,21 @@ bool TuneInfoClient::request(QNetworkAccessManager *ANetwork, const Tune &ATune)
 
 bool TuneInfoClient::waitForAnswer(const Tune &ATune, int AMsecs, QHash<QString, QString> *AInfo)
 {
-	const auto takeAnswer = [this, &ATune, AInfo]() {
+	const auto answer = [this, &ATune]() {
 		for (int i = 0; i < FAnswers.size(); ++i)
-		{
 			if (FAnswers.at(i).first == ATune)
-			{
-				if (AInfo)
-					*AInfo = FAnswers.at(i).second;
-				FAnswers.removeAt(i);
-				return true;
-			}
-		}
-		return false;
+				return i;
+		return -1;
 	};
-	if (takeAnswer())
-		return true;
-	if (!isAsked(ATune))
+	// The answer may have come before the wait, even from inside request().
+	const bool waitable = answer() >= 0 || isAsked(ATune);
+	if (!waitable || !EventWait::until([&answer]() { return answer() >= 0; }, AMsecs))
 		return false;
-	QEventLoop loop;
-	QTimer limit;
-	limit.setSingleShot(true);
-	connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-	connect(this, &TuneInfoClient::answered, &loop, [&loop, &ATune](const Tune &AAnswered) {
-		if (AAnswered == ATune)
-			loop.quit();
-	});
-	limit.start(AMsecs);
-	loop.exec();
-	return takeAnswer();
+	const int index = answer();
+	if (AInfo)
+		*AInfo = FAnswers.at(index).second;
+	FAnswers.removeAt(index);
+	return true;
 }
 
 void TuneInfoClient::onTuneInfoReceived(const QString &AArtist, const QString &AAlbum, const QString &ATrack,
