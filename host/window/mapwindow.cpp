@@ -98,8 +98,8 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 	FHost.setEventOutput(false);
 	// Tiles come through a network of their own, the only one with a disk
 	// cache: what the plug-ins and panels ask of other services is never
-	// kept there.
-	// It goes with the loader, after it, with the loader's last replies.
+	// kept there. The network is the loader's child, so that it goes after
+	// the loader, with the loader's last replies.
 	FTileNetwork = new QNetworkAccessManager;
 	FLoader = new TileLoader(FTileNetwork, this);
 	FTileNetwork->setParent(FLoader);
