@@ -228,8 +228,16 @@ void MapWindow::setUpNetwork()
 		FNotice = tr("The tile cache folder %1 cannot be written: tiles are not kept on disk.").arg(QDir::toNativeSeparators(folder));
 		return;
 	}
+	// A link would lead the cache to trim another folder's files: it is
+	// not followed, and the window goes on without a disk cache.
 	FDiskCache = new TileDiskCache(FTileNetwork);
-	FDiskCache->setCacheDirectory(folder);
+	if (!FDiskCache->setCacheDirectory(folder))
+	{
+		FNotice = tr("The tile cache folder %1 is a link or cannot be used: tiles are not kept on disk.").arg(QDir::toNativeSeparators(folder));
+		delete FDiskCache;
+		FDiskCache = nullptr;
+		return;
+	}
 	FDiskCache->setMaximumCacheSize(NetworkSettings::cacheBytes());
 	FTileNetwork->setCache(FDiskCache);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tilefetcher.h"
 
+#include <QAbstractNetworkCache>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -86,7 +87,14 @@ void TileFetcher::onReplyFinished(const TileKey &AKey, QNetworkReply *AReply)
 	if (body.size() > FLimits.maxReplyBytes)
 		emit failed(AKey, tr("The tile is too large"));
 	else if (!image.loadFromData(body))
+	{
+		// A server may send what is no picture with the headers of a tile:
+		// kept, it would stand for the tile at every later start, and the
+		// tile would never be asked for again.
+		if (QAbstractNetworkCache *cache = FNetwork->cache())
+			cache->remove(AReply->url());
 		emit failed(AKey, tr("The tile is not an image"));
+	}
 	else
 		emit loaded(AKey, image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }

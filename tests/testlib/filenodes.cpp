@@ -175,7 +175,10 @@ void FifoReaderWatch::run()
 		const int fd = ::open(FPath.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
 		if (fd >= 0)
 		{
-			FSeen = true;
+			// A file the code under test put in the FIFO's place opens too.
+			struct stat status;
+			if (::fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode))
+				FSeen = true;
 			::close(fd);
 		}
 		std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -33,7 +33,8 @@ QStringList folderEntries(const QString &AFolder);
 
 // Opens the FIFO at APath for writing, without blocking, again and again
 // while it lives. That succeeds only while someone has the FIFO open for
-// reading, so readerSeen() tells that the code under test opened it; a
+// reading, so readerSeen() tells that the code under test opened it (a file
+// put in the FIFO's place later is not taken for a reader); a
 // reader stuck in open() or read() is set free (it sees the end of the data)
 // instead of hanging the test.
 class FifoReaderWatch

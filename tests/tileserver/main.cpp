@@ -24,7 +24,8 @@
 //   pattern=TEXT | regex=RE      which URLs (substring, or regular expression)
 //   kind=delay                   answer normally after ms
 //   kind=status                  answer with the HTTP status given in status= (default 503)
-//   kind=not-image               answer 200 "image/png" with an HTML body
+//   kind=not-image               answer 200 "image/png" with an HTML body and
+//                                the max-age of a tile
 //   kind=hang                    never answer; the connection stays open
 //   kind=close                   close the connection without answering
 //   ms=N                         wait N ms before acting (required for delay)

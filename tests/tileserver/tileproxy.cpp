@@ -254,8 +254,9 @@ void TileProxy::act(QTcpSocket *ASocket, const HttpRequestHead &AHead, const QBy
 		                 "fault: status " + QByteArray::number(AFault->status) + '\n', keepAlive);
 		break;
 	case TileFault::NotImage:
-		// Claims to be a PNG, as a misconfigured service would.
-		reply = response(200, { { "Content-Type", "image/png" }, { "Cache-Control", "no-store" } },
+		// Claims to be a PNG, with the cache headers of a tile, as a
+		// misconfigured service would.
+		reply = response(200, { { "Content-Type", "image/png" }, { "Cache-Control", "max-age=" + QByteArray::number(FMaxAge) } },
 		                 "<html><body>This is not a tile.</body></html>\n", keepAlive);
 		break;
 	case TileFault::Delay:

@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QGraphicsItem>
 #include <QJsonArray>
+#include <QNetworkDiskCache>
 #include <QStatusBar>
 #include <filenodes.h>
 #include <httprequester.h>
@@ -49,8 +50,11 @@ private slots:
 	void tileThatIsNotAnImageIsMarked();
 	void faultsAreTold_data();
 	void faultsAreTold();
-	void cacheFolderThatCannotBeWritten();
+	void cacheFolderThatCannotBeUsed_data();
+	void cacheFolderThatCannotBeUsed();
 	void diskCacheHonoursCacheHeaders();
+	void poisonedEntryIsFetchedAgainAtTheNextStart_data();
+	void poisonedEntryIsFetchedAgainAtTheNextStart();
 	void onlyTilesReachTheDiskCache();
 	void memoryCacheHoldsItsBound();
 	void lowerZoomStandsInWhileLoading();
@@ -247,22 +251,65 @@ void TestMapWindow::faultsAreTold()
 	QCOMPARE(loader->failedCount(), 0);
 }
 
-// A file where the cache folder should be: the window says it keeps no
-// tiles on disk, and shows the map all the same.
-void TestMapWindow::cacheFolderThatCannotBeWritten()
+void TestMapWindow::cacheFolderThatCannotBeUsed_data()
 {
-	stop();
+	QTest::addColumn<QString>("blocker");
+	QTest::addColumn<QString>("notice");
+	QTest::newRow("a file where the cache folder should be") << "file" << "cannot be written";
+	QTest::newRow("the tile folder a link to another folder") << "link" << "is a link";
+}
+
+// The window says it keeps no tiles on disk, and shows the map all the
+// same; the folder a link leads to keeps its files.
+void TestMapWindow::cacheFolderThatCannotBeUsed()
+{
+	QFETCH(QString, blocker);
+	QFETCH(QString, notice);
 	const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-	QDir(cache).removeRecursively();
-	QDir().mkpath(QFileInfo(cache).absolutePath());
-	QFile blocker(cache);
-	QVERIFY(blocker.open(QIODevice::WriteOnly));
-	blocker.close();
-	const bool started = start();
-	QFile::remove(cache);
-	QVERIFY(started);
-	QVERIFY2(FWindow->notice().contains(QLatin1String("cannot be written")), qPrintable(FWindow->notice()));
+	const QString tiles = QDir(cache).filePath(QStringLiteral("tiles"));
+	const QString other = FDir.filePath(QStringLiteral("other"));
+	QStringList otherBefore;
+	if (blocker == QLatin1String("file"))
+	{
+		stop();
+		QDir(cache).removeRecursively();
+		QDir().mkpath(QFileInfo(cache).absolutePath());
+		QFile file(cache);
+		QVERIFY(file.open(QIODevice::WriteOnly));
+		file.close();
+		const bool started = start();
+		QFile::remove(cache);
+		QVERIFY(started);
+	}
+	else
+	{
+		// Another folder with entry files of its own.
+		QVERIFY(QDir().mkpath(other + QStringLiteral("/data8/3")));
+		for (const QString &name : { QStringLiteral("old.d"), QStringLiteral("data8/3/a1b2c3d4.d") })
+		{
+			QFile file(QDir(other).filePath(name));
+			QVERIFY(file.open(QIODevice::WriteOnly));
+			file.write(QByteArray(5000, 'x'));
+		}
+		otherBefore = TestLib::folderEntries(other);
+		delete FWindow;
+		FWindow = nullptr;
+		QVERIFY(QDir(tiles).removeRecursively());
+		QVERIFY(QFile::link(other, tiles));
+		FWindow = new MapWindow(*FHost);
+		FWindow->resize(1200, 800);
+		FWindow->show();
+		const bool shown = QTest::qWaitForWindowExposed(FWindow) && waitForTiles();
+		QFile::remove(tiles);
+		QVERIFY(shown);
+	}
+	QVERIFY2(FWindow->notice().contains(notice), qPrintable(FWindow->notice()));
 	QVERIFY(!FWindow->tileNetwork()->cache());
+	if (blocker == QLatin1String("link"))
+	{
+		QCOMPARE(TestLib::folderEntries(other), otherBefore);
+		QCOMPARE(QFileInfo(QDir(other).filePath(QStringLiteral("old.d"))).size(), qint64(5000));
+	}
 }
 
 // A tile the server allowed to be kept comes from the disk cache when the
@@ -278,6 +325,77 @@ void TestMapWindow::diskCacheHonoursCacheHeaders()
 	QVERIFY(QTest::qWaitFor([&] { return fresh.loadedCount() == 1; }, 5000));
 	QVERIFY(!fresh.image(keys.first()).isNull());
 	QCOMPARE(FServer->tileStats(QUrl(url)).value(QLatin1String("received")).toInt(), 1);
+}
+
+void TestMapWindow::poisonedEntryIsFetchedAgainAtTheNextStart_data()
+{
+	QTest::addColumn<QString>("poison");
+	QTest::newRow("not an image, to be kept a year") << "not-image";
+	QTest::newRow("entry cut short") << "short";
+	QTest::newRow("FIFO in place of the entry") << "fifo";
+}
+
+// What the disk cache holds for a tile cannot stand for it at the next
+// start when it is no picture or no whole entry: the tile is asked for
+// again and drawn, and a FIFO in the cache does not stop the painting.
+void TestMapWindow::poisonedEntryIsFetchedAgainAtTheNextStart()
+{
+	QFETCH(QString, poison);
+	const LatLon point{ 40.0, -3.7 };
+	TileLoader::Limits limits = FWindow->tileLoader()->limits();
+	limits.retries = 0;
+	FWindow->tileLoader()->setLimits(limits);
+	if (poison == QLatin1String("not-image"))
+	{
+		QVERIFY(FServer->setMaxAge(365 * 24 * 3600));
+		QVERIFY(FServer->setFault({ QStringLiteral("tile/8/"), QString(), TestLib::TileServer::NotImage, 0, 0, 0 }));
+	}
+	showAt(QStringLiteral("esri"), 0, point, 8);
+	QVERIFY(waitForTiles());
+	const QUrl url(FWindow->tileLoader()->url(keyAt(point)));
+	QString watched;
+	if (poison == QLatin1String("not-image"))
+		QCOMPARE(FWindow->tileLoader()->failure(keyAt(point)), QStringLiteral("The tile is not an image"));
+	else
+	{
+		auto *cache = qobject_cast<QNetworkDiskCache *>(FWindow->tileNetwork()->cache());
+		QVERIFY(cache);
+		QString entry;
+		QDirIterator it(QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("tiles")),
+		                QDir::Files, QDirIterator::Subdirectories);
+		while (entry.isEmpty() && it.hasNext())
+		{
+			const QString path = it.next();
+			if (cache->fileMetaData(path).url() == url)
+				entry = path;
+		}
+		QVERIFY(!entry.isEmpty());
+		if (poison == QLatin1String("short"))
+			QVERIFY(QFile(entry).resize(QFileInfo(entry).size() - 100));
+		else
+		{
+			QString error;
+			QVERIFY(QFile::remove(entry));
+			watched = TestLib::makeNode(QStringLiteral("fifo"), entry, QString(), &error);
+			QVERIFY2(!watched.isEmpty(), qPrintable(error));
+		}
+	}
+
+	delete FWindow;
+	FWindow = nullptr;
+	QVERIFY(FServer->reset());
+	// Sets free a read stuck on the FIFO, so that the test fails instead
+	// of hanging.
+	QScopedPointer<TestLib::FifoReaderWatch> watch(watched.isEmpty() ? nullptr : new TestLib::FifoReaderWatch(watched));
+	FWindow = new MapWindow(*FHost);
+	FWindow->resize(1200, 800);
+	FWindow->show();
+	QVERIFY(QTest::qWaitForWindowExposed(FWindow));
+	QVERIFY(waitForTiles());
+	QVERIFY2(!watch || !watch->readerSeen(), "the window opened a FIFO in its cache");
+	QCOMPARE(FWindow->mapView()->source()->getSourceName(), QStringLiteral("esri"));
+	QCOMPARE(pixelAt(FWindow->mapView()->viewPointOf(point)), TestLib::TileServer::colour(url));
+	QCOMPARE(FServer->tileStats(url).value(QLatin1String("received")).toInt(), 1);
 }
 
 // What the plug-ins and panels ask of other services (searches, places,
