@@ -27,10 +27,14 @@
 #include "services/mapservice.h"
 #include "services/networksettings.h"
 #include "services/poiservice.h"
+#include "services/proxypassword.h"
 
 // What is read of a script at a time; of a line too long to run no more
 // than this is held besides the bound.
 static const qint64 ScriptPiece = 64 * 1024;
+// How long the host, as it ends, waits for the proxy's password to reach
+// its store.
+static const int ProxyPasswordWriteWait = 10000;
 
 namespace {
 
@@ -136,6 +140,9 @@ Host::Host(QObject *AParent)
 
 Host::~Host()
 {
+	// Bounded: a secret store that never answers does not keep the host.
+	if (FProxyPassword)
+		EventWait::until([this]() { return !FProxyPassword->isWriting(); }, ProxyPasswordWriteWait);
 	emit closing();
 	delete FPageParent;
 	Options::closeFile();
@@ -180,7 +187,16 @@ bool Host::start(const Settings &ASettings)
 	case Options::Missing:
 		break;
 	}
-	NetworkSettings::registerOptions();
+	// The proxy's password is kept beside the options file where no secret
+	// store runs: a test's or another profile's stays with its options.
+	const QString secretsFile = ASettings.optionsFile + QStringLiteral(".secrets");
+	FProxyPassword = new ProxyPassword(new KeychainSecretStore(QStringLiteral("seltra-host")), new FileSecretStore(secretsFile),
+	                                   secretsFile, this);
+	connect(FProxyPassword, &ProxyPassword::fallbackTaken, this, [](const QString &ANotice) {
+		fprintf(stderr, "seltra-host: %s\n", qUtf8Printable(ANotice));
+		fflush(stderr);
+	});
+	NetworkSettings::registerOptions(FProxyPassword);
 	// Options of the command line hold for this run only.
 	for (const QString &option : ASettings.options)
 	{

@@ -21,6 +21,7 @@ class IOptionsWidget;
 class MapService;
 class OptionsManager;
 class PluginManager;
+class ProxyPassword;
 class ReplayNetworkAccessManager;
 
 // The host stand-in: the plug-in manager, the host's own services and the
@@ -52,6 +53,8 @@ public:
 	// plug-ins, which a command that sends nothing has no use for.
 	ReplayNetworkAccessManager *network() const;
 	HttpRequester *httpRequester() const { return FHttpRequester; }
+	// The password of the stored proxy, from start() on.
+	ProxyPassword *proxyPassword() const { return FProxyPassword; }
 	// The host's map, from start() on.
 	MapService *mapService() const { return FMapService; }
 	// The parent of the features' objects, which hold their state. They go
@@ -121,6 +124,7 @@ private:
 	mutable ReplayNetworkAccessManager *FNetwork = nullptr;
 	HttpRequester *FHttpRequester;
 	MapService *FMapService = nullptr;
+	ProxyPassword *FProxyPassword = nullptr;
 	QObject *FFeatures;
 	QPointer<QWidget> FPageParent;
 	EventWriter FEvents;

@@ -13,7 +13,10 @@
 #include "host.h"
 #include "hostplatform.h"
 #include "pluginmanager.h"
+#include "services/eventwait.h"
 #include "services/networksettings.h"
+#include "services/passwordmask.h"
+#include "services/proxypassword.h"
 #include "services/proxysetting.h"
 #include "translations.h"
 #include "windowfeature.h"
@@ -22,6 +25,12 @@ namespace {
 
 // The exit codes of the command line.
 enum ExitCode { ExitSuccess = 0, ExitFailure = 1, ExitUsage = 2 };
+
+// How long a command waits, the event loop running, for the stored proxy's
+// password before its requests go without it: the desktop's secret store
+// may first ask the user to unlock it. The password still comes to the
+// requests made after it.
+const int ProxyPasswordWait = 5000;
 
 // Help is wrapped to this width.
 const int HelpWidth = 79;
@@ -274,7 +283,7 @@ int main(int argc, char *argv[])
 		if (option.indexOf(QLatin1Char('=')) <= 0)
 		{
 			commandLineMessage(hostText(QT_TRANSLATE_NOOP("seltra-host", "--option %1: expected KEY=VALUE, for example --option map.source.google.version.map=170"))
-			                 .arg(option));
+			                 .arg(PasswordMask::masked(option)));
 			return ExitUsage;
 		}
 		settings.options.append(option);
@@ -315,14 +324,16 @@ int main(int argc, char *argv[])
 		if (!Options::runValue(key).isValid())
 		{
 			commandLineMessage(hostText(QT_TRANSLATE_NOOP("seltra-host", "--option %1: %2 takes %3, like its default %4"))
-			                 .arg(option, key, typeWords(Options::defaultValue(key)), Options::defaultValue(key).toString()));
+			                 .arg(PasswordMask::masked(option), key, typeWords(Options::defaultValue(key)), Options::defaultValue(key).toString()));
 			return ExitUsage;
 		}
-		qCInfo(log, "option %s for this run: %s", qUtf8Printable(key), qUtf8Printable(Options::runValue(key).toString()));
+		qCInfo(log, "option %s for this run: %s", qUtf8Printable(key), qUtf8Printable(PasswordMask::masked(Options::runValue(key).toString())));
 	}
 
 	QString proxyNotice;
-	NetworkSettings::applyProxy(useProxy ? &applicationProxy : nullptr, &proxyNotice);
+	ProxyPassword *proxyPassword = host.proxyPassword();
+	if (NetworkSettings::applyProxy(useProxy ? &applicationProxy : nullptr, &proxyNotice, proxyPassword))
+		EventWait::until([proxyPassword]() { return proxyPassword->isLoaded(); }, ProxyPasswordWait);
 	if (!proxyNotice.isEmpty())
 		commandLineMessage(proxyNotice);
 

@@ -8,8 +8,8 @@ set -euo pipefail
 
 case "${SELTRA_QT_MAJOR:-5}" in
   5) qt=(qtbase5-dev qtbase5-dev-tools libqt5xml5 libqt5dbus5 libqt5network5 libqt5test5
-         qttools5-dev qttools5-dev-tools qttranslations5-l10n) ;;
-  6) qt=(qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-translations-l10n) ;;
+         qttools5-dev qttools5-dev-tools qttranslations5-l10n qtkeychain-qt5-dev) ;;
+  6) qt=(qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-translations-l10n qtkeychain-qt6-dev) ;;
   *) echo "deps.sh: SELTRA_QT_MAJOR is 5 or 6, not \"$SELTRA_QT_MAJOR\"" >&2; exit 2 ;;
 esac
 

@@ -4,6 +4,8 @@
 #include <options.h>
 #include "features.h"
 #include "host.h"
+#include "services/networksettings.h"
+#include "services/passwordmask.h"
 
 // JSON numbers without a fraction are stored as integers, as the plug-ins
 // store their numeric options: an int where one holds it, else a 64-bit
@@ -91,7 +93,12 @@ void registerOptionsFeature(Host &, CommandRegistry &ARegistry)
 			AHost.error(QStringLiteral("\"value\" is missing; option-remove forgets a value"));
 			return;
 		}
-		Options::node(key).setValue(optionValue(ACommand.value(QLatin1String("value"))));
+		const QVariant value = optionValue(ACommand.value(QLatin1String("value")));
+		// The proxy's password is kept apart from the options file.
+		if (key == NetworkSettings::proxyOption() && value.userType() == QMetaType::QString)
+			NetworkSettings::storeProxy(value.toString(), AHost.proxyPassword());
+		else
+			Options::node(key).setValue(value);
 	});
 	ARegistry.addScript(QStringLiteral("option-get"), CommandHelp{ QStringLiteral(R"({"cmd":"option-get","key"})"),
 		QT_TRANSLATE_NOOP("seltra-host",
@@ -100,9 +107,13 @@ void registerOptionsFeature(Host &, CommandRegistry &ARegistry)
 		QString key;
 		if (!optionKey(AHost, ACommand, key))
 			return;
+		QVariant value = Options::node(key).value();
+		// A proxy given for the run may carry a password.
+		if (key == NetworkSettings::proxyOption() && value.userType() == QMetaType::QString)
+			value = PasswordMask::masked(value.toString());
 		AHost.event(JsonLine().add(QStringLiteral("event"), QStringLiteral("option"))
 		                      .add(QStringLiteral("key"), key)
-		                      .addJson(QStringLiteral("value"), optionJson(Options::node(key).value())));
+		                      .addJson(QStringLiteral("value"), optionJson(value)));
 	});
 	ARegistry.addScript(QStringLiteral("option-remove"), CommandHelp{ QStringLiteral(R"({"cmd":"option-remove","key"})"),
 		QT_TRANSLATE_NOOP("seltra-host",

@@ -3,6 +3,8 @@
 
 #include <QNetworkProxyFactory>
 #include <options.h>
+#include "passwordmask.h"
+#include "proxypassword.h"
 #include "proxysetting.h"
 
 #define OPV_NETWORK_PROXY      "network.proxy"
@@ -23,7 +25,7 @@ const struct { const char *old; const char *now; } MovedOptions[] = {
 
 }
 
-void NetworkSettings::registerOptions()
+void NetworkSettings::registerOptions(ProxyPassword *APassword)
 {
 	Options::setDefaultValue(cacheSizeOption(), DefaultCacheMegabytes);
 	Options::setDefaultValue(proxyOption(), QString());
@@ -39,6 +41,20 @@ void NetworkSettings::registerOptions()
 			Options::node(QLatin1String(moved.now)).setValue(stored.value(old));
 		Options::node(old).removeNode();
 	}
+	const QString proxy = Options::storedValues().value(proxyOption()).toString();
+	if (PasswordMask::masked(proxy) != proxy)
+		storeProxy(proxy, APassword);
+}
+
+void NetworkSettings::storeProxy(const QString &AText, ProxyPassword *APassword)
+{
+	QString proxy = AText;
+	QString password;
+	// The password goes to its store before the option is written, so
+	// that a failed store leaves it in the session, never in the file.
+	if (PasswordMask::takePassword(proxy, &password) && APassword)
+		APassword->setPassword(password);
+	Options::node(proxyOption()).setValue(proxy);
 }
 
 QString NetworkSettings::proxyOption()
@@ -74,7 +90,7 @@ qint64 NetworkSettings::cacheBytes()
 	return megabytes * 1024 * 1024;
 }
 
-void NetworkSettings::applyProxy(const QNetworkProxy *AGiven, QString *ANotice)
+bool NetworkSettings::applyProxy(const QNetworkProxy *AGiven, QString *ANotice, ProxyPassword *APassword)
 {
 	QNetworkProxy proxy;
 	bool useProxy = AGiven != nullptr;
@@ -95,8 +111,25 @@ void NetworkSettings::applyProxy(const QNetworkProxy *AGiven, QString *ANotice)
 				*ANotice = QCoreApplication::translate("seltra-host", "the proxy of the options is not used: %1").arg(reason);
 		}
 	}
-	if (useProxy)
-		QNetworkProxy::setApplicationProxy(proxy);
-	else
+	if (!useProxy)
+	{
 		QNetworkProxyFactory::setUseSystemConfiguration(true);
+		return false;
+	}
+	QNetworkProxy::setApplicationProxy(proxy);
+	if (AGiven || proxy.user().isEmpty() || !proxy.password().isEmpty() || !APassword)
+		return false;
+	const auto withPassword = [proxy](const QString &APasswordRead) {
+		QNetworkProxy completed = proxy;
+		completed.setPassword(APasswordRead);
+		QNetworkProxy::setApplicationProxy(completed);
+	};
+	if (APassword->isLoaded())
+	{
+		withPassword(APassword->password());
+		return false;
+	}
+	QObject::connect(APassword, &ProxyPassword::loaded, APassword, withPassword);
+	APassword->load();
+	return !APassword->isLoaded();
 }

@@ -2,6 +2,7 @@
 #include "proxysetting.h"
 
 #include <QUrl>
+#include "passwordmask.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ bool ProxySetting::parse(const QString &AText, QNetworkProxy &AProxy, QString *A
 		return refuse(AError, tr("The proxy URL is longer than %1 characters.").arg(MaxLength));
 	const QUrl url(text.contains(QLatin1String("://")) ? text : QStringLiteral("http://") + text, QUrl::StrictMode);
 	if (!url.isValid() || url.host().isEmpty())
-		return refuse(AError, tr("\"%1\" is not a proxy URL: write host:port, http://host:port or socks5://host:port.").arg(text));
+		return refuse(AError, tr("\"%1\" is not a proxy URL: write host:port, http://host:port or socks5://host:port.").arg(PasswordMask::masked(text)));
 	const QString scheme = url.scheme().toLower();
 	if (scheme != QLatin1String("http") && scheme != QLatin1String("socks5"))
 		return refuse(AError, tr("The proxy must be an http:// or socks5:// proxy, not %1://.").arg(url.scheme()));

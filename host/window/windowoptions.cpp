@@ -14,7 +14,8 @@ const int PageOrder = 500;
 
 }
 
-WindowOptions::WindowOptions(QObject *AParent) : QObject(AParent)
+WindowOptions::WindowOptions(ProxyPassword *AProxyPassword, QObject *AParent)
+	: QObject(AParent), FProxyPassword(AProxyPassword)
 {
 }
 
@@ -22,7 +23,7 @@ void WindowOptions::install(Host &AHost)
 {
 	if (AHost.findChild<WindowOptions *>(QString(), Qt::FindDirectChildrenOnly))
 		return;
-	WindowOptions *holder = new WindowOptions(&AHost);
+	WindowOptions *holder = new WindowOptions(AHost.proxyPassword(), &AHost);
 	const QList<IPlugin *> managers = AHost.pluginManager()->pluginInterface(QStringLiteral("IOptionsManager"));
 	QObject *root = managers.isEmpty() ? nullptr : managers.first()->instance();
 	IOptionsManager *manager = root ? qobject_cast<IOptionsManager *>(root) : nullptr;
@@ -41,6 +42,6 @@ QMultiMap<int, IOptionsWidget *> WindowOptions::optionsWidgets(const QString &AN
 {
 	QMultiMap<int, IOptionsWidget *> pages;
 	if (ANodeId == QLatin1String(NodeId))
-		pages.insert(PageOrder, new WindowOptionsPage(AParent));
+		pages.insert(PageOrder, new WindowOptionsPage(FProxyPassword, AParent));
 	return pages;
 }

@@ -6,6 +6,7 @@
 #include <ioptionsmanager.h>
 
 class Host;
+class ProxyPassword;
 
 // The window's page in the options dialog, which sets the host's network
 // settings: the window registers its node and itself as the node's options
@@ -22,7 +23,8 @@ public:
 
 	QMultiMap<int, IOptionsWidget *> optionsWidgets(const QString &ANodeId, QWidget *AParent) override;
 private:
-	explicit WindowOptions(QObject *AParent);
+	WindowOptions(ProxyPassword *AProxyPassword, QObject *AParent);
+	ProxyPassword *FProxyPassword;
 };
 
 #endif // WINDOWOPTIONS_H

@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <options.h>
 #include "services/networksettings.h"
+#include "services/passwordmask.h"
+#include "services/proxypassword.h"
 #include "services/proxysetting.h"
 
 namespace {
@@ -28,7 +30,8 @@ public:
 
 }
 
-WindowOptionsPage::WindowOptionsPage(QWidget *AParent) : QWidget(AParent)
+WindowOptionsPage::WindowOptionsPage(ProxyPassword *AProxyPassword, QWidget *AParent)
+	: QWidget(AParent), FProxyPassword(AProxyPassword)
 {
 	setObjectName(QStringLiteral("WindowOptionsPage"));
 	setWindowTitle(tr("Map window options"));
@@ -46,6 +49,16 @@ WindowOptionsPage::WindowOptionsPage(QWidget *AParent) : QWidget(AParent)
 	FProxyMessage->setWordWrap(true);
 	FProxyMessage->setStyleSheet(QStringLiteral("color: #b00020;"));
 	FProxyMessage->hide();
+	FPassword = new QLineEdit(this);
+	FPassword->setObjectName(QStringLiteral("ledProxyPassword"));
+	FPassword->setEchoMode(QLineEdit::Password);
+	FPassword->setEnabled(FProxyPassword != nullptr);
+	FPasswordPlace = new QLabel(this);
+	FPasswordPlace->setObjectName(QStringLiteral("lblProxyPasswordPlace"));
+	FPasswordPlace->setWordWrap(true);
+	QLabel *passwordLabel = new QLabel(tr("Proxy pass&word:"), this);
+	passwordLabel->setObjectName(QStringLiteral("lblProxyPassword"));
+	passwordLabel->setBuddy(FPassword);
 	QLabel *cacheLabel = new QLabel(tr("Disk cache of &tiles:"), this);
 	cacheLabel->setObjectName(QStringLiteral("lblCacheSize"));
 	cacheLabel->setBuddy(FCacheSize);
@@ -61,12 +74,21 @@ WindowOptionsPage::WindowOptionsPage(QWidget *AParent) : QWidget(AParent)
 	form->addRow(cacheLabel, FCacheSize);
 	form->addRow(proxyLabel, FProxy);
 	form->addRow(QString(), FProxyMessage);
+	form->addRow(passwordLabel, FPassword);
+	form->addRow(QString(), FPasswordPlace);
 	QVBoxLayout *layout = new QVBoxLayout(this);
 	layout->setContentsMargins(0, 0, 0, 0);
 	layout->addLayout(form);
 	layout->addWidget(note);
 
+	if (FProxyPassword)
+	{
+		connect(FProxyPassword, &ProxyPassword::loaded, this, &WindowOptionsPage::onPasswordLoaded);
+		connect(FProxyPassword, &ProxyPassword::placeChanged, this, &WindowOptionsPage::showPasswordPlace);
+	}
+	showPasswordPlace();
 	reset();
+	connect(FPassword, &QLineEdit::textEdited, this, &WindowOptionsPage::modified);
 	connect(FCacheSize, QOverload<int>::of(&QSpinBox::valueChanged), this, &WindowOptionsPage::modified);
 	connect(FProxy, &QLineEdit::textChanged, this, &WindowOptionsPage::onProxyEdited);
 	connect(FProxy, &QLineEdit::textChanged, this, &WindowOptionsPage::modified);
@@ -81,9 +103,26 @@ void WindowOptionsPage::apply()
 {
 	Options::node(NetworkSettings::cacheSizeOption()).setValue(FCacheSize->value());
 	if (isProxyAcceptable())
-		Options::node(NetworkSettings::proxyOption()).setValue(FProxy->text().trimmed());
+	{
+		// A password typed into the URL is the one meant.
+		QString proxy = FProxy->text().trimmed();
+		QString typed;
+		if (PasswordMask::takePassword(proxy, &typed))
+		{
+			FProxy->setText(proxy);
+			FPassword->setText(typed);
+		}
+		Options::node(NetworkSettings::proxyOption()).setValue(proxy);
+		if (FProxyPassword && FPassword->text() != FStoredPassword)
+		{
+			FStoredPassword = FPassword->text();
+			FProxyPassword->setPassword(FStoredPassword);
+		}
+	}
 	else
+	{
 		onProxyEdited();
+	}
 	emit childApply();
 }
 
@@ -92,8 +131,25 @@ void WindowOptionsPage::reset()
 	bool number = false;
 	const int size = Options::node(NetworkSettings::cacheSizeOption()).value().toInt(&number);
 	FCacheSize->setValue(number ? size : NetworkSettings::defaultCacheSize());
-	FProxy->setText(Options::node(NetworkSettings::proxyOption()).value().toString());
+	// A proxy given for the run may carry its password in the URL.
+	QString proxy = Options::node(NetworkSettings::proxyOption()).value().toString();
+	QString given;
+	PasswordMask::takePassword(proxy, &given);
+	FProxy->setText(proxy);
 	onProxyEdited();
+	FPassword->clear();
+	FStoredPassword.clear();
+	if (!given.isEmpty())
+	{
+		FPassword->setText(given);
+	}
+	else if (FProxyPassword)
+	{
+		if (FProxyPassword->isLoaded())
+			onPasswordLoaded(FProxyPassword->password());
+		else
+			FProxyPassword->load();
+	}
 	emit childReset();
 }
 
@@ -105,4 +161,17 @@ void WindowOptionsPage::onProxyEdited()
 	const bool refused = !text.trimmed().isEmpty() && !ProxySetting::parse(text, proxy, &reason);
 	FProxyMessage->setText(refused ? reason + QLatin1Char(' ') + tr("It will not be stored.") : QString());
 	FProxyMessage->setVisible(refused);
+}
+
+void WindowOptionsPage::onPasswordLoaded(const QString &APassword)
+{
+	// What the user typed meanwhile stays.
+	if (!FPassword->isModified())
+		FPassword->setText(APassword);
+	FStoredPassword = APassword;
+}
+
+void WindowOptionsPage::showPasswordPlace()
+{
+	FPasswordPlace->setText(FProxyPassword ? FProxyPassword->placeText() : QString());
 }

@@ -221,6 +221,8 @@ private slots:
 	void optionsKeptBetweenRuns();
 	void networkSettingsMoveToTheirGroup_data();
 	void networkSettingsMoveToTheirGroup();
+	void proxyPasswordNeverShown_data();
+	void proxyPasswordNeverShown();
 	void fullDiskKeepsTheOptionsFile_data();
 	void fullDiskKeepsTheOptionsFile();
 	void emptyOptionKeyRefused_data();
@@ -1134,6 +1136,89 @@ void TestHost::networkSettingsMoveToTheirGroup()
 	const QByteArray now = file.readAll();
 	QVERIFY2(!now.contains("window."), now.constData());
 	QCOMPARE(now.contains("network.proxy"), !proxy.isEmpty());
+}
+
+// A proxy's password shows as *** wherever the host prints the proxy, and
+// a password found in the options file leaves it, even where the URL does
+// not parse: on stdout, on stderr, in the file.
+void TestHost::proxyPasswordNeverShown_data()
+{
+	QTest::addColumn<QByteArray>("stored");      // the options file's proxy, or empty
+	QTest::addColumn<QStringList>("arguments");
+	QTest::addColumn<QByteArray>("script");      // for "run"; empty: the arguments hold the command
+	QTest::addColumn<QString>("shown");          // what stdout and stderr show of the proxy
+	QTest::addColumn<bool>("fileCleaned");       // whether the file loses the password
+	const QByteArray unparsable = "http://joe:s3cret@127.0.0.1:1:2";
+	QTest::newRow("stored URL that does not parse, read-only command: file left, password not shown")
+		<< unparsable << QStringList{ "sources" } << QByteArray() << R"("http://joe@127.0.0.1:1:2" is not a proxy URL)" << false;
+	QTest::newRow("stored URL that does not parse, script: password leaves the file")
+		<< unparsable << QStringList{ "run" } << QByteArray(R"({"cmd":"option-get","key":"network.proxy"})")
+		<< R"("value":"http://joe@127.0.0.1:1:2")" << true;
+	QTest::newRow("stored under the old key with a password the URL forbids")
+		<< QByteArray("joe:s3cret pass@127.0.0.1:1") << QStringList{ "run" } << QByteArray(R"({"cmd":"option-get","key":"network.proxy"})")
+		<< R"("value":"joe@127.0.0.1:1")" << true;
+	QTest::newRow("--option proxy that does not parse")
+		<< QByteArray() << QStringList{ "--option", "network.proxy=joe:s3cret@127.0.0.1:x", "sources" } << QByteArray()
+		<< R"("joe:***@127.0.0.1:x" is not a proxy URL)" << false;
+	QTest::newRow("--option proxy in the log of --verbose")
+		<< QByteArray() << QStringList{ "--verbose", "--option", "network.proxy=http://joe:s3cret@127.0.0.1:1", "sources" } << QByteArray()
+		<< "network.proxy for this run: http://joe:***@127.0.0.1:1" << false;
+	QTest::newRow("--option proxy read by a script")
+		<< QByteArray() << QStringList{ "--option", "network.proxy=http://joe:s3cret@127.0.0.1:1", "run" }
+		<< QByteArray(R"({"cmd":"option-get","key":"network.proxy"})") << R"("value":"http://joe:***@127.0.0.1:1")" << false;
+	QTest::newRow("--proxy that does not parse")
+		<< QByteArray() << QStringList{ "--proxy", "socks5://joe:s3cret@127.0.0.1:1/x", "sources" } << QByteArray()
+		<< R"(--proxy: A proxy URL names a host)" << false;
+	QTest::newRow("--proxy with a password the URL forbids")
+		<< QByteArray() << QStringList{ "--proxy", "http://joe:s3cret/x@127.0.0.1:1", "sources" } << QByteArray()
+		<< R"("http://joe:***@127.0.0.1:1" is not a proxy URL)" << false;
+	QTest::newRow("option-set of a proxy with a password")
+		<< QByteArray() << QStringList{ "run" }
+		<< QByteArray(R"({"cmd":"option-set","key":"network.proxy","value":"http://joe:s3cret@127.0.0.1:1"})" "\n"
+		              R"({"cmd":"option-get","key":"network.proxy"})")
+		<< R"("value":"http://joe@127.0.0.1:1")" << true;
+}
+
+void TestHost::proxyPasswordNeverShown()
+{
+	QFETCH(QByteArray, stored);
+	QFETCH(QStringList, arguments);
+	QFETCH(QByteArray, script);
+	QFETCH(QString, shown);
+	QFETCH(bool, fileCleaned);
+	HostFolder folder;
+	folder.addPlugin(QStringLiteral("map-source-osm"));
+	QFile file(folder.optionsFile());
+	QVERIFY(file.open(QIODevice::WriteOnly));
+	file.write("<?xml version=\"1.0\"?>\n<options version=\"1\">\n");
+	if (!stored.isEmpty())
+		file.write(R"(<option key="window.proxy" type="QString">)" + stored + "</option>\n");
+	file.write("</options>\n");
+	file.close();
+
+	// No secret service: the password goes to the file beside the options.
+	const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+	qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+	const HostRun run = script.isEmpty() ? folder.run(arguments) : folder.run(arguments, script + '\n');
+	if (!bus.isEmpty())
+		qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+	const QString output = run.lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + run.errors.join(QLatin1Char('\n'));
+	QVERIFY2(!output.contains(QLatin1String("s3cret")), qPrintable(output));
+	QVERIFY2(output.contains(shown), qPrintable(output));
+
+	QVERIFY(file.open(QIODevice::ReadOnly));
+	const QByteArray now = file.readAll();
+	file.close();
+	QCOMPARE(!now.contains("s3cret"), fileCleaned || stored.isEmpty());
+	if (fileCleaned)
+	{
+		// Kept where its owner alone reads it, and the user is told where.
+		QFile secrets(folder.optionsFile() + QStringLiteral(".secrets"));
+		QVERIFY(secrets.open(QIODevice::ReadOnly));
+		QVERIFY(secrets.readAll().contains("s3cret"));
+		QCOMPARE(secrets.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner), QFile::Permissions());
+		QVERIFY2(output.contains(QLatin1String("No secret store runs: the password is kept in ")), qPrintable(output));
+	}
 }
 
 // A disk that is full, or fills up while the options file is written: the

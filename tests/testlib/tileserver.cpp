@@ -117,6 +117,15 @@ bool TileServer::setProxyMode(ProxyMode AMode)
 	return status == 200;
 }
 
+bool TileServer::requireLogin(const QString &AUser, const QString &APassword)
+{
+	int status = 0;
+	control(QStringLiteral("/proxy?mode=login&user=%1&password=%2")
+	            .arg(QString::fromLatin1(QUrl::toPercentEncoding(AUser)), QString::fromLatin1(QUrl::toPercentEncoding(APassword))),
+	        &status);
+	return status == 200;
+}
+
 bool TileServer::setMaxAge(int ASeconds)
 {
 	int status = 0;

@@ -56,6 +56,9 @@ public:
 	bool clearFaults();
 	bool reset();
 	bool setProxyMode(ProxyMode AMode);
+	// Answers 407 to every tile request that does not log in to the proxy
+	// as AUser with APassword (Basic).
+	bool requireLogin(const QString &AUser, const QString &APassword);
 	bool setMaxAge(int ASeconds);
 
 	// Sends GET http://tileserver.control + APathAndQuery; the body, with the

@@ -46,8 +46,9 @@
 //                                faults, max-age and an open proxy; answers /stats
 //   /fault?QUERY                 add a fault (400 with {"error"} when QUERY is wrong)
 //   /clear-faults                remove every fault
-//   /proxy?mode=open|refuse|close  refuse: answer every tile request 407; close: close
-//                                the connection on every tile request; both count "refused"
+//   /proxy?mode=open|refuse|close|login  refuse: answer every tile request 407; close: close
+//                                the connection on every tile request; login (&user=U&password=P):
+//                                407 unless the request logs in as U with P; all count "refused"
 //   /max-age?seconds=N           the max-age of later tiles
 //
 // Single-threaded and event-driven; it runs until it is terminated.

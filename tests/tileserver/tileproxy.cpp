@@ -179,7 +179,7 @@ void TileProxy::processRequests(QTcpSocket *ASocket)
 			ASocket->disconnectFromHost();
 			return;
 		}
-		if (FProxyMode == Refuse)
+		if (FProxyMode == Refuse || (FProxyMode == Login && head.header("Proxy-Authorization") != FLogin))
 		{
 			++FRefused;
 			send(ASocket, response(407, { { "Proxy-Authenticate", "Basic realm=\"tileserver\"" },
@@ -394,8 +394,15 @@ void TileProxy::serveControl(QTcpSocket *ASocket, const HttpRequestHead &AHead, 
 			FProxyMode = Refuse;
 		else if (mode == QLatin1String("close"))
 			FProxyMode = CloseAtOnce;
+		else if (mode == QLatin1String("login"))
+		{
+			FProxyMode = Login;
+			const QByteArray credentials = query.queryItemValue(QStringLiteral("user"), QUrl::FullyDecoded).toUtf8() + ':'
+			                             + query.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded).toUtf8();
+			FLogin = "Basic " + credentials.toBase64();
+		}
 		else
-			fail(400, QStringLiteral("mode must be open, refuse or close"));
+			fail(400, QStringLiteral("mode must be open, refuse, close or login"));
 		if (status == 200)
 			body.insert(QStringLiteral("proxy"), mode);
 	}
@@ -440,7 +447,7 @@ QJsonObject TileProxy::stats() const
 	QJsonArray faults;
 	for (const TileFault &fault : FFaults)
 		faults.append(fault.toJson());
-	static const char *const modeNames[] = { "open", "refuse", "close" };
+	static const char *const modeNames[] = { "open", "refuse", "close", "login" };
 	return QJsonObject{
 		{ QStringLiteral("tiles"), tiles },
 		{ QStringLiteral("order"), FOrder },

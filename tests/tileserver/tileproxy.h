@@ -20,7 +20,7 @@ class TileProxy : public QTcpServer
 {
 	Q_OBJECT
 public:
-	enum ProxyMode { Open, Refuse, CloseAtOnce };
+	enum ProxyMode { Open, Refuse, CloseAtOnce, Login };
 
 	struct Settings
 	{
@@ -79,6 +79,8 @@ private:
 	const QDateTime FLastModified;
 	int FMaxAge;
 	ProxyMode FProxyMode = Open;
+	// The Proxy-Authorization value that Login lets through.
+	QByteArray FLogin;
 	QList<TileFault> FFaults;
 	QHash<QTcpSocket *, Connection> FConnections;
 	QHash<QByteArray, UrlStats> FUrls;

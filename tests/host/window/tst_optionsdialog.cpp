@@ -14,6 +14,8 @@
 #include "optionsaction.h"
 #include "optionsdialog.h"
 #include "optionsmanager.h"
+#include "services/proxypassword.h"
+#include "services/secretstore.h"
 #include "windowoptionspage.h"
 #include "windowtest.h"
 
@@ -156,6 +158,10 @@ private slots:
 	void storedCacheSizeIsShownWithinBounds();
 	void hostUsesTheStoredProxy_data();
 	void hostUsesTheStoredProxy();
+	void proxyPasswordStaysOutOfTheFile_data();
+	void proxyPasswordStaysOutOfTheFile();
+	void storedProxyLogsIn_data();
+	void storedProxyLogsIn();
 private:
 	OptionsDialog *openDialog();
 	QWidget *editorOf(OptionsDialog *ADialog, const QString &ANode, const QString &AName);
@@ -166,6 +172,9 @@ void TestOptionsDialog::initTestCase()
 {
 	WindowTest::initTestCase();
 	IconStorage::setResourcesDirs({ TestLib::dataPath(QStringLiteral("utils/icons")) });
+	// No secret service, as on a machine without a desktop: the user's
+	// own store is never written, and the password goes to the file.
+	qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 void TestOptionsDialog::init()
@@ -541,7 +550,9 @@ void TestOptionsDialog::proxyOnTheWindowPage()
 	QCOMPARE(message->text().isEmpty(), accepted);
 
 	dialog->applyButton()->click();
-	QCOMPARE(Options::node(QStringLiteral("network.proxy")).value().toString(), accepted ? text.trimmed() : previous);
+	// The password leaves the URL for its own store.
+	const QString stored = text.trimmed().replace(QLatin1String(":secret@"), QLatin1String("@"));
+	QCOMPARE(Options::node(QStringLiteral("network.proxy")).value().toString(), accepted ? stored : previous);
 	QCOMPARE(dialog->messageLabel()->text().isEmpty(), accepted);
 	QCOMPARE(dialog->applyButton()->isEnabled(), !accepted);
 	if (!accepted)
@@ -630,6 +641,117 @@ void TestOptionsDialog::hostUsesTheStoredProxy()
 	for (const QString &url : asked)
 		seen = seen || url.contains(QLatin1String("/search?q=Arbat"));
 	QCOMPARE(seen, throughServer);
+}
+
+void TestOptionsDialog::proxyPasswordStaysOutOfTheFile_data()
+{
+	QTest::addColumn<QString>("url");
+	QTest::addColumn<QString>("password");      // typed into the password field
+	QTest::addColumn<QString>("storedUrl");
+	QTest::addColumn<QString>("kept");
+	QTest::newRow("password in its field") << "http://joe@127.0.0.1:3128" << QString::fromUtf8("p\u00e4ss:@w0rd")
+		<< "http://joe@127.0.0.1:3128" << QString::fromUtf8("p\u00e4ss:@w0rd");
+	QTest::newRow("password typed into the URL") << "http://joe:s3cret@127.0.0.1:3128" << ""
+		<< "http://joe@127.0.0.1:3128" << "s3cret";
+	QTest::newRow("in both: the URL's wins") << "joe:fromurl@127.0.0.1:3128" << "fromfield"
+		<< "joe@127.0.0.1:3128" << "fromurl";
+}
+
+// What the page applies: the URL to the options, the password to the file
+// only its owner reads, as the page tells; the options file's bytes never
+// hold it.
+void TestOptionsDialog::proxyPasswordStaysOutOfTheFile()
+{
+	QFETCH(QString, url);
+	QFETCH(QString, password);
+	QFETCH(QString, storedUrl);
+	QFETCH(QString, kept);
+	QPointer<OptionsDialog> dialog = openDialog();
+	QVERIFY(dialog);
+	QVERIFY(dialog->showNode(QStringLiteral("Window")));
+	QWidget *container = dialog->nodeContainer(QStringLiteral("Window"));
+	QLineEdit *proxy = container->findChild<QLineEdit *>(QStringLiteral("ledProxy"));
+	QLineEdit *passwordField = container->findChild<QLineEdit *>(QStringLiteral("ledProxyPassword"));
+	QLabel *place = container->findChild<QLabel *>(QStringLiteral("lblProxyPasswordPlace"));
+	QVERIFY(proxy && passwordField && place);
+	QCOMPARE(passwordField->echoMode(), QLineEdit::Password);
+	setEditor(proxy, url);
+	if (!password.isEmpty())
+		QTest::keyClicks(passwordField, password);
+	dialog->applyButton()->click();
+
+	ProxyPassword *proxyPassword = FHost->proxyPassword();
+	QVERIFY(QTest::qWaitFor([proxyPassword]() { return !proxyPassword->isWriting(); }, 10000));
+	QCOMPARE(Options::node(QStringLiteral("network.proxy")).value().toString(), storedUrl);
+	QCOMPARE(proxyPassword->password(), kept);
+	QFile options(Options::fileName());
+	QVERIFY(options.open(QIODevice::ReadOnly));
+	const QByteArray bytes = options.readAll();
+	QVERIFY(bytes.contains(storedUrl.toUtf8()));
+	QVERIFY2(!bytes.contains(kept.toUtf8()) && !bytes.contains(QUrl::toPercentEncoding(kept)), bytes.constData());
+
+	QCOMPARE(proxyPassword->place(), ProxyPassword::OwnerFile);
+	QVERIFY2(place->text().startsWith(QLatin1String("No secret store runs: the password is kept in ")), qPrintable(place->text()));
+	const QString secretsFile = Options::fileName() + QStringLiteral(".secrets");
+	QVERIFY(place->text().contains(QDir::toNativeSeparators(secretsFile)));
+	QCOMPARE(QFile::permissions(secretsFile) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+	         QFile::Permissions());
+	// A store of its own reads the file back as the next run would.
+	FileSecretStore store(secretsFile);
+	QSignalSpy read(&store, &SecretStore::readFinished);
+	store.read(QStringLiteral("network.proxy"));
+	QVERIFY(read.wait(5000));
+	QCOMPARE(read.first().at(1).value<SecretStore::Result>(), SecretStore::Done);
+	QCOMPARE(read.first().at(2).toString(), kept);
+	QFile::remove(secretsFile);
+}
+
+void TestOptionsDialog::storedProxyLogsIn_data()
+{
+	QTest::addColumn<QByteArray>("stored");    // network.proxy of an earlier version's file
+	QTest::addColumn<bool>("throughServer");
+	QTest::newRow("password in the file's URL") << QByteArray("http://joe:s3cr%40t@127.0.0.1:PORT") << true;
+	QTest::newRow("wrong password in the file's URL") << QByteArray("http://joe:wrong@127.0.0.1:PORT") << false;
+	QTest::newRow("user without a password") << QByteArray("http://joe@127.0.0.1:PORT") << false;
+}
+
+// The built host, over an options file of an earlier version that held the
+// password in the proxy's URL, logs in to a proxy that wants it: at once,
+// as the password leaves the file, and at the next start, from where the
+// password went.
+void TestOptionsDialog::storedProxyLogsIn()
+{
+	QFETCH(QByteArray, stored);
+	QFETCH(bool, throughServer);
+	QVERIFY(FServer->requireLogin(QStringLiteral("joe"), QStringLiteral("s3cr@t")));
+	stored.replace("PORT", QByteArray::number(FServer->port()));
+	const QString options = FDir.filePath(QStringLiteral("host-options.xml"));
+	QFile file(options);
+	QVERIFY(file.open(QIODevice::WriteOnly));
+	file.write(R"(<?xml version="1.0"?><options version="1"><option key="network.proxy" type="QString">)" + stored
+	           + "</option></options>\n");
+	file.close();
+	const QByteArray script = "{\"cmd\":\"search\",\"provider\":\"osm\",\"text\":\"Arbat\",\"area\":[55.7,37.5,55.8,37.7]}\n";
+	for (const char *start : { "first start", "next start" })
+	{
+		QVERIFY(FServer->reset() && FServer->requireLogin(QStringLiteral("joe"), QStringLiteral("s3cr@t")));
+		QString errors;
+		int code = -1;
+		TestLib::runHost(QStringList{ "--options", options, "run" }, script, &code, &errors);
+		QVERIFY2(!errors.contains(QLatin1String("s3cr")) && !errors.contains(QLatin1String("wrong")), qPrintable(errors));
+		bool seen = false;
+		const QJsonObject tiles = FServer->stats().value(QStringLiteral("tiles")).toObject();
+		for (auto it = tiles.constBegin(); it != tiles.constEnd(); ++it)
+			seen = seen || (it.key().contains(QLatin1String("/search?q=Arbat"))
+			                && it.value().toObject().value(QStringLiteral("answered")).toInt() > 0);
+		QVERIFY2(seen == throughServer, start);
+		QVERIFY(file.open(QIODevice::ReadOnly));
+		const QByteArray bytes = file.readAll();
+		file.close();
+		QVERIFY2(!bytes.contains("s3cr") && !bytes.contains("wrong"), bytes.constData());
+	}
+	QFile::remove(options + QStringLiteral(".secrets"));
+	QFile::remove(options);
 }
 
 QTEST_MAIN(TestOptionsDialog)
