@@ -46,6 +46,20 @@ constexpr char PluginMetaDataSymbol[] = "qt_plugin_query_metadata_v2";
 constexpr char PluginMetaDataSymbol[] = "qt_plugin_query_metadata";
 #endif
 
+// Sets the most memory, in megabytes, that a QImageReader may allocate for
+// one image; Qt 5's readers have no such bound, and their callers check the
+// declared size themselves. A template, so that this header needs no QtGui.
+template <typename ImageReader>
+inline void setAllocationLimit(ImageReader &AReader, int AMegabytes)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+	AReader.setAllocationLimit(AMegabytes);
+#else
+	Q_UNUSED(AReader)
+	Q_UNUSED(AMegabytes)
+#endif
+}
+
 // The id of the type named AName (as QVariant::typeName() writes it), or
 // QMetaType::UnknownType for a name Qt does not know.
 inline int typeId(const QByteArray &AName)

@@ -23,6 +23,8 @@ const QVector<FuzzTarget> &fuzzTargets()
 		{ "hostscript", fuzzHostScript, ensureFuzzApplication },
 		{ "urltemplate", fuzzUrlTemplate, nullptr },
 		{ "httpreply", fuzzHttpReply, ensureFuzzApplication },
+		{ "picture", fuzzPicture, ensureFuzzApplication },
+		{ "placesanswer", fuzzPlacesAnswer, nullptr },
 	};
 	return targets;
 }

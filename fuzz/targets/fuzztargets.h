@@ -60,6 +60,8 @@ int fuzzOptionsFile(const uint8_t *AData, size_t ASize);
 int fuzzHostScript(const uint8_t *AData, size_t ASize);
 int fuzzUrlTemplate(const uint8_t *AData, size_t ASize);
 int fuzzHttpReply(const uint8_t *AData, size_t ASize);
+int fuzzPicture(const uint8_t *AData, size_t ASize);
+int fuzzPlacesAnswer(const uint8_t *AData, size_t ASize);
 
 // What the hostscript target does with its input, giving the event lines
 // the host wrote for it.

@@ -2,9 +2,10 @@
 #include "searchsession.h"
 
 #include <QCoreApplication>
-#include <QXmlStreamReader>
+#include <boundedxml.h>
 #include <httprequester.h>
 #include <imapsearchprovider.h>
+#include <readerlimits.h>
 #include "eventwait.h"
 
 SearchSession::SearchSession(HttpRequester *ARequester, QObject *AParent) : QObject(AParent), FRequester(ARequester)
@@ -143,14 +144,17 @@ void SearchSession::onRequestFinished(const QByteArray &AResult)
 	else
 	{
 		// The provider ends an answer it cannot read as one that found
-		// nothing; read once more, only then, to tell the two apart.
+		// nothing; only then is the answer checked once more, token by token
+		// within the bounds the providers' readers apply and building
+		// nothing, to tell the two apart.
 		if (FPlaces == 0)
 		{
-			QXmlStreamReader reader(AResult);
-			while (!reader.atEnd())
-				reader.readNext();
-			if (reader.hasError())
-				FUnreadable = tr("the answer is not XML (line %1: %2)").arg(reader.lineNumber()).arg(reader.errorString());
+			PluginKit::BoundedXmlReader reader(AResult, PluginKit::MaxXmlDepth, PluginKit::MaxReplyNodes);
+			if (!reader.readToEnd())
+				FUnreadable = reader.reader().hasError()
+					? tr("the answer is not XML (line %1: %2)").arg(reader.reader().lineNumber()).arg(reader.reader().errorString())
+					: tr("the answer is not XML the readers take (line %1: entities, or nested or sized beyond their bounds)")
+						.arg(reader.reader().lineNumber());
 		}
 		if (FSawEnd)
 			emit finished(FMore);

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imagerypanel.h"
 
-#include <QBuffer>
 #include <QFormLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -13,8 +11,9 @@
 #include <iplaceviewprovider.h>
 #include <istreetviewprovider.h>
 #include <options.h>
+#include <picturereader.h>
+#include <placesanswer.h>
 #include "mapview.h"
-#include "placesanswer.h"
 #include "services/imageryclient.h"
 #include "sharelocation.h"
 
@@ -41,27 +40,11 @@ const char *const PlacesKind = "nearbysearch";
 const int MaxPhotos = 10;
 const int PhotoSize = 96;
 const int PhotoIconSize = 48;
-// The largest picture decoded; an answer that claims more is refused
-// before it takes the memory.
-const qint64 MaxImagePixels = 4096 * 4096;
 // A change of the angles asks again once the boxes rest this long.
 const int AngleDelayMsecs = 400;
 
 const char *const PlacesIdPrefix = "window-places-";
 const char *const PhotoIdPrefix = "window-photo-";
-
-QImage decodeImage(const QByteArray &ABytes)
-{
-	QBuffer buffer;
-	buffer.setData(ABytes);
-	if (!buffer.open(QIODevice::ReadOnly))
-		return QImage();
-	QImageReader reader(&buffer);
-	const QSize size = reader.size();
-	if (!reader.canRead() || !size.isValid() || qint64(size.width()) * size.height() > MaxImagePixels)
-		return QImage();
-	return reader.read();
-}
 
 // A few letters of the user's language for the places' names.
 QString placesLanguage()
@@ -227,9 +210,10 @@ void ImageryPanel::onStreetImage(const QByteArray &AResult, const QUrl &AImageUr
 	FStreetImage = QImage();
 	if (AResult.isNull())
 		return setStreetStatus(tr("The street view service could not be reached."));
-	const QImage image = decodeImage(AResult);
+	PictureReader reader(PictureReader::pictureLimits());
+	const QImage image = reader.read(AResult);
 	if (image.isNull())
-		return setStreetStatus(tr("The street view service's answer is not a picture."));
+		return setStreetStatus(tr("The street view service's picture is not shown: %1").arg(reader.errorString()));
 	FStreetImage = image;
 	FPicture->setPixmap(QPixmap::fromImage(image.scaled(pictureSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 	setStreetStatus(tr("Street view from %1.").arg(FStreetProvider->sourceName()));
@@ -309,10 +293,11 @@ void ImageryPanel::onPhotoPlace(const QByteArray &AResult, const QString &AId, b
 	QListWidgetItem *item = ok ? FPlaces->item(row) : nullptr;
 	if (!item)
 		return;
-	const QImage photo = decodeImage(AResult);
+	PictureReader reader(PictureReader::pictureLimits());
+	const QImage photo = AResult.isNull() ? QImage() : reader.read(AResult);
 	if (photo.isNull())
 	{
-		item->setToolTip(AResult.isNull() ? tr("The photo could not be loaded.") : tr("The photo's answer is not a picture."));
+		item->setToolTip(AResult.isNull() ? tr("The photo could not be loaded.") : tr("The photo is not shown: %1").arg(reader.errorString()));
 		return;
 	}
 	item->setIcon(QIcon(QPixmap::fromImage(photo.scaled(PhotoIconSize, PhotoIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation))));

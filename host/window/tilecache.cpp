@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tilecache.h"
 
+#include <QList>
+#include <QPair>
+
 namespace {
 
 // QCache counts its cost in int.
@@ -18,7 +21,13 @@ TileCache::TileCache(qint64 AMemoryBytes)
 
 void TileCache::setMemoryBytes(qint64 ABytes)
 {
-	FMemory.setMaxCost(costOf(ABytes));
+	FMemoryBytes = ABytes;
+	fitOthers();
+}
+
+void TileCache::fitOthers()
+{
+	FMemory.setMaxCost(costOf(FMemoryBytes - FWantedBytes));
 }
 
 void TileCache::keep(const TileKey &AKey, const QImage &AImage)
@@ -29,6 +38,10 @@ void TileCache::keep(const TileKey &AKey, const QImage &AImage)
 void TileCache::setWanted(const QSet<TileKey> &AWanted)
 {
 	FWanted = AWanted;
+	// The tiles that leave go to the others only once the tiles wanted
+	// again have left them and the others' share is known, so that none
+	// is dropped for a share about to grow.
+	QList<QPair<TileKey, QImage>> leaving;
 	for (auto it = FWantedImages.begin(); it != FWantedImages.end();)
 	{
 		if (AWanted.contains(it.key()))
@@ -37,7 +50,7 @@ void TileCache::setWanted(const QSet<TileKey> &AWanted)
 			continue;
 		}
 		FWantedBytes -= it->sizeInBytes();
-		keep(it.key(), *it);
+		leaving.append(qMakePair(it.key(), *it));
 		it = FWantedImages.erase(it);
 	}
 	for (const TileKey &key : AWanted)
@@ -51,6 +64,9 @@ void TileCache::setWanted(const QSet<TileKey> &AWanted)
 			delete image;
 		}
 	}
+	fitOthers();
+	for (const auto &tile : qAsConst(leaving))
+		keep(tile.first, tile.second);
 }
 
 void TileCache::insert(const TileKey &AKey, const QImage &AImage)
@@ -62,6 +78,7 @@ void TileCache::insert(const TileKey &AKey, const QImage &AImage)
 			FWantedBytes -= held->sizeInBytes();
 		FWantedBytes += AImage.sizeInBytes();
 		FWantedImages.insert(AKey, AImage);
+		fitOthers();
 	}
 	else
 	{

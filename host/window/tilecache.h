@@ -8,10 +8,16 @@
 #include <QSet>
 #include "tilekey.h"
 
-// The decoded images of tiles. The images of the wanted tiles are kept
-// while they are wanted, whatever their size; the others stay in a memory
-// cache bounded in bytes, the least recently used leaving first, so that
-// going back or zooming out finds them.
+// The decoded images of tiles, within one bound in bytes. The images of
+// the wanted tiles (those the view shows) count first and are kept while
+// they are wanted; the others fill what the wanted ones leave of the
+// bound, the least recently used leaving first, so that going back or
+// zooming out finds them. The wanted tiles alone pass the bound only when
+// the view shows more than it holds: the picture reader keeps a tile at
+// most at the tile size, 256 by 256 pixels of four bytes (256 KiB), and a
+// view cuts at most one tile more than it spans each way, so a view of
+// 3840 by 2160 pixels holds 16 by 10 tiles, 40 MiB, within the 64 MiB
+// bound.
 class TileCache
 {
 public:
@@ -19,27 +25,31 @@ public:
 	TileCache(const TileCache &) = delete;
 	TileCache &operator=(const TileCache &) = delete;
 
-	// The bound of the images of tiles not wanted.
+	// The bound of all the images held, the wanted tiles' first.
 	void setMemoryBytes(qint64 ABytes);
 
-	// Images of tiles that are no longer wanted go to the bounded cache;
-	// images of tiles wanted again leave it, so that its bound never pushes
-	// out what the view shows.
+	// Images of tiles that are no longer wanted go to the cache of the
+	// others; images of tiles wanted again leave it, so that the bound never
+	// pushes out what the view shows.
 	void setWanted(const QSet<TileKey> &AWanted);
-	// Keeps the image of a tile, as wanted or in the bounded cache.
+	// Keeps the image of a tile, as wanted or among the others.
 	void insert(const TileKey &AKey, const QImage &AImage);
 
 	bool contains(const TileKey &AKey) const;
 	// The image of a tile; null when there is none.
 	QImage image(const TileKey &AKey) const;
-	// Bytes of the images held: the wanted tiles' and the bounded cache's.
+	// Bytes of the images held: the wanted tiles' and the others'. At most
+	// the bound, unless the wanted tiles alone take more.
 	qint64 memoryUsed() const { return FWantedBytes + FMemory.totalCost(); }
 private:
 	void keep(const TileKey &AKey, const QImage &AImage);
+	// Gives the others what the wanted tiles leave of the bound.
+	void fitOthers();
 
 	QSet<TileKey> FWanted;
 	QHash<TileKey, QImage> FWantedImages;
 	qint64 FWantedBytes = 0;
+	qint64 FMemoryBytes = 0;
 	QCache<TileKey, QImage> FMemory;
 };
 

@@ -78,6 +78,8 @@ void TestSearchSession::answerIsTold_data()
 	QTest::newRow("nothing found") << "yandex-no-collection.xml" << 200 << 0 << true << "";
 	QTest::newRow("HTML instead of XML") << "html-instead-of-xml.html" << 200 << 0 << true << "not XML";
 	QTest::newRow("truncated XML") << "yandex-truncated.xml" << 200 << 0 << true << "not XML";
+	QTest::newRow("well-formed, with an entity the provider's reader refuses") << "yandex-one-entity.xml" << 200 << 0 << true
+		<< "not XML the readers take";
 	QTest::newRow("HTTP status 503") << "html-instead-of-xml.html" << 503 << 0 << false << "HTTP status 503";
 	QTest::newRow("transfer failed") << "" << 0 << 0 << false << "recorded failure";
 }

@@ -161,6 +161,9 @@ void TestImageryPanel::refusalsAreExplained_data()
 	QTest::newRow("not an image, not the places' answer") << false << QStringLiteral("places-nearby-two-cafes.xml")
 		<< QStringLiteral("html-instead-of-xml.html") << QStringLiteral("answer is not a picture")
 		<< QStringLiteral("answer could not be read");
+	QTest::newRow("a picture that declares 20000 by 20000 pixels") << false
+		<< QStringLiteral("../pictures/jpeg-declares-20000x20000.jpg") << QStringLiteral("places-zero-results.xml")
+		<< QStringLiteral("picture is too large: 20000 × 20000 pixels") << QStringLiteral("No places nearby");
 	QTest::newRow("a picture for the places") << false << QStringLiteral("html-instead-of-xml.html")
 		<< QStringLiteral("streetview-1x1-green.png") << QStringLiteral("answer is not a picture")
 		<< QStringLiteral("answer could not be read");

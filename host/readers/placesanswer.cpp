@@ -5,6 +5,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QXmlStreamReader>
+#include <readerlimits.h>
+
+using namespace PluginKit;
 
 namespace {
 
@@ -33,7 +36,7 @@ PlacesAnswer PlacesAnswer::parse(const QByteArray &ABody)
 		answer.status = NoAnswer;
 		return answer;
 	}
-	if (ABody.size() > MaxBodySize)
+	if (ABody.size() > MaxPlacesAnswerBytes)
 		return answer;
 	const QByteArray start = ABody.left(64).trimmed();
 	if (start.startsWith('{'))
@@ -45,7 +48,7 @@ PlacesAnswer PlacesAnswer::parse(const QByteArray &ABody)
 
 void PlacesAnswer::setServiceStatus(const QString &AStatus)
 {
-	serviceStatus = cleanText(AStatus, MaxMessageLength);
+	serviceStatus = cleanText(AStatus, MaxPlacesMessageLength);
 	static const struct { const char *name; Status status; } Known[] = {
 		{ "OK", Ok },
 		{ "ZERO_RESULTS", NoResults },
@@ -72,7 +75,8 @@ void PlacesAnswer::setServiceStatus(const QString &AStatus)
  *     ...
  *   </PlaceSearchResponse>
  * A document type declaration is refused: the service sends none, and its
- * entities are the way to blow up a small answer.
+ * entities are the way to blow up a small answer. So is an answer of more
+ * tokens than a reply may hold nodes.
  */
 PlacesAnswer PlacesAnswer::parseXml(const QByteArray &ABody)
 {
@@ -81,11 +85,12 @@ PlacesAnswer PlacesAnswer::parseXml(const QByteArray &ABody)
 	QString status;
 	bool hasRoot = false;
 	int depth = 0;
+	int nodes = 0;
 	Place *place = nullptr;
 	while (!reader.atEnd())
 	{
 		const QXmlStreamReader::TokenType token = reader.readNext();
-		if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
+		if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference || ++nodes > MaxReplyNodes)
 			return PlacesAnswer();
 		if (token == QXmlStreamReader::EndElement)
 		{
@@ -95,7 +100,7 @@ PlacesAnswer PlacesAnswer::parseXml(const QByteArray &ABody)
 		}
 		if (token != QXmlStreamReader::StartElement)
 			continue;
-		if (++depth > MaxDepth)
+		if (++depth > MaxPlacesDepth)
 			return PlacesAnswer();
 		const QString name = reader.name().toString();
 		if (depth == 1)
@@ -106,7 +111,7 @@ PlacesAnswer PlacesAnswer::parseXml(const QByteArray &ABody)
 		if (depth == 2 && name == QLatin1String("status"))
 			status = reader.readElementText(QXmlStreamReader::SkipChildElements);
 		else if (depth == 2 && name == QLatin1String("error_message"))
-			answer.errorMessage = cleanText(reader.readElementText(QXmlStreamReader::SkipChildElements), MaxMessageLength);
+			answer.errorMessage = cleanText(reader.readElementText(QXmlStreamReader::SkipChildElements), MaxPlacesMessageLength);
 		else if (depth == 2 && name == QLatin1String("result"))
 		{
 			if (answer.places.size() < MaxPlaces)
@@ -117,11 +122,11 @@ PlacesAnswer PlacesAnswer::parseXml(const QByteArray &ABody)
 			continue;
 		}
 		else if (place && depth == 3 && name == QLatin1String("name"))
-			place->name = cleanText(reader.readElementText(QXmlStreamReader::SkipChildElements), MaxNameLength);
+			place->name = cleanText(reader.readElementText(QXmlStreamReader::SkipChildElements), MaxPlaceNameLength);
 		else if (place && depth == 4 && name == QLatin1String("photo_reference") && place->photoReference.isEmpty())
 		{
 			const QString reference = reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
-			if (reference.size() <= MaxReferenceLength)
+			if (reference.size() <= MaxPhotoReferenceLength)
 				place->photoReference = reference;
 		}
 		else
@@ -152,7 +157,7 @@ PlacesAnswer PlacesAnswer::parseJson(const QByteArray &ABody)
 	answer.setServiceStatus(root.value(QLatin1String("status")).toString());
 	if (answer.status == Unreadable)
 		return answer;
-	answer.errorMessage = cleanText(root.value(QLatin1String("error_message")).toString(), MaxMessageLength);
+	answer.errorMessage = cleanText(root.value(QLatin1String("error_message")).toString(), MaxPlacesMessageLength);
 	const QJsonArray results = root.value(QLatin1String("results")).toArray();
 	for (const QJsonValue &value : results)
 	{
@@ -160,10 +165,10 @@ PlacesAnswer PlacesAnswer::parseJson(const QByteArray &ABody)
 			break;
 		const QJsonObject result = value.toObject();
 		Place place;
-		place.name = cleanText(result.value(QLatin1String("name")).toString(), MaxNameLength);
+		place.name = cleanText(result.value(QLatin1String("name")).toString(), MaxPlaceNameLength);
 		const QString reference = result.value(QLatin1String("photos")).toArray().at(0).toObject()
 			.value(QLatin1String("photo_reference")).toString().trimmed();
-		if (reference.size() <= MaxReferenceLength)
+		if (reference.size() <= MaxPhotoReferenceLength)
 			place.photoReference = reference;
 		answer.places.append(place);
 	}

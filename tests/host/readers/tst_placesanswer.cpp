@@ -2,7 +2,8 @@
 #include <QFile>
 #include <QtTest>
 #include <testlib.h>
-#include "placesanswer.h"
+#include <placesanswer.h>
+#include <readerlimits.h>
 
 Q_DECLARE_METATYPE(PlacesAnswer::Status)
 
@@ -118,33 +119,39 @@ void TestPlacesAnswer::keepsItsBounds_data()
 	QTest::addColumn<int>("referenceLength");
 
 	QByteArray many("<r><status>OK</status>");
-	for (int i = 0; i < PlacesAnswer::MaxPlaces + 40; ++i)
+	for (int i = 0; i < PluginKit::MaxPlaces + 40; ++i)
 		many += "<result><name>P" + QByteArray::number(i) + "</name></result>";
 	many += "</r>";
-	QTest::newRow("more places than kept") << many << PlacesAnswer::Ok << int(PlacesAnswer::MaxPlaces) << 2 << 0;
+	QTest::newRow("more places than kept") << many << PlacesAnswer::Ok << int(PluginKit::MaxPlaces) << 2 << 0;
 
 	const QByteArray longName = "<r><status>OK</status><result><name>" + QByteArray(5000, 'n') + "</name></result></r>";
-	QTest::newRow("a name longer than shown") << longName << PlacesAnswer::Ok << 1 << int(PlacesAnswer::MaxNameLength) << 0;
+	QTest::newRow("a name longer than shown") << longName << PlacesAnswer::Ok << 1 << int(PluginKit::MaxPlaceNameLength) << 0;
 
 	const QByteArray longReference = "<r><status>OK</status><result><name>A</name><photo><photo_reference>"
-		+ QByteArray(PlacesAnswer::MaxReferenceLength + 1, 'r') + "</photo_reference></photo></result></r>";
+		+ QByteArray(PluginKit::MaxPhotoReferenceLength + 1, 'r') + "</photo_reference></photo></result></r>";
 	QTest::newRow("a photo reference longer than sent") << longReference << PlacesAnswer::Ok << 1 << 1 << 0;
 
 	const QByteArray fitReference = "<r><status>OK</status><result><name>A</name><photo><photo_reference>"
-		+ QByteArray(PlacesAnswer::MaxReferenceLength, 'r') + "</photo_reference></photo></result></r>";
+		+ QByteArray(PluginKit::MaxPhotoReferenceLength, 'r') + "</photo_reference></photo></result></r>";
 	QTest::newRow("a photo reference as long as sent") << fitReference << PlacesAnswer::Ok << 1 << 1
-		<< int(PlacesAnswer::MaxReferenceLength);
+		<< int(PluginKit::MaxPhotoReferenceLength);
 
 	QByteArray deep("<r><status>OK</status>");
-	for (int i = 0; i < PlacesAnswer::MaxDepth; ++i)
+	for (int i = 0; i < PluginKit::MaxPlacesDepth; ++i)
 		deep += "<d>";
-	for (int i = 0; i < PlacesAnswer::MaxDepth; ++i)
+	for (int i = 0; i < PluginKit::MaxPlacesDepth; ++i)
 		deep += "</d>";
 	deep += "</r>";
 	QTest::newRow("nesting deeper than read") << deep << PlacesAnswer::Unreadable << 0 << 0 << 0;
 
+	QByteArray wide("<r><status>OK</status><result><name>A</name></result>");
+	for (int i = 0; i < PluginKit::MaxReplyNodes; ++i)
+		wide += "<a/>";
+	wide += "</r>";
+	QTest::newRow("more nodes than a reply holds") << wide << PlacesAnswer::Unreadable << 0 << 0 << 0;
+
 	QByteArray large("<r><status>OK</status><result><name>A</name></result>");
-	large += QByteArray(PlacesAnswer::MaxBodySize, ' ') + "</r>";
+	large += QByteArray(PluginKit::MaxPlacesAnswerBytes, ' ') + "</r>";
 	QTest::newRow("an answer larger than read") << large << PlacesAnswer::Unreadable << 0 << 0 << 0;
 }
 

@@ -9,7 +9,8 @@
 // A places service's answer to a search near a point, read from the body
 // the place view provider passes on unparsed: the XML the provider asks
 // for, or the same answer as JSON. Only what the window shows is kept: the
-// service's status and, for each place, its name and its first photo.
+// service's status and, for each place, its name and its first photo. The
+// window reads each answer once, here.
 class PlacesAnswer
 {
 public:
@@ -31,14 +32,7 @@ public:
 		QString photoReference;
 	};
 
-	// Bounds on what an answer may bring: the service pages by 20 places.
-	static const int MaxBodySize = 1024 * 1024;
-	static const int MaxPlaces = 60;
-	static const int MaxDepth = 16;
-	static const int MaxNameLength = 200;
-	static const int MaxReferenceLength = 1024;
-	static const int MaxMessageLength = 300;
-
+	// The bounds of what an answer may bring are in readerlimits.h.
 	static PlacesAnswer parse(const QByteArray &ABody);
 
 	Status status = Unreadable;
