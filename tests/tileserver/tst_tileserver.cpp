@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
+#include <QtEndian>
 #include <memory>
 #include <tilecolour.h>
 #include <tileserver.h>
@@ -791,5 +792,15 @@ void tst_TileServer::pictureFaults()
 	buffer.setData(body);
 	buffer.open(QIODevice::ReadOnly);
 	QImageReader reader(&buffer, format);
-	QCOMPARE(reader.size(), declared);
+	if (format == "gif")
+	{
+		// The reader tells the first frame's size; the screen every frame
+		// is painted on is in the logical screen descriptor.
+		QCOMPARE(QSize(qFromLittleEndian<quint16>(body.constData() + 6), qFromLittleEndian<quint16>(body.constData() + 8)), declared);
+		QCOMPARE(reader.imageCount(), 200);
+	}
+	else
+	{
+		QCOMPARE(reader.size(), declared);
+	}
 }

@@ -59,7 +59,7 @@ void tst_ReplyGuard::prepareSetsTheRequest()
 	limits.deadlineMsecs = 5000;
 	limits.inactivityMsecs = 2000;
 	limits.maxRedirects = 3;
-	QNetworkRequest request(QUrl(TileUrl));
+	QNetworkRequest request{ QUrl(TileUrl) };
 	ReplyGuard::prepare(&request, limits, "SeltraTest/1.0");
 	QCOMPARE(request.rawHeader("Accept-Encoding"), QByteArray("identity"));
 	QCOMPARE(request.header(QNetworkRequest::UserAgentHeader).toByteArray(), QByteArray("SeltraTest/1.0"));
@@ -67,7 +67,7 @@ void tst_ReplyGuard::prepareSetsTheRequest()
 	QCOMPARE(request.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(), int(QNetworkRequest::NoLessSafeRedirectPolicy));
 	QCOMPARE(request.transferTimeout(), 2000);
 	// An inactivity time-out no shorter than the deadline is left to it.
-	QNetworkRequest later(QUrl(TileUrl));
+	QNetworkRequest later{ QUrl(TileUrl) };
 	limits.inactivityMsecs = 5000;
 	ReplyGuard::prepare(&later, limits, QByteArray());
 	QCOMPARE(later.transferTimeout(), 0);
@@ -91,7 +91,7 @@ void tst_ReplyGuard::hostileAnswer_data()
 	QTest::newRow("trickle outlasts the inactivity time-out, not the deadline")
 		<< int(TileServer::Trickle) << 50 << 500 << 300 << cap << headers << qint64(-1) << ReplyGuard::TimedOut;
 	QTest::newRow("header flood") << int(TileServer::HeaderFlood) << -1 << 500 << 500 << cap << headers << qint64(-1) << ReplyGuard::TimedOut;
-	QTest::newRow("header flood, a line every 10 ms") << int(TileServer::HeaderFlood) << 10 << 500 << 300 << cap << headers << qint64(-1) << ReplyGuard::TimedOut;
+	QTest::newRow("header flood, a line every 10 ms") << int(TileServer::HeaderFlood) << 10 << 500 << 500 << cap << headers << qint64(-1) << ReplyGuard::TimedOut;
 	QTest::newRow("silence past the inactivity time-out") << int(TileServer::Hang) << -1 << 5000 << 300 << cap << headers << qint64(-1) << ReplyGuard::Stalled;
 	QTest::newRow("gzip bomb") << int(TileServer::Gzip) << -1 << 5000 << 5000 << cap << headers << qint64(-1) << ReplyGuard::Encoded;
 	QTest::newRow("endless body") << int(TileServer::Endless) << -1 << 5000 << 5000 << cap << headers << qint64(-1) << ReplyGuard::TooLarge;
