@@ -67,6 +67,12 @@ ReplyGuard::ReplyGuard(QNetworkReply *AReply, const Limits &ALimits)
 	FDeadline.setSingleShot(true);
 	connect(&FDeadline, &QTimer::timeout, this, [this]() { giveUp(TimedOut); });
 	FDeadline.start(qMax(1, FLimits.deadlineMsecs));
+	if (FLimits.headerDeadlineMsecs > 0 && FLimits.headerDeadlineMsecs < FLimits.deadlineMsecs)
+	{
+		FHeaderDeadline.setSingleShot(true);
+		connect(&FHeaderDeadline, &QTimer::timeout, this, [this]() { giveUp(TimedOut); });
+		FHeaderDeadline.start(FLimits.headerDeadlineMsecs);
+	}
 	connect(FReply, &QNetworkReply::metaDataChanged, this, &ReplyGuard::onMetaDataChanged);
 	connect(FReply, &QNetworkReply::redirected, this, &ReplyGuard::onRedirected);
 	connect(FReply, &QNetworkReply::readyRead, this, &ReplyGuard::onReadyRead);
@@ -97,6 +103,7 @@ void ReplyGuard::giveUp(Reason AReason)
 	FBody.clear();
 	FBody.squeeze();
 	FDeadline.stop();
+	FHeaderDeadline.stop();
 	// abort() finishes the reply at once; what reacts to finished() may
 	// delete the reply, and this guard with it, later only.
 	FReply->abort();
@@ -141,6 +148,7 @@ void ReplyGuard::onMetaDataChanged()
 	// A redirect's own headers say nothing of the answer that follows.
 	if (isRedirect(FReply))
 		return;
+	FHeaderDeadline.stop();
 	if (!isIdentityEncoding(FReply->rawHeader("Content-Encoding")))
 		return giveUp(Encoded);
 	if (announcedLength(FReply) > FLimits.maxReplyBytes)
@@ -208,6 +216,7 @@ void ReplyGuard::onFinished()
 		}
 	}
 	FFinished = true;
+	FHeaderDeadline.stop();
 	if (FReason != NoReason)
 	{
 		FBody.clear();

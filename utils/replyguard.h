@@ -32,7 +32,7 @@ public:
 	enum Reason
 	{
 		NoReason,
-		TimedOut,          // the whole transfer outlasted the deadline
+		TimedOut,          // the whole transfer, or its headers, outlasted the deadline
 		Stalled,           // nothing came for the inactivity time-out
 		HeadersTooLarge,   // the header fields of one answer past their cap
 		Encoded,           // a Content-Encoding other than identity
@@ -45,6 +45,12 @@ public:
 	struct Limits
 	{
 		int deadlineMsecs = 30000;                  // from the start of the transfer
+		// From the start until the final answer's headers have come; used
+		// only when shorter than the deadline. Qt buffers what the server
+		// sends while it reads the headers byte by byte, so an endless
+		// header takes memory as fast as the link brings it: only time
+		// bounds that.
+		int headerDeadlineMsecs = 0;
 		// Qt's inactivity timer; set only when shorter than the deadline.
 		int inactivityMsecs = 30000;
 		qint64 maxReplyBytes = 16 * 1024 * 1024;
@@ -101,6 +107,7 @@ private:
 	QNetworkReply *FReply;
 	Limits FLimits;
 	QTimer FDeadline;
+	QTimer FHeaderDeadline;
 	Admission FAdmission;
 	QByteArray FBody;
 	qint64 FHeaderBytes = 0;

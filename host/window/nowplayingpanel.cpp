@@ -29,6 +29,9 @@ const qint64 MaxImageBytes = 4 * 1024 * 1024;
 const int MaxImageSide = 4096;
 const int ImageTransferTimeout = 30000;
 const int ImageInactivityTimeout = 15000;
+// Until the image's headers have come: an endless header costs memory as
+// fast as the link brings it.
+const int ImageHeaderTimeout = 10000;
 // The image is shown at most this wide and high.
 const int ShownImageSide = 174;
 // Answers kept, so that a tune that comes back is not asked about again.
@@ -326,6 +329,7 @@ void NowPlayingPanel::fetchImage(const QUrl &AUrl)
 	ReplyGuard::Limits limits;
 	limits.deadlineMsecs = ImageTransferTimeout;
 	limits.inactivityMsecs = ImageInactivityTimeout;
+	limits.headerDeadlineMsecs = ImageHeaderTimeout;
 	limits.maxReplyBytes = MaxImageBytes;
 	ReplyGuard *guard = ReplyGuard::get(FNetwork, AUrl, limits, HttpRequester::userAgent());
 	FImageReply = guard;

@@ -11,6 +11,10 @@ namespace {
 // A tile server that sends nothing for this long is as good as gone; the
 // whole transfer has the fetcher's own, longer limit.
 const int TileInactivityMsecs = 10000;
+// A tile server answers its headers within a second or two; an endless
+// header costs memory as fast as the link brings it until this time. A
+// slow server costs a retry, not the tile.
+const int TileHeaderDeadlineMsecs = 5000;
 
 }
 
@@ -42,6 +46,7 @@ void TileFetcher::fetch(const TileKey &AKey, const QString &AUrl)
 	ReplyGuard::Limits limits;
 	limits.deadlineMsecs = FLimits.transferTimeoutMsecs;
 	limits.inactivityMsecs = TileInactivityMsecs;
+	limits.headerDeadlineMsecs = TileHeaderDeadlineMsecs;
 	limits.maxReplyBytes = FLimits.maxReplyBytes;
 	ReplyGuard *guard = ReplyGuard::get(FNetwork, QUrl(AUrl), limits, FUserAgent);
 	FReplies.insert(AKey, guard);

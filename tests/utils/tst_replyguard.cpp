@@ -80,6 +80,7 @@ void tst_ReplyGuard::hostileAnswer_data()
 	QTest::addColumn<int>("every");
 	QTest::addColumn<int>("deadline");
 	QTest::addColumn<int>("inactivity");
+	QTest::addColumn<int>("headerDeadline");
 	QTest::addColumn<qint64>("maxReplyBytes");
 	QTest::addColumn<qint64>("maxHeaderBytes");
 	QTest::addColumn<qint64>("budget");         // what the admission allows in all; -1 no admission
@@ -87,18 +88,20 @@ void tst_ReplyGuard::hostileAnswer_data()
 	const int none = -1;
 	const qint64 cap = 4 * 1024 * 1024;
 	const qint64 headers = ReplyGuard::Limits().maxHeaderBytes;
-	QTest::newRow("honest tile") << none << -1 << 5000 << 5000 << cap << headers << qint64(-1) << ReplyGuard::NoReason;
+	QTest::newRow("honest tile") << none << -1 << 5000 << 5000 << 0 << cap << headers << qint64(-1) << ReplyGuard::NoReason;
 	QTest::newRow("trickle outlasts the inactivity time-out, not the deadline")
-		<< int(TileServer::Trickle) << 50 << 500 << 300 << cap << headers << qint64(-1) << ReplyGuard::TimedOut;
-	QTest::newRow("header flood") << int(TileServer::HeaderFlood) << -1 << 500 << 500 << cap << headers << qint64(-1) << ReplyGuard::TimedOut;
-	QTest::newRow("header flood, a line every 10 ms") << int(TileServer::HeaderFlood) << 10 << 500 << 500 << cap << headers << qint64(-1) << ReplyGuard::TimedOut;
-	QTest::newRow("silence past the inactivity time-out") << int(TileServer::Hang) << -1 << 5000 << 300 << cap << headers << qint64(-1) << ReplyGuard::Stalled;
-	QTest::newRow("gzip bomb") << int(TileServer::Gzip) << -1 << 5000 << 5000 << cap << headers << qint64(-1) << ReplyGuard::Encoded;
-	QTest::newRow("endless body") << int(TileServer::Endless) << -1 << 5000 << 5000 << cap << headers << qint64(-1) << ReplyGuard::TooLarge;
-	QTest::newRow("announced past the cap") << none << -1 << 5000 << 5000 << qint64(64) << headers << qint64(-1) << ReplyGuard::TooLarge;
-	QTest::newRow("header past its cap") << none << -1 << 5000 << 5000 << cap << qint64(64) << qint64(-1) << ReplyGuard::HeadersTooLarge;
-	QTest::newRow("endless body past the admission") << int(TileServer::Endless) << -1 << 5000 << 5000 << cap << headers << qint64(1024 * 1024) << ReplyGuard::OverBudget;
-	QTest::newRow("honest tile within the admission") << none << -1 << 5000 << 5000 << cap << headers << qint64(1024 * 1024) << ReplyGuard::NoReason;
+		<< int(TileServer::Trickle) << 50 << 500 << 300 << 0 << cap << headers << qint64(-1) << ReplyGuard::TimedOut;
+	QTest::newRow("header flood") << int(TileServer::HeaderFlood) << -1 << 500 << 500 << 0 << cap << headers << qint64(-1) << ReplyGuard::TimedOut;
+	QTest::newRow("header flood, a line every 10 ms") << int(TileServer::HeaderFlood) << 10 << 500 << 500 << 0 << cap << headers << qint64(-1) << ReplyGuard::TimedOut;
+	QTest::newRow("header flood past the header deadline") << int(TileServer::HeaderFlood) << -1 << 5000 << 5000 << 500 << cap << headers << qint64(-1) << ReplyGuard::TimedOut;
+	QTest::newRow("honest tile within the header deadline") << none << -1 << 5000 << 5000 << 500 << cap << headers << qint64(-1) << ReplyGuard::NoReason;
+	QTest::newRow("silence past the inactivity time-out") << int(TileServer::Hang) << -1 << 5000 << 300 << 0 << cap << headers << qint64(-1) << ReplyGuard::Stalled;
+	QTest::newRow("gzip bomb") << int(TileServer::Gzip) << -1 << 5000 << 5000 << 0 << cap << headers << qint64(-1) << ReplyGuard::Encoded;
+	QTest::newRow("endless body") << int(TileServer::Endless) << -1 << 5000 << 5000 << 0 << cap << headers << qint64(-1) << ReplyGuard::TooLarge;
+	QTest::newRow("announced past the cap") << none << -1 << 5000 << 5000 << 0 << qint64(64) << headers << qint64(-1) << ReplyGuard::TooLarge;
+	QTest::newRow("header past its cap") << none << -1 << 5000 << 5000 << 0 << cap << qint64(64) << qint64(-1) << ReplyGuard::HeadersTooLarge;
+	QTest::newRow("endless body past the admission") << int(TileServer::Endless) << -1 << 5000 << 5000 << 0 << cap << headers << qint64(1024 * 1024) << ReplyGuard::OverBudget;
+	QTest::newRow("honest tile within the admission") << none << -1 << 5000 << 5000 << 0 << cap << headers << qint64(1024 * 1024) << ReplyGuard::NoReason;
 }
 
 void tst_ReplyGuard::hostileAnswer()
@@ -107,6 +110,7 @@ void tst_ReplyGuard::hostileAnswer()
 	QFETCH(int, every);
 	QFETCH(int, deadline);
 	QFETCH(int, inactivity);
+	QFETCH(int, headerDeadline);
 	QFETCH(qint64, maxReplyBytes);
 	QFETCH(qint64, maxHeaderBytes);
 	QFETCH(qint64, budget);
@@ -120,6 +124,7 @@ void tst_ReplyGuard::hostileAnswer()
 	ReplyGuard::Limits limits;
 	limits.deadlineMsecs = deadline;
 	limits.inactivityMsecs = inactivity;
+	limits.headerDeadlineMsecs = headerDeadline;
 	limits.maxReplyBytes = maxReplyBytes;
 	limits.maxHeaderBytes = maxHeaderBytes;
 	ReplyGuard *guard = ReplyGuard::get(FNetwork.get(), QUrl(TileUrl), limits, HttpRequester::userAgent());
@@ -133,7 +138,7 @@ void tst_ReplyGuard::hostileAnswer()
 	QSignalSpy finished(guard, &ReplyGuard::finished);
 	// The wait is the bound: the reply ends within its deadline and a
 	// margin for a loaded machine.
-	QVERIFY(finished.wait(deadline + 5000));
+	QVERIFY(finished.wait(qMin(deadline, headerDeadline > 0 ? headerDeadline : deadline) + 4000));
 	QCOMPARE(finished.count(), 1);
 	QVERIFY(guard->isFinished());
 	QCOMPARE(guard->reason(), reason);
