@@ -6,17 +6,14 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <limits>
+#include "replyguard.h"
 
 // Replies that take longer or grow larger are given up as failures.
 static const int DefaultTimeout = 30000;
 static const qint64 DefaultMaxReplySize = 16 * 1024 * 1024;
-// What a reply may hold unread inside the network stack; the requester moves
-// it into its own buffer as it comes.
+// What a reply may hold unread inside the network stack; its guard moves it
+// out as it comes.
 static const qint64 ReadBufferSize = 64 * 1024;
-// Qt holds up to the read buffer size in the reply and as much again in its
-// connection before handing it over; the budget counts both for each reply
-// that is receiving, or fewer bytes when the reply announces a shorter body.
-static const qint64 StackBufferSize = 2 * ReadBufferSize;
 // The size cap holds per request only; thirty endless replies at once would
 // each be allowed the whole cap. This bounds them all together while still
 // letting a few replies of the largest allowed size come in at the same time.
@@ -26,33 +23,29 @@ static const int MaxRedirects = 10;
 static const char NominatimHost[] = "nominatim.openstreetmap.org";
 static const int NominatimInterval = 1000;
 
-// True when the Content-Encoding header leaves the body as sent. The request
-// asks for identity, and Qt does not decode what it did not offer, so any
-// other coding would reach the receiver still encoded.
-static bool isIdentityEncoding(const QByteArray &AHeader)
-{
-	for (const QByteArray &coding : AHeader.split(','))
-	{
-		const QByteArray name = coding.trimmed().toLower();
-		if (!name.isEmpty() && name != "identity")
-			return false;
-	}
-	return true;
-}
-
 // Why a request that did not succeed failed: what the requester gave it up
 // for first, then what the reply says.
-static HttpRequest::Failure failureOf(const HttpRequest *ARequest, const QNetworkReply *AReply, bool ATimedOut,
-                                      bool ATooLarge, bool AEncoded)
+static HttpRequest::Failure failureOf(const HttpRequest *ARequest, const QNetworkReply *AReply,
+                                      ReplyGuard::Reason AReason)
 {
 	if (!AReply)
 		return HttpRequest::NoNetwork;
-	if (ATimedOut)
+	switch (AReason)
+	{
+	case ReplyGuard::TimedOut:
+	case ReplyGuard::Stalled:
 		return HttpRequest::TimedOut;
-	if (ATooLarge)
+	case ReplyGuard::TooLarge:
+	case ReplyGuard::OverBudget:
 		return HttpRequest::TooLarge;
-	if (AEncoded)
+	case ReplyGuard::Encoded:
 		return HttpRequest::Encoded;
+	case ReplyGuard::HeadersTooLarge:
+		return HttpRequest::HeadersTooLarge;
+	case ReplyGuard::CutShort:
+	case ReplyGuard::NoReason:
+		break;
+	}
 	const int status = ARequest->httpStatus();
 	if (status != 0 && (status < 200 || status >= 300))
 		return HttpRequest::HttpError;
@@ -338,107 +331,31 @@ void HttpRequester::startTransfer(HttpRequest *ARequest)
 		return;
 	}
 
-	QNetworkRequest networkRequest(ARequest->url());
-	networkRequest.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
-	// Qt inflates a compressed reply whole, before the size cap can see it:
-	// a small reply could inflate to gigabytes. Ask for the bytes as they are.
-	networkRequest.setRawHeader("Accept-Encoding", "identity");
-	networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-	networkRequest.setMaximumRedirectsAllowed(MaxRedirects);
-	networkRequest.setTransferTimeout(FTimeout);
-	QNetworkReply *reply = network->get(networkRequest);
-	reply->setReadBufferSize(ReadBufferSize);
+	ReplyGuard::Limits limits;
+	limits.deadlineMsecs = FTimeout;
+	limits.inactivityMsecs = FTimeout;
+	limits.maxReplyBytes = FMaxReplySize;
+	limits.readBufferBytes = ReadBufferSize;
+	limits.maxRedirects = MaxRedirects;
+	ReplyGuard *guard = ReplyGuard::get(network, ARequest->url(), limits, userAgent());
+	QNetworkReply *reply = guard->reply();
 	FReplies.append(reply);
-
-	// The time-out covers the whole transfer, also a reply that trickles in.
-	QTimer *timer = new QTimer(ARequest);
-	timer->setSingleShot(true);
-	connect(timer, &QTimer::timeout, ARequest, [ARequest, guarded = QPointer<QNetworkReply>(reply)]() {
-		ARequest->FTimedOut = true;
-		if (guarded)
-			guarded->abort();
-	});
-	timer->start(FTimeout);
+	// The budget counts what the guard keeps of every reply in flight, and
+	// the room the network stack takes for each.
+	guard->setAdmission([this, ARequest](qint64 ABytes) { return hold(ARequest, ABytes); });
 	// The reply belongs to the manager, which may be deleted with the reply
 	// still running; the request then fails, once the manager is gone.
 	connect(reply, &QObject::destroyed, ARequest, [this, ARequest]() {
 		QTimer::singleShot(0, ARequest, [this, ARequest]() { finishTransfer(ARequest, nullptr, false, QByteArray()); });
 	});
-
-	const qint64 maxSize = FMaxReplySize;
-	// Gives the request up as too large; its bytes leave the budget. abort()
-	// finishes the request at once; its receiver may delete the requester,
-	// and ARequest with it.
-	auto giveUp = [this, ARequest, reply]() {
-		ARequest->FTooLarge = true;
-		ARequest->FBody.clear();
-		release(ARequest);
-		reply->abort();
-	};
-	// Counts in the budget what the network stack may buffer for the reply,
-	// once the body is about to come; false when that does not fit.
-	auto reserve = [this, ARequest, reply]() {
-		if (ARequest->FReserved)
-			return true;
-		bool known = false;
-		const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-		ARequest->FReserved = hold(ARequest, known && length >= 0 ? qMin(length, StackBufferSize) : StackBufferSize);
-		return ARequest->FReserved;
-	};
-	auto takeAvailable = [this, ARequest, reply, maxSize, reserve, giveUp]() {
-		if (ARequest->FTooLarge || ARequest->FEncoded)
-			return;
-		if (!reserve())
-		{
-			giveUp();
-			return;
-		}
-		while (reply->bytesAvailable() > 0)
-		{
-			const qint64 room = maxSize - ARequest->FBody.size() + 1;
-			const QByteArray chunk = reply->read(qMin(reply->bytesAvailable(), room));
-			if (chunk.isEmpty())
-				break;
-			if (ARequest->FBody.size() + chunk.size() > maxSize || !hold(ARequest, chunk.size()))
-			{
-				giveUp();
-				return;
-			}
-			ARequest->FBody.append(chunk);
-		}
-	};
-	connect(reply, &QNetworkReply::metaDataChanged, ARequest, [ARequest, reply, maxSize, reserve, giveUp]() {
-		bool known = false;
-		const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-		const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-		// A redirect's own headers say nothing about the reply that follows.
-		if (status >= 300 && status < 400)
-			return;
-		if (!isIdentityEncoding(reply->rawHeader("Content-Encoding")))
-		{
-			ARequest->FEncoded = true;
-			ARequest->FBody.clear();
-			reply->abort();
-		}
-		else if ((known && length > maxSize) || !reserve())
-			giveUp();
-	});
-	connect(reply, &QNetworkReply::readyRead, ARequest, takeAvailable);
-	connect(reply, &QNetworkReply::finished, ARequest, [this, ARequest, reply, takeAvailable]() {
+	connect(guard, &ReplyGuard::finished, ARequest, [this, ARequest, guard, reply]() {
 		if (ARequest->FDone)
 			return;
+		ARequest->FGuardReason = guard->reason();
 		const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-		ARequest->FEncoded = ARequest->FEncoded || !isIdentityEncoding(reply->rawHeader("Content-Encoding"));
-		bool ok = !ARequest->FTooLarge && !ARequest->FTimedOut && !ARequest->FEncoded
-			&& reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300));
-		if (ok)
-			takeAvailable();
-		// Qt may take a connection closed in the middle of the body for the
-		// end of the reply; a body short of its announced length was cut off.
-		bool known = false;
-		const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-		ok = ok && !ARequest->FTooLarge && (!known || length == ARequest->FBody.size());
-		finishTransfer(ARequest, reply, ok, ARequest->FBody);
+		const bool ok = guard->reason() == ReplyGuard::NoReason && reply->error() == QNetworkReply::NoError
+			&& (status == 0 || (status >= 200 && status < 300));
+		finishTransfer(ARequest, reply, ok, guard->body());
 	});
 	emit requestStarted(ARequest->url(), ARequest->id());
 	emit ARequest->started();
@@ -468,8 +385,7 @@ void HttpRequester::finishTransfer(HttpRequest *ARequest, QNetworkReply *AReply,
 	if (AOk)
 		result = ABody.isNull() ? QByteArray("") : ABody;    // an empty reply is a success: not null
 	else
-		ARequest->FFailure = failureOf(ARequest, AReply, ARequest->FTimedOut, ARequest->FTooLarge, ARequest->FEncoded);
-	ARequest->FBody.clear();
+		ARequest->FFailure = failureOf(ARequest, AReply, ARequest->FGuardReason);
 	release(ARequest);
 	// A receiver may delete the requester, and so the request, from its slot.
 	QPointer<HttpRequest> request(ARequest);

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTimer>
 #include <QUrl>
+#include "replyguard.h"
 #include "utilsexport.h"
 
 class QNetworkAccessManager;
@@ -33,7 +34,8 @@ public:
 		TimedOut,       // the whole transfer took longer than the time-out
 		TooLarge,       // past the size cap or the requester's budget
 		Encoded,        // sent with a Content-Encoding other than identity
-		CutShort        // a body short of its Content-Length
+		CutShort,       // a body short of its Content-Length
+		HeadersTooLarge // header fields past their cap
 	};
 	// A server's reason phrase is kept up to this many characters.
 	static const int MaxReasonLength = 200;
@@ -61,12 +63,8 @@ private:
 	int FHttpStatus = 0;
 	QString FReasonPhrase;
 	QString FErrorString;
-	QByteArray FBody;
 	qint64 FHeld = 0;             // bytes of this request counted in the requester's budget
-	bool FReserved = false;       // room for the network stack's buffers is counted
-	bool FTooLarge = false;       // past the size cap or the budget
-	bool FEncoded = false;        // a Content-Encoding other than identity
-	bool FTimedOut = false;
+	ReplyGuard::Reason FGuardReason = ReplyGuard::NoReason;
 	bool FDone = false;
 };
 
@@ -93,8 +91,9 @@ private:
 // on any failure (transport error, HTTP error status, timeout, reply larger
 // than maxReplySize(), a reply that would take the bytes held for all
 // requests past replyBudget(), a body sent with a Content-Encoding other than
-// identity, a body short of its Content-Length, a network access manager
-// deleted before the reply came). Qt's HTTP layer takes a reply in chunked
+// identity, header fields past their cap, a body short of its
+// Content-Length, a network access manager deleted before the reply came);
+// every reply is held to these bounds by a ReplyGuard. Qt's HTTP layer takes a reply in chunked
 // transfer coding that the server cuts short, or whose chunk sizes are
 // malformed, for complete and gives no sign of it: such a body arrives as it
 // came, and what reads it cannot take it to be whole. Redirects are

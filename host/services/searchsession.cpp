@@ -122,6 +122,7 @@ static QString failureText(const HttpRequest *ARequest)
 	case HttpRequest::TimedOut:
 	case HttpRequest::TooLarge:
 	case HttpRequest::Encoded:
+	case HttpRequest::HeadersTooLarge:
 		return SearchSession::tr("no complete answer came in time, or it was too large");
 	case HttpRequest::NetworkError:
 		if (!ARequest->errorString().isEmpty())

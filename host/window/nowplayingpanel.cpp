@@ -8,11 +8,11 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QVBoxLayout>
 #include <httprequester.h>
 #include <ituneinforequester.h>
 #include <options.h>
+#include <replyguard.h>
 #include "services/tunewatch.h"
 
 #define OPV_WINDOW_TUNE_INFO "window.tune.info"
@@ -28,6 +28,10 @@ const qint64 MaxImageBytes = 4 * 1024 * 1024;
 // Decoding a larger picture could take more memory than the panel is worth.
 const int MaxImageSide = 4096;
 const int ImageTransferTimeout = 30000;
+const int ImageInactivityTimeout = 15000;
+// Until the image's headers have come: an endless header costs memory as
+// fast as the link brings it.
+const int ImageHeaderTimeout = 10000;
 // The image is shown at most this wide and high.
 const int ShownImageSide = 174;
 // Answers kept, so that a tune that comes back is not asked about again.
@@ -322,34 +326,31 @@ void NowPlayingPanel::showAnswer(const QHash<QString, QString> &ATuneInfo)
 
 void NowPlayingPanel::fetchImage(const QUrl &AUrl)
 {
-	QNetworkRequest request(AUrl);
-	request.setHeader(QNetworkRequest::UserAgentHeader, HttpRequester::userAgent());
-	request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-	request.setTransferTimeout(ImageTransferTimeout);
-	QNetworkReply *reply = FNetwork->get(request);
-	FImageReply = reply;
-	connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 AReceived, qint64 ATotal) {
-		if (reply == FImageReply && (AReceived > MaxImageBytes || ATotal > MaxImageBytes))
-		{
-			abortImage();
-			setNote(tr("The image is larger than %1 MiB and is not shown.").arg(MaxImageBytes / (1024 * 1024)));
-		}
-	});
-	connect(reply, &QNetworkReply::finished, this, [this, reply]() { onImageFinished(reply); });
+	ReplyGuard::Limits limits;
+	limits.deadlineMsecs = ImageTransferTimeout;
+	limits.inactivityMsecs = ImageInactivityTimeout;
+	limits.headerDeadlineMsecs = ImageHeaderTimeout;
+	limits.maxReplyBytes = MaxImageBytes;
+	ReplyGuard *guard = ReplyGuard::get(FNetwork, AUrl, limits, HttpRequester::userAgent());
+	FImageReply = guard;
+	connect(guard, &ReplyGuard::finished, this, [this, guard]() { onImageFinished(guard); });
 }
 
-void NowPlayingPanel::onImageFinished(QNetworkReply *AReply)
+void NowPlayingPanel::onImageFinished(ReplyGuard *AGuard)
 {
-	AReply->deleteLater();
-	if (AReply != FImageReply)
+	QNetworkReply *reply = AGuard->reply();
+	reply->deleteLater();
+	if (AGuard != FImageReply)
 		return;
 	FImageReply = nullptr;
-	if (AReply->error() != QNetworkReply::NoError)
-		return setNote(tr("The image could not be fetched: %1").arg(AReply->errorString()));
-	QBuffer buffer;
-	buffer.setData(AReply->read(MaxImageBytes + 1));
-	if (buffer.size() > MaxImageBytes)
+	if (AGuard->reason() == ReplyGuard::TooLarge)
 		return setNote(tr("The image is larger than %1 MiB and is not shown.").arg(MaxImageBytes / (1024 * 1024)));
+	if (AGuard->reason() != ReplyGuard::NoReason)
+		return setNote(tr("The image could not be fetched: %1").arg(AGuard->reasonText()));
+	if (reply->error() != QNetworkReply::NoError)
+		return setNote(tr("The image could not be fetched: %1").arg(reply->errorString()));
+	QBuffer buffer;
+	buffer.setData(AGuard->body());
 	buffer.open(QIODevice::ReadOnly);
 	QImageReader reader(&buffer);
 	const QSize size = reader.size();
@@ -366,10 +367,10 @@ void NowPlayingPanel::onImageFinished(QNetworkReply *AReply)
 
 void NowPlayingPanel::abortImage()
 {
-	if (QNetworkReply *reply = FImageReply)
+	if (ReplyGuard *guard = FImageReply)
 	{
 		FImageReply = nullptr;
-		reply->abort();
+		guard->reply()->abort();
 	}
 }
 

@@ -17,7 +17,7 @@ class TuneWatch;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QNetworkReply;
+class ReplyGuard;
 
 // What the tune listeners say is playing, one group per listener, and on
 // request what the tune information service knows about the tune that
@@ -80,7 +80,7 @@ private:
 	void updateInfo();
 	void showAnswer(const QHash<QString, QString> &ATuneInfo);
 	void fetchImage(const QUrl &AUrl);
-	void onImageFinished(QNetworkReply *AReply);
+	void onImageFinished(ReplyGuard *AGuard);
 	void clearInfo();
 	void abortImage();
 	void setNote(const QString &AText);
@@ -99,7 +99,7 @@ private:
 	QLabel *FNoteLabel;
 	InfoSubject FShown;
 	QList<QPair<TuneKey, QHash<QString, QString>>> FAnswers;
-	QPointer<QNetworkReply> FImageReply;
+	QPointer<ReplyGuard> FImageReply;
 };
 
 #endif // NOWPLAYINGPANEL_H

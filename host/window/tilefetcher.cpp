@@ -5,11 +5,20 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <replyguard.h>
+#include "picturereader.h"
 
 namespace {
 
-// Set on a reply cut off for its size.
-const char TooLargeProperty[] = "seltraTileTooLarge";
+// A tile server that sends nothing for this long is as good as gone; the
+// whole transfer has the fetcher's own, longer limit.
+const int TileInactivityMsecs = 10000;
+// A tile server answers its headers within a second or two; an endless
+// header costs memory as fast as the link brings it until this time. A
+// slow server costs a retry, not the tile.
+const int TileHeaderDeadlineMsecs = 5000;
+// Every map source serves tiles of 256 pixels a side.
+const int TileSide = 256;
 
 }
 
@@ -19,82 +28,76 @@ TileFetcher::TileFetcher(QNetworkAccessManager *ANetwork, QObject *AParent) : QO
 
 TileFetcher::~TileFetcher()
 {
-	const QList<QNetworkReply *> replies = FReplies.values();
+	const QList<ReplyGuard *> guards = FReplies.values();
 	FReplies.clear();
-	for (QNetworkReply *reply : replies)
-		drop(reply);
+	for (ReplyGuard *guard : guards)
+		drop(guard);
 }
 
-void TileFetcher::drop(QNetworkReply *AReply)
+void TileFetcher::drop(ReplyGuard *AGuard)
 {
-	AReply->disconnect(this);
-	AReply->abort();
-	AReply->deleteLater();
+	QNetworkReply *reply = AGuard->reply();
+	AGuard->disconnect(this);
+	reply->disconnect(this);
+	reply->abort();
+	reply->deleteLater();
 }
 
 void TileFetcher::fetch(const TileKey &AKey, const QString &AUrl)
 {
 	if (FReplies.contains(AKey))
 		return;
-	QNetworkRequest request((QUrl(AUrl)));
-	if (!FUserAgent.isEmpty())
-		request.setHeader(QNetworkRequest::UserAgentHeader, FUserAgent);
-	request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-	request.setTransferTimeout(FLimits.transferTimeoutMsecs);
-	QNetworkReply *reply = FNetwork->get(request);
-	FReplies.insert(AKey, reply);
-	connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 AReceived, qint64) {
-		if (AReceived > FLimits.maxReplyBytes)
-		{
-			reply->setProperty(TooLargeProperty, true);
-			reply->abort();
-		}
-	});
-	connect(reply, &QNetworkReply::finished, this, [this, AKey, reply] { onReplyFinished(AKey, reply); });
+	ReplyGuard::Limits limits;
+	limits.deadlineMsecs = FLimits.transferTimeoutMsecs;
+	limits.inactivityMsecs = TileInactivityMsecs;
+	limits.headerDeadlineMsecs = TileHeaderDeadlineMsecs;
+	limits.maxReplyBytes = FLimits.maxReplyBytes;
+	ReplyGuard *guard = ReplyGuard::get(FNetwork, QUrl(AUrl), limits, FUserAgent);
+	FReplies.insert(AKey, guard);
+	connect(guard, &ReplyGuard::finished, this, [this, AKey, guard] { onReplyFinished(AKey, guard); });
 }
 
 void TileFetcher::abandon(const TileKey &AKey)
 {
-	if (QNetworkReply *reply = FReplies.take(AKey))
-		drop(reply);
+	if (ReplyGuard *guard = FReplies.take(AKey))
+		drop(guard);
 }
 
-void TileFetcher::onReplyFinished(const TileKey &AKey, QNetworkReply *AReply)
+void TileFetcher::onReplyFinished(const TileKey &AKey, ReplyGuard *AGuard)
 {
-	AReply->deleteLater();
+	QNetworkReply *reply = AGuard->reply();
+	reply->deleteLater();
 	const auto it = FReplies.constFind(AKey);
-	if (it == FReplies.cend() || *it != AReply)
+	if (it == FReplies.cend() || *it != AGuard)
 		return;
 	FReplies.erase(it);
 
-	if (AReply->error() != QNetworkReply::NoError)
-	{
-		const int status = AReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-		if (AReply->property(TooLargeProperty).toBool())
-			emit failed(AKey, tr("The tile is too large"));
-		else if (status == 407 || AReply->error() == QNetworkReply::ProxyAuthenticationRequiredError)
-			emit failed(AKey, tr("The proxy refused the request"));
-		else if (status >= 400)
-			emit failed(AKey, tr("The server answered %1").arg(status));
-		else if (AReply->error() == QNetworkReply::OperationCanceledError)
-			emit failed(AKey, tr("The server did not answer in time"));
-		else
-			emit failed(AKey, AReply->errorString());
-		return;
-	}
-	const QByteArray body = AReply->read(FLimits.maxReplyBytes + 1);
-	QImage image;
-	if (body.size() > FLimits.maxReplyBytes)
+	const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+	if (AGuard->reason() == ReplyGuard::TooLarge)
 		emit failed(AKey, tr("The tile is too large"));
-	else if (!image.loadFromData(body))
-	{
-		// A server may send what is no picture with the headers of a tile:
-		// kept, it would stand for the tile at every later start, and the
-		// tile would never be asked for again.
-		if (QAbstractNetworkCache *cache = FNetwork->cache())
-			cache->remove(AReply->url());
-		emit failed(AKey, tr("The tile is not an image"));
-	}
+	else if (AGuard->reason() != ReplyGuard::NoReason)
+		emit failed(AKey, AGuard->reasonText());
+	else if (status == 407 || reply->error() == QNetworkReply::ProxyAuthenticationRequiredError)
+		emit failed(AKey, tr("The proxy refused the request"));
+	else if (status >= 400)
+		emit failed(AKey, tr("The server answered %1").arg(status));
+	else if (reply->error() != QNetworkReply::NoError)
+		emit failed(AKey, reply->errorString());
 	else
-		emit loaded(AKey, image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+	{
+		PictureReader reader(PictureReader::tileLimits(QSize(TileSide, TileSide)));
+		const QImage image = reader.read(AGuard->body());
+		if (image.isNull())
+		{
+			// What is no picture, or one refused, came with the headers of a
+			// tile: kept, it would stand for the tile at every later start
+			// (and a picture bomb would be read again each time), and the
+			// tile would never be asked for again.
+			if (QAbstractNetworkCache *cache = FNetwork->cache())
+				cache->remove(reply->url());
+			emit failed(AKey, reader.error() == PictureReader::NotPicture ? tr("The tile is not an image") : reader.errorString());
+		}
+		else
+			emit loaded(AKey, image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+	}
 }

@@ -10,11 +10,13 @@
 #include "tilekey.h"
 
 class QNetworkAccessManager;
-class QNetworkReply;
+class ReplyGuard;
 
 // Fetches tile images: one GET a tile through the given network access
-// manager, with the user agent, a bound on the reply's bytes and on the
-// whole transfer's time, each reply decoded to an image. Tells of every
+// manager, with the user agent, held by a ReplyGuard to a bound on the
+// reply's bytes, its header and the whole transfer's time (tile URLs are
+// plain http: anyone on the path may answer), each reply decoded to an
+// image. Tells of every
 // fetch that was not abandoned once: loaded, or failed with a reason the
 // window can show.
 class TileFetcher : public QObject
@@ -45,13 +47,13 @@ signals:
 	void loaded(const TileKey &AKey, const QImage &AImage);
 	void failed(const TileKey &AKey, const QString &AReason);
 private:
-	void onReplyFinished(const TileKey &AKey, QNetworkReply *AReply);
-	void drop(QNetworkReply *AReply);
+	void onReplyFinished(const TileKey &AKey, ReplyGuard *AGuard);
+	void drop(ReplyGuard *AGuard);
 
 	QNetworkAccessManager *FNetwork;
 	QByteArray FUserAgent;
 	Limits FLimits;
-	QHash<TileKey, QNetworkReply *> FReplies;
+	QHash<TileKey, ReplyGuard *> FReplies;
 };
 
 #endif // TILEFETCHER_H

@@ -163,7 +163,8 @@ QByteArray TileServer::control(const QString &APathAndQuery, int *AStatus) const
 
 QString TileServer::faultQuery(const Fault &AFault)
 {
-	static const char *const kinds[] = { "delay", "status", "not-image", "hang", "close" };
+	static const char *const kinds[] = { "delay", "status", "not-image", "hang", "close", "trickle", "header-flood",
+		"gzip", "endless", "picture" };
 	QByteArray query = AFault.regex.isEmpty()
 		? "pattern=" + QUrl::toPercentEncoding(AFault.pattern)
 		: "regex=" + QUrl::toPercentEncoding(AFault.regex);
@@ -174,6 +175,10 @@ QString TileServer::faultQuery(const Fault &AFault)
 		query += "&status=" + QByteArray::number(AFault.status);
 	if (AFault.times > 0)
 		query += "&times=" + QByteArray::number(AFault.times);
+	if (AFault.every >= 0)
+		query += "&every=" + QByteArray::number(AFault.every);
+	if (AFault.kind == Picture)
+		query += "&picture=" + QUrl::toPercentEncoding(AFault.picture);
 	return QString::fromLatin1(query);
 }
 

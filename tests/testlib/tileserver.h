@@ -21,17 +21,24 @@ namespace TestLib {
 class TileServer
 {
 public:
-	enum FaultKind { Delay, Status, NotImage, Hang, Close };
+	enum FaultKind { Delay, Status, NotImage, Hang, Close, Trickle, HeaderFlood, Gzip, Endless, Picture };
 	enum ProxyMode { Open, Refuse, CloseAtOnce };
 
 	struct Fault
 	{
+		Fault(const QString &APattern = QString(), const QString &ARegex = QString(), FaultKind AKind = Delay,
+		      int AMs = 0, int AStatus = 503, int ATimes = 0)
+			: pattern(APattern), regex(ARegex), kind(AKind), ms(AMs), status(AStatus), times(ATimes)
+		{
+		}
 		QString pattern;           // a substring of the URL, or
 		QString regex;             // a regular expression, when not empty
 		FaultKind kind = Delay;
 		int ms = 0;                // wait before acting (the delay itself for Delay)
 		int status = 503;          // for Status
 		int times = 0;             // the next so many matching requests; 0: all
+		int every = -1;            // Trickle, HeaderFlood: ms between pieces; -1: the kind's own
+		QString picture;           // Picture: png-huge, jpeg-huge, svg-huge, gif-anim, png-4096
 	};
 
 	// Starts the server with AArguments (--max-age N, --decorate, --fault QUERY)

@@ -28,6 +28,15 @@
 //                                the max-age of a tile
 //   kind=hang                    never answer; the connection stays open
 //   kind=close                   close the connection without answering
+//   kind=trickle                 200 with Content-Length 1 MiB, then one byte every "every" ms
+//   kind=header-flood            a status line and 1 KiB header lines without end
+//   kind=gzip                    200 "Content-Encoding: gzip", ~1 MB inflating to 1 GiB of zeros
+//   kind=endless                 200 without length, a body of zeros without end
+//   kind=picture                 200 with the picture named by picture=: png-huge, jpeg-huge,
+//                                svg-huge (tiny, declaring 16000-20000 px a side), gif-anim
+//                                (200 frames on a 16000 px screen), png-4096 (honest, 4096 px)
+//   every=N                      trickle, header-flood: ms between pieces (trickle 1000;
+//                                header-flood 0, as fast as the client reads)
 //   ms=N                         wait N ms before acting (required for delay)
 //   times=N                      apply to the next N matching requests only
 // The first fault (in the order added) that matches a URL applies. Values

@@ -11,7 +11,17 @@ const struct { TileFault::Kind kind; const char *name; } KindNames[] = {
 	{ TileFault::NotImage, "not-image" },
 	{ TileFault::Hang, "hang" },
 	{ TileFault::Close, "close" },
+	{ TileFault::Trickle, "trickle" },
+	{ TileFault::HeaderFlood, "header-flood" },
+	{ TileFault::Gzip, "gzip" },
+	{ TileFault::Endless, "endless" },
+	{ TileFault::Picture, "picture" },
 };
+
+// A trickle of a byte a second outlasts any client's inactivity timer
+// without ever finishing; a flood goes as fast as the client reads.
+const int TrickleEvery = 1000;
+const int FloodEvery = 0;
 
 // A delay longer than a test's timeout only hides the fault it was meant for.
 const int MaxDelayMs = 10 * 60 * 1000;
@@ -36,7 +46,8 @@ bool readNumber(const QUrlQuery &AQuery, const QString &AKey, int AMin, int AMax
 bool TileFault::fromQuery(const QUrlQuery &AQuery, TileFault *AFault, QString *AError)
 {
 	static const QStringList known = { QStringLiteral("pattern"), QStringLiteral("regex"), QStringLiteral("kind"),
-		QStringLiteral("ms"), QStringLiteral("status"), QStringLiteral("times") };
+		QStringLiteral("ms"), QStringLiteral("status"), QStringLiteral("times"), QStringLiteral("every"),
+		QStringLiteral("picture") };
 	for (const auto &item : AQuery.queryItems())
 	{
 		if (!known.contains(item.first))
@@ -80,14 +91,22 @@ bool TileFault::fromQuery(const QUrlQuery &AQuery, TileFault *AFault, QString *A
 	}
 	if (!kindKnown)
 	{
-		*AError = QStringLiteral("kind must be delay, status, not-image, hang or close");
+		*AError = QStringLiteral("kind must be delay, status, not-image, hang, close, trickle, header-flood, "
+		                         "gzip, endless or picture");
 		return false;
 	}
 
 	if (!readNumber(AQuery, QStringLiteral("ms"), 0, MaxDelayMs, &fault.ms, AError)
 		|| !readNumber(AQuery, QStringLiteral("status"), 100, 599, &fault.status, AError)
-		|| !readNumber(AQuery, QStringLiteral("times"), 0, 1000000, &fault.times, AError))
+		|| !readNumber(AQuery, QStringLiteral("times"), 0, 1000000, &fault.times, AError)
+		|| !readNumber(AQuery, QStringLiteral("every"), 0, MaxDelayMs, &fault.every, AError))
 		return false;
+	fault.picture = AQuery.queryItemValue(QStringLiteral("picture"), QUrl::FullyDecoded);
+	if ((fault.kind == Picture) != !fault.picture.isEmpty() || (fault.kind == Picture && !pictureNames().contains(fault.picture)))
+	{
+		*AError = QStringLiteral("picture=%1 goes with kind=picture only").arg(pictureNames().join(QLatin1Char('|')));
+		return false;
+	}
 	if (fault.kind == Delay && fault.ms == 0)
 	{
 		*AError = QStringLiteral("a delay needs ms");
@@ -105,6 +124,19 @@ bool TileFault::matches(const QByteArray &AUrl) const
 	return regex.match(url).hasMatch();
 }
 
+int TileFault::interval() const
+{
+	if (every >= 0)
+		return every;
+	return kind == Trickle ? TrickleEvery : FloodEvery;
+}
+
+QStringList TileFault::pictureNames()
+{
+	return { QStringLiteral("png-huge"), QStringLiteral("jpeg-huge"), QStringLiteral("svg-huge"),
+		QStringLiteral("gif-anim"), QStringLiteral("png-4096") };
+}
+
 QJsonObject TileFault::toJson() const
 {
 	QJsonObject object;
@@ -119,5 +151,9 @@ QJsonObject TileFault::toJson() const
 	if (kind == Status)
 		object.insert(QStringLiteral("status"), status);
 	object.insert(QStringLiteral("times"), times);
+	if (kind == Trickle || kind == HeaderFlood)
+		object.insert(QStringLiteral("every"), interval());
+	if (kind == Picture)
+		object.insert(QStringLiteral("picture"), picture);
 	return object;
 }

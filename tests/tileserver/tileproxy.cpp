@@ -12,6 +12,9 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <functional>
+#include <memory>
+#include "hostilebodies.h"
 #include "tilecolour.h"
 
 namespace {
@@ -21,6 +24,13 @@ const int TileSize = 256;
 // client that sends more is cut off rather than buffered without end.
 const int MaxBuffered = 1024 * 1024;
 const QString HttpDateFormat = QStringLiteral("ddd, dd MMM yyyy hh:mm:ss");
+// A streamed answer is topped up while less than this waits to be sent, so
+// that a fast stream runs at the client's pace and the server holds little.
+const qint64 StreamBacklog = 256 * 1024;
+// The length a trickle announces, which it takes days to reach.
+const qint64 TrickleLength = 1024 * 1024;
+const int FloodLineBytes = 1024;
+const int EndlessPieceBytes = 64 * 1024;
 
 QByteArray reasonPhrase(int AStatus)
 {
@@ -262,9 +272,97 @@ void TileProxy::act(QTcpSocket *ASocket, const HttpRequestHead &AHead, const QBy
 	case TileFault::Delay:
 		reply = tileReply(AHead, AUrl);
 		break;
+	case TileFault::Picture:
+	{
+		QByteArray contentType;
+		const QByteArray picture = HostileBodies::picture(AFault->picture, &contentType);
+		reply = response(200, { { "Content-Type", contentType }, { "Cache-Control", "no-store" } }, picture, keepAlive);
+		break;
+	}
+	case TileFault::Trickle:
+	case TileFault::HeaderFlood:
+	case TileFault::Gzip:
+	case TileFault::Endless:
+		stream(ASocket, *AFault);
+		return;
 	}
 	finishPending(ASocket, true);
 	send(ASocket, reply, keepAlive);
+}
+
+void TileProxy::stream(QTcpSocket *ASocket, const TileFault &AFault)
+{
+	// Each stream is its own connection's last answer.
+	QByteArray head = "HTTP/1.1 200 OK\r\nDate: " + httpDate(QDateTime::currentDateTimeUtc()) + "\r\n"
+		"Cache-Control: no-store\r\nConnection: close\r\n";
+	std::function<QByteArray()> next;
+	switch (AFault.kind)
+	{
+	case TileFault::Trickle:
+		head += "Content-Type: image/png\r\nContent-Length: " + QByteArray::number(TrickleLength) + "\r\n\r\n";
+		next = [left = TrickleLength]() mutable { return left-- > 0 ? QByteArray(1, 'x') : QByteArray(); };
+		break;
+	case TileFault::HeaderFlood:
+	{
+		head += "Content-Type: image/png\r\n";
+		const QByteArray line = "X-Flood: " + QByteArray(FloodLineBytes - 11, 'f') + "\r\n";
+		next = [line]() { return line; };
+		break;
+	}
+	case TileFault::Gzip:
+		head += "Content-Type: image/png\r\nContent-Encoding: gzip\r\nContent-Length: "
+			+ QByteArray::number(HostileBodies::gzipSize()) + "\r\n\r\n";
+		next = [index = 0]() mutable { return HostileBodies::gzipPiece(index++); };
+		break;
+	default:
+		head += "Content-Type: image/png\r\n\r\n";
+		next = []() { return QByteArray(EndlessPieceBytes, '\0'); };
+		break;
+	}
+	ASocket->write(head);
+
+	// Runs until the stream ends or the client goes; the timer and the
+	// connections go with the socket.
+	const auto finish = [this, ASocket]() {
+		finishPending(ASocket, true);
+		ASocket->disconnectFromHost();
+	};
+	const int every = AFault.interval();
+	if (every > 0)
+	{
+		QTimer *timer = new QTimer(ASocket);
+		connect(timer, &QTimer::timeout, ASocket, [timer, next, finish, ASocket]() mutable {
+			if (ASocket->bytesToWrite() >= StreamBacklog)
+				return;
+			const QByteArray piece = next();
+			if (piece.isEmpty())
+			{
+				timer->stop();
+				finish();
+				return;
+			}
+			ASocket->write(piece);
+		});
+		timer->start(every);
+		return;
+	}
+	// One pump, shared by the first call and the signal, so the stream's
+	// position is kept once.
+	const auto pump = std::make_shared<std::function<void()>>([next, finish, ASocket, done = false]() mutable {
+		while (!done && ASocket->bytesToWrite() < StreamBacklog)
+		{
+			const QByteArray piece = next();
+			if (piece.isEmpty())
+			{
+				done = true;
+				finish();
+				return;
+			}
+			ASocket->write(piece);
+		}
+	});
+	connect(ASocket, &QTcpSocket::bytesWritten, ASocket, [pump]() { (*pump)(); });
+	(*pump)();
 }
 
 void TileProxy::finishPending(QTcpSocket *ASocket, bool AAnswered)

@@ -61,6 +61,8 @@ private:
 	void serveTile(QTcpSocket *ASocket, const HttpRequestHead &AHead, const QByteArray &AUrl);
 	// Answers the held request as AFault says (normally when it is null).
 	void act(QTcpSocket *ASocket, const HttpRequestHead &AHead, const QByteArray &AUrl, const TileFault *AFault);
+	// Sends a streamed fault's answer piece by piece and then closes.
+	void stream(QTcpSocket *ASocket, const TileFault &AFault);
 	void finishPending(QTcpSocket *ASocket, bool AAnswered);
 	void serveControl(QTcpSocket *ASocket, const HttpRequestHead &AHead, const QByteArray &AUrl);
 	QByteArray tileReply(const HttpRequestHead &AHead, const QByteArray &AUrl) const;

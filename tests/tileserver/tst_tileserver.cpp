@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -8,9 +11,11 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
+#include <QtEndian>
 #include <memory>
 #include <tilecolour.h>
 #include <tileserver.h>
+#include <zlib.h>
 
 using TestLib::TileServer;
 
@@ -40,6 +45,29 @@ QByteArray exchange(quint16 APort, const QByteArray &ARequest)
 	while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(WaitMs))
 		answer += socket.readAll();
 	return answer + socket.readAll();
+}
+
+// Sends one tile request through the proxy and reads what comes for AMsecs
+// or until AMaxBytes came; whether the server still held the connection.
+QByteArray readFor(quint16 APort, const QByteArray &AUrl, int AMsecs, int AMaxBytes, bool *AStillOpen)
+{
+	QTcpSocket socket;
+	socket.connectToHost(QStringLiteral("127.0.0.1"), APort);
+	*AStillOpen = false;
+	if (!socket.waitForConnected(WaitMs))
+		return QByteArray();
+	socket.write("GET " + AUrl + " HTTP/1.1\r\nHost: tile.example.org\r\n\r\n");
+	QByteArray answer;
+	QElapsedTimer elapsed;
+	elapsed.start();
+	while (socket.state() == QAbstractSocket::ConnectedState && answer.size() < AMaxBytes
+	       && elapsed.elapsed() < AMsecs)
+	{
+		socket.waitForReadyRead(int(qMax<qint64>(1, AMsecs - elapsed.elapsed())));
+		answer += socket.read(AMaxBytes - answer.size());
+	}
+	*AStillOpen = socket.state() == QAbstractSocket::ConnectedState;
+	return answer;
 }
 
 // The responses in a stream of them, as (head, body) pairs.
@@ -98,6 +126,11 @@ private slots:
 	void refusingProxy();
 	void controlThroughTheProxy();
 	void decoratedTile();
+	void streamedFaults_data();
+	void streamedFaults();
+	void gzipInflatesFarBeyondItsSize();
+	void pictureFaults_data();
+	void pictureFaults();
 
 private:
 	QNetworkReply *fetch(QNetworkAccessManager &AManager, const QUrl &AUrl,
@@ -474,6 +507,10 @@ void tst_TileServer::badFaultQuery_data()
 	QTest::newRow("both pattern and regex") << QStringLiteral("pattern=/5/&regex=/5/&kind=hang");
 	QTest::newRow("invalid regex") << QStringLiteral("regex=%28unclosed&kind=hang");
 	QTest::newRow("delay without ms") << QStringLiteral("pattern=/5/&kind=delay");
+	QTest::newRow("picture without a name") << QStringLiteral("pattern=/5/&kind=picture");
+	QTest::newRow("picture of an unknown name") << QStringLiteral("pattern=/5/&kind=picture&picture=bmp-huge");
+	QTest::newRow("picture name on another kind") << QStringLiteral("pattern=/5/&kind=trickle&picture=png-huge");
+	QTest::newRow("negative interval") << QStringLiteral("pattern=/5/&kind=trickle&every=-1");
 	QTest::newRow("ms that is no number") << QStringLiteral("pattern=/5/&kind=delay&ms=soon");
 	QTest::newRow("status out of range") << QStringLiteral("pattern=/5/&kind=status&status=999");
 	QTest::newRow("negative times") << QStringLiteral("pattern=/5/&kind=close&times=-1");
@@ -636,3 +673,134 @@ void tst_TileServer::decoratedTile()
 
 QTEST_GUILESS_MAIN(tst_TileServer)
 #include "tst_tileserver.moc"
+
+// The streamed faults hold their connection: a body that trickles, a head
+// that never ends, a body that never ends.
+void tst_TileServer::streamedFaults_data()
+{
+	QTest::addColumn<int>("kind");
+	QTest::addColumn<int>("every");
+	QTest::addColumn<int>("readMsecs");
+	QTest::addColumn<int>("maxBytes");
+	QTest::addColumn<QByteArray>("headHas");
+	QTest::addColumn<bool>("headEnds");
+	QTest::addColumn<int>("minBody");
+	QTest::addColumn<int>("maxBody");
+	QTest::newRow("trickle, a byte every 50 ms") << int(TileServer::Trickle) << 50 << 600 << 1000000
+		<< QByteArray("Content-Length: 1048576") << true << 4 << 20;
+	QTest::newRow("header flood") << int(TileServer::HeaderFlood) << -1 << 5000 << 512 * 1024
+		<< QByteArray("X-Flood: ffff") << false << 0 << 0;
+	QTest::newRow("endless body") << int(TileServer::Endless) << -1 << 5000 << 2 * 1024 * 1024
+		<< QByteArray("Content-Type: image/png") << true << 2 * 1024 * 1024 - 1000 << 2 * 1024 * 1024;
+}
+
+void tst_TileServer::streamedFaults()
+{
+	QFETCH(int, kind);
+	QFETCH(int, every);
+	QFETCH(int, readMsecs);
+	QFETCH(int, maxBytes);
+	QFETCH(QByteArray, headHas);
+	QFETCH(bool, headEnds);
+	QFETCH(int, minBody);
+	QFETCH(int, maxBody);
+	TileServer::Fault fault{ QStringLiteral("/5/17/"), QString(), TileServer::FaultKind(kind), 0, 503, 0 };
+	fault.every = every;
+	QVERIFY(FServer->setFault(fault));
+	bool stillOpen = false;
+	const QByteArray answer = readFor(FServer->port(), "http://tile.example.org/5/17/9.png", readMsecs, maxBytes, &stillOpen);
+	QVERIFY2(answer.startsWith("HTTP/1.1 200 OK\r\n"), answer.left(100).constData());
+	QVERIFY2(answer.contains(headHas), answer.left(300).constData());
+	const int headEnd = answer.indexOf("\r\n\r\n");
+	QCOMPARE(headEnd >= 0, headEnds);
+	const int body = headEnd >= 0 ? answer.size() - headEnd - 4 : 0;
+	QVERIFY2(body >= minBody && body <= maxBody, qPrintable(QString::number(body)));
+	QVERIFY(stillOpen);
+	// The client went away in the middle of the answer.
+	QTRY_COMPARE_WITH_TIMEOUT(FServer->stats()[QLatin1String("abandoned")].toArray().size(), 1, WaitMs);
+}
+
+// About a megabyte that announces gzip and inflates to a gibibyte of zeros,
+// with a trailer whose CRC and length are right.
+void tst_TileServer::gzipInflatesFarBeyondItsSize()
+{
+	QVERIFY(FServer->setFault({ QStringLiteral("/5/17/"), QString(), TileServer::Gzip, 0, 503, 0 }));
+	bool stillOpen = false;
+	const QByteArray answer = readFor(FServer->port(), "http://tile.example.org/5/17/9.png", WaitMs, 4 * 1024 * 1024, &stillOpen);
+	const int headEnd = answer.indexOf("\r\n\r\n");
+	QVERIFY(headEnd > 0);
+	const QByteArray head = answer.left(headEnd);
+	QVERIFY2(head.contains("Content-Encoding: gzip"), head.constData());
+	const QByteArray body = answer.mid(headEnd + 4);
+	QVERIFY2(head.contains("Content-Length: " + QByteArray::number(body.size())), head.constData());
+	QVERIFY2(body.size() < 2 * 1024 * 1024, qPrintable(QString::number(body.size())));
+
+	z_stream stream = {};
+	QCOMPARE(inflateInit2(&stream, 16 + 15), Z_OK);
+	stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(body.constData()));
+	stream.avail_in = uInt(body.size());
+	QByteArray out(1024 * 1024, '\0');
+	qint64 inflated = 0;
+	bool allZero = true;
+	int result = Z_OK;
+	while (result == Z_OK)
+	{
+		stream.next_out = reinterpret_cast<Bytef *>(out.data());
+		stream.avail_out = uInt(out.size());
+		result = inflate(&stream, Z_NO_FLUSH);
+		const int produced = out.size() - int(stream.avail_out);
+		allZero = allZero && out.left(produced).count('\0') == produced;
+		inflated += produced;
+	}
+	inflateEnd(&stream);
+	QCOMPARE(result, Z_STREAM_END);
+	QCOMPARE(inflated, qint64(1) << 30);
+	QVERIFY(allZero);
+}
+
+// Picture bombs come as tiles: a few hundred bytes that declare sides of
+// 16000 pixels and more, and an honest picture of 4096 pixels a side.
+void tst_TileServer::pictureFaults_data()
+{
+	QTest::addColumn<QString>("picture");
+	QTest::addColumn<QByteArray>("format");
+	QTest::addColumn<QSize>("declared");
+	QTest::addColumn<int>("maxBytes");
+	QTest::newRow("png-huge") << "png-huge" << QByteArray("png") << QSize(20000, 20000) << 4096;
+	QTest::newRow("jpeg-huge") << "jpeg-huge" << QByteArray("jpeg") << QSize(16000, 16000) << 4096;
+	QTest::newRow("svg-huge") << "svg-huge" << QByteArray("svg") << QSize(20000, 20000) << 4096;
+	QTest::newRow("gif-anim") << "gif-anim" << QByteArray("gif") << QSize(16000, 16000) << 8192;
+	QTest::newRow("png-4096") << "png-4096" << QByteArray("png") << QSize(4096, 4096) << 4 * 1024 * 1024;
+}
+
+void tst_TileServer::pictureFaults()
+{
+	QFETCH(QString, picture);
+	QFETCH(QByteArray, format);
+	QFETCH(QSize, declared);
+	QFETCH(int, maxBytes);
+	TileServer::Fault fault{ QStringLiteral("/5/17/"), QString(), TileServer::Picture, 0, 503, 0 };
+	fault.picture = picture;
+	QVERIFY(FServer->setFault(fault));
+	std::unique_ptr<QNetworkReply> reply(fetch(*FManager, QUrl(QStringLiteral("http://tile.example.org/5/17/9.png"))));
+	QCOMPARE(reply->error(), QNetworkReply::NoError);
+	const QByteArray body = reply->readAll();
+	QVERIFY2(body.size() <= maxBytes, qPrintable(QString::number(body.size())));
+	if (!QImageReader::supportedImageFormats().contains(format))
+		QSKIP("no image plug-in reads this format here");
+	QBuffer buffer;
+	buffer.setData(body);
+	buffer.open(QIODevice::ReadOnly);
+	QImageReader reader(&buffer, format);
+	if (format == "gif")
+	{
+		// The reader tells the first frame's size; the screen every frame
+		// is painted on is in the logical screen descriptor.
+		QCOMPARE(QSize(qFromLittleEndian<quint16>(body.constData() + 6), qFromLittleEndian<quint16>(body.constData() + 8)), declared);
+		QCOMPARE(reader.imageCount(), 200);
+	}
+	else
+	{
+		QCOMPARE(reader.size(), declared);
+	}
+}

@@ -34,6 +34,7 @@ private slots:
 	void failureHasItsReason_data();
 	void failureHasItsReason();
 	void abandonedFetchTellsNothing();
+	void tileThatTrickledIsFetchedAgain();
 	void tileBeingFetchedIsAskedOnce();
 private:
 	TestLib::TileServer *FServer = nullptr;
@@ -87,14 +88,20 @@ void TestTileFetcher::failureHasItsReason_data()
 	QTest::addColumn<int>("faultKind");
 	QTest::addColumn<qint64>("maxReplyBytes");
 	QTest::addColumn<QString>("reason");
+	QTest::addColumn<int>("every");
 	const int none = -1;
 	const qint64 enough = TileFetcher::Limits().maxReplyBytes;
-	QTest::newRow("error status") << none << int(TestLib::TileServer::Status) << enough << "The server answered 503";
-	QTest::newRow("HTML instead of an image") << none << int(TestLib::TileServer::NotImage) << enough << "The tile is not an image";
-	QTest::newRow("server that never answers") << none << int(TestLib::TileServer::Hang) << enough << "The server did not answer in time";
-	QTest::newRow("connection closed without an answer") << none << int(TestLib::TileServer::Close) << enough << "Connection closed";
-	QTest::newRow("reply beyond the byte bound") << none << none << qint64(64) << "The tile is too large";
-	QTest::newRow("proxy that refuses") << int(TestLib::TileServer::Refuse) << none << enough << "The proxy refused the request";
+	QTest::newRow("error status") << none << int(TestLib::TileServer::Status) << enough << "The server answered 503" << -1;
+	QTest::newRow("HTML instead of an image") << none << int(TestLib::TileServer::NotImage) << enough << "The tile is not an image" << -1;
+	QTest::newRow("server that never answers") << none << int(TestLib::TileServer::Hang) << enough << "The server did not answer in time" << -1;
+	QTest::newRow("connection closed without an answer") << none << int(TestLib::TileServer::Close) << enough << "Connection closed" << -1;
+	QTest::newRow("reply beyond the byte bound") << none << none << qint64(64) << "The tile is too large" << -1;
+	QTest::newRow("proxy that refuses") << int(TestLib::TileServer::Refuse) << none << enough << "The proxy refused the request" << -1;
+	QTest::newRow("body that trickles, a byte every 50 ms") << none << int(TestLib::TileServer::Trickle) << enough << "did not answer in time" << 50;
+	QTest::newRow("header that never ends") << none << int(TestLib::TileServer::HeaderFlood) << enough << "did not answer in time" << -1;
+	QTest::newRow("header that never ends, a line every 10 ms") << none << int(TestLib::TileServer::HeaderFlood) << enough << "did not answer in time" << 10;
+	QTest::newRow("gzip that inflates to a gibibyte") << none << int(TestLib::TileServer::Gzip) << enough << "compressed" << -1;
+	QTest::newRow("body that never ends") << none << int(TestLib::TileServer::Endless) << enough << "The tile is too large" << -1;
 }
 
 void TestTileFetcher::failureHasItsReason()
@@ -103,12 +110,17 @@ void TestTileFetcher::failureHasItsReason()
 	QFETCH(int, faultKind);
 	QFETCH(qint64, maxReplyBytes);
 	QFETCH(QString, reason);
+	QFETCH(int, every);
 	if (proxyMode >= 0)
 		QVERIFY(FServer->setProxyMode(TestLib::TileServer::ProxyMode(proxyMode)));
 	if (faultKind >= 0)
-		QVERIFY(FServer->setFault({ QStringLiteral("/5/17/"), QString(), TestLib::TileServer::FaultKind(faultKind), 0, 503, 0 }));
+	{
+		TestLib::TileServer::Fault fault{ QStringLiteral("/5/17/"), QString(), TestLib::TileServer::FaultKind(faultKind), 0, 503, 0 };
+		fault.every = every;
+		QVERIFY(FServer->setFault(fault));
+	}
 	TileFetcher fetcher(FNetwork);
-	fetcher.setLimits({ maxReplyBytes, 300 });
+	fetcher.setLimits({ maxReplyBytes, 500 });
 	QSignalSpy loaded(&fetcher, &TileFetcher::loaded);
 	QSignalSpy failed(&fetcher, &TileFetcher::failed);
 	fetcher.fetch(tile(17), TileUrl);
@@ -119,6 +131,27 @@ void TestTileFetcher::failureHasItsReason()
 	QVERIFY2(told.contains(reason, Qt::CaseInsensitive), qPrintable(told));
 	QCOMPARE(loaded.count(), 0);
 	QCOMPARE(fetcher.fetchingCount(), 0);
+}
+
+// The first answer trickles until the deadline gives it up; its connection
+// is not kept, and the tile fetched again comes whole.
+void TestTileFetcher::tileThatTrickledIsFetchedAgain()
+{
+	TestLib::TileServer::Fault fault{ QStringLiteral("/5/17/"), QString(), TestLib::TileServer::Trickle, 0, 503, 1 };
+	fault.every = 50;
+	QVERIFY(FServer->setFault(fault));
+	TileFetcher fetcher(FNetwork);
+	fetcher.setLimits({ TileFetcher::Limits().maxReplyBytes, 500 });
+	QSignalSpy loaded(&fetcher, &TileFetcher::loaded);
+	QSignalSpy failed(&fetcher, &TileFetcher::failed);
+	fetcher.fetch(tile(17), TileUrl);
+	QVERIFY(failed.wait(10000));
+	QCOMPARE(loaded.count(), 0);
+	fetcher.fetch(tile(17), TileUrl);
+	QVERIFY(loaded.wait(10000));
+	QCOMPARE(failed.count(), 1);
+	QCOMPARE(loaded.first().at(1).value<QImage>().pixel(100, 100), TestLib::TileServer::colour(QUrl(TileUrl)));
+	QCOMPARE(FServer->tileStats(QUrl(TileUrl)).value(QLatin1String("received")).toInt(), 2);
 }
 
 void TestTileFetcher::abandonedFetchTellsNothing()
