@@ -56,10 +56,6 @@
         <translation>Не удалось связаться со службой просмотра улиц.</translation>
     </message>
     <message>
-        <source>The street view service&apos;s answer is not a picture.</source>
-        <translation>Ответ службы просмотра улиц — не изображение.</translation>
-    </message>
-    <message>
         <source>Street view from %1.</source>
         <translation>Вид улицы от %1.</translation>
     </message>
@@ -124,8 +120,12 @@
         <translation>Не удалось загрузить фотографию.</translation>
     </message>
     <message>
-        <source>The photo&apos;s answer is not a picture.</source>
-        <translation>В ответ на запрос фотографии пришло не изображение.</translation>
+        <source>The street view service&apos;s picture is not shown: %1</source>
+        <translation>Снимок сервиса панорам не показан: %1</translation>
+    </message>
+    <message>
+        <source>The photo is not shown: %1</source>
+        <translation>Фотография не показана: %1</translation>
     </message>
 </context>
 <context>
@@ -241,6 +241,10 @@
         <source>Imagery</source>
         <translation>Снимки</translation>
     </message>
+    <message>
+        <source>The tile cache folder %1 is a link or cannot be used: tiles are not kept on disk.</source>
+        <translation>Папка кэша плиток %1 — ссылка или непригодна: плитки не сохраняются на диске.</translation>
+    </message>
 </context>
 <context>
     <name>NowPlayingPanel</name>
@@ -329,10 +333,6 @@
         <translation>Не удалось получить изображение: %1</translation>
     </message>
     <message>
-        <source>The image is larger than %1 pixels a side and is not shown.</source>
-        <translation>Сторона изображения больше %1 пикселей, оно не показывается.</translation>
-    </message>
-    <message>
         <source>The image could not be shown: %1</source>
         <translation>Не удалось показать изображение: %1</translation>
     </message>
@@ -387,6 +387,41 @@
     </message>
 </context>
 <context>
+    <name>PictureReader</name>
+    <message>
+        <source>The answer is empty, not a picture.</source>
+        <translation>Ответ пуст, это не изображение.</translation>
+    </message>
+    <message>
+        <source>The picture is larger than %1 KiB.</source>
+        <translation>Изображение больше %1 КиБ.</translation>
+    </message>
+    <message>
+        <source>The answer is not a picture.</source>
+        <translation>Ответ не является изображением.</translation>
+    </message>
+    <message>
+        <source>Pictures in the format %1 are not shown.</source>
+        <translation>Изображения в формате %1 не показываются.</translation>
+    </message>
+    <message>
+        <source>The picture declares no size.</source>
+        <translation>Изображение не указывает свой размер.</translation>
+    </message>
+    <message>
+        <source>The picture is too large: %1 × %2 pixels.</source>
+        <translation>Изображение слишком велико: %1 × %2 пикселей.</translation>
+    </message>
+    <message>
+        <source>Animated pictures are not shown here.</source>
+        <translation>Анимированные изображения здесь не показываются.</translation>
+    </message>
+    <message>
+        <source>The picture could not be decoded: %1</source>
+        <translation>Не удалось декодировать изображение: %1</translation>
+    </message>
+</context>
+<context>
     <name>PluginManager</name>
     <message>
         <source>no such folder</source>
@@ -425,6 +460,25 @@
     </message>
 </context>
 <context>
+    <name>ProxyPassword</name>
+    <message>
+        <source>The password is kept in the desktop&apos;s secret store.</source>
+        <translation>Пароль хранится в хранилище секретов рабочего стола.</translation>
+    </message>
+    <message>
+        <source>No secret store runs: the password is kept in %1, which only you can read.</source>
+        <translation>Хранилище секретов не запущено: пароль хранится в %1, который можете прочитать только вы.</translation>
+    </message>
+    <message>
+        <source>No secret store runs and %1 cannot be written: the password holds until the host ends.</source>
+        <translation>Хранилище секретов не запущено, а в %1 нельзя записать: пароль действует до завершения программы.</translation>
+    </message>
+    <message>
+        <source>The password is kept in the desktop&apos;s secret store, or where none runs in a file only you can read.</source>
+        <translation>Пароль хранится в хранилище секретов рабочего стола, а если его нет — в файле, который можете прочитать только вы.</translation>
+    </message>
+</context>
+<context>
     <name>ProxySetting</name>
     <message>
         <source>No proxy URL given.</source>
@@ -449,6 +503,37 @@
     <message>
         <source>The proxy&apos;s port must be between 1 and 65535.</source>
         <translation>Порт прокси должен быть от 1 до 65535.</translation>
+    </message>
+</context>
+<context>
+    <name>ReplyGuard</name>
+    <message>
+        <source>The server did not answer in time</source>
+        <translation>Сервер не ответил вовремя</translation>
+    </message>
+    <message>
+        <source>The server stopped sending before its answer was complete</source>
+        <translation>Сервер перестал передавать данные, не завершив ответ</translation>
+    </message>
+    <message>
+        <source>The answer&apos;s header is too large</source>
+        <translation>Заголовок ответа слишком велик</translation>
+    </message>
+    <message>
+        <source>The answer is compressed although it was asked for as it is</source>
+        <translation>Ответ сжат, хотя запрашивался без сжатия</translation>
+    </message>
+    <message>
+        <source>The answer is too large</source>
+        <translation>Ответ слишком велик</translation>
+    </message>
+    <message>
+        <source>Too many bytes are held for the answers in flight</source>
+        <translation>Для ожидаемых ответов удерживается слишком много байт</translation>
+    </message>
+    <message>
+        <source>The answer is shorter than it said it would be</source>
+        <translation>Ответ короче заявленного</translation>
     </message>
 </context>
 <context>
@@ -555,6 +640,10 @@
         <source>the search service did not end its answer</source>
         <translation>служба поиска не завершила свой ответ</translation>
     </message>
+    <message>
+        <source>the answer is not XML the readers take (line %1: entities, or nested or sized beyond their bounds)</source>
+        <translation>ответ — не тот XML, который принимают модули чтения (строка %1: сущности или вложенность либо размер сверх пределов)</translation>
+    </message>
 </context>
 <context>
     <name>ShareLocation</name>
@@ -638,10 +727,6 @@
         <translation>Сервер ответил: %1</translation>
     </message>
     <message>
-        <source>The server did not answer in time</source>
-        <translation>Сервер не ответил вовремя</translation>
-    </message>
-    <message>
         <source>The tile is not an image</source>
         <translation>Тайл — не изображение</translation>
     </message>
@@ -696,6 +781,10 @@
     <message>
         <source>It will not be stored.</source>
         <translation>Оно не будет сохранено.</translation>
+    </message>
+    <message>
+        <source>Proxy pass&amp;word:</source>
+        <translation>Па&amp;роль прокси:</translation>
     </message>
 </context>
 <context>

@@ -19,6 +19,10 @@ static const qint64 ReadBufferSize = 64 * 1024;
 // letting a few replies of the largest allowed size come in at the same time.
 static const qint64 DefaultReplyBudget = 4 * DefaultMaxReplySize;
 static const int MaxRedirects = 10;
+// Until the final answer's headers have come. A service answers a search
+// within a few seconds; an endless header costs memory as fast as the link
+// brings it, and only time bounds that.
+static const int HeaderDeadline = 10000;
 // The public Nominatim service allows one request a second from a client.
 static const char NominatimHost[] = "nominatim.openstreetmap.org";
 static const int NominatimInterval = 1000;
@@ -334,6 +338,7 @@ void HttpRequester::startTransfer(HttpRequest *ARequest)
 	ReplyGuard::Limits limits;
 	limits.deadlineMsecs = FTimeout;
 	limits.inactivityMsecs = FTimeout;
+	limits.headerDeadlineMsecs = HeaderDeadline;
 	limits.maxReplyBytes = FMaxReplySize;
 	limits.readBufferBytes = ReadBufferSize;
 	limits.maxRedirects = MaxRedirects;

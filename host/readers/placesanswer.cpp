@@ -4,8 +4,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
+#include <QVector>
 #include <QXmlStreamReader>
 #include <readerlimits.h>
+#include <cstring>
 
 using namespace PluginKit;
 
@@ -142,6 +145,115 @@ PlacesAnswer PlacesAnswer::parseXml(const QByteArray &ABody)
 	return answer;
 }
 
+namespace {
+
+// The four hex digits of a \\u escape at APos, or -1.
+int hexUnit(const QByteArray &ABody, int APos)
+{
+	if (APos + 4 > ABody.size())
+		return -1;
+	bool ok = false;
+	const int unit = ABody.mid(APos, 4).toInt(&ok, 16);
+	return ok ? unit : -1;
+}
+
+// A JSON string starting after its opening quote at APos: its text as the
+// parser reads it (escapes decoded) in AText when asked, and the position
+// after its closing quote; -1 when it does not end.
+int readJsonString(const QByteArray &ABody, int APos, QString *AText)
+{
+	QByteArray raw;
+	for (int i = APos; i < ABody.size(); ++i)
+	{
+		const char c = ABody.at(i);
+		if (c == '"')
+		{
+			if (AText)
+				AText->append(QString::fromUtf8(raw));
+			return i + 1;
+		}
+		if (c != '\\')
+		{
+			if (AText)
+				raw.append(c);
+			continue;
+		}
+		if (++i >= ABody.size())
+			return -1;
+		if (!AText)
+			continue;
+		AText->append(QString::fromUtf8(raw));
+		raw.clear();
+		const char escaped = ABody.at(i);
+		if (escaped == 'u')
+		{
+			const int unit = hexUnit(ABody, i + 1);
+			if (unit < 0)
+				return -1;
+			AText->append(QChar(ushort(unit)));
+			i += 4;
+		}
+		else
+		{
+			static const char From[] = "bfnrt";
+			static const char To[] = "\b\f\n\r\t";
+			const char *found = escaped ? std::strchr(From, escaped) : nullptr;
+			AText->append(QLatin1Char(found ? To[found - From] : escaped));
+		}
+	}
+	return -1;
+}
+
+// Whether an object of the JSON text names a key twice, or the text nests
+// deeper than an answer does. Qt 5's JSON parser keeps the value it drops
+// for a repeated key and never frees it, so a hostile answer could cost
+// its own size in memory at every request; such an answer is no answer of
+// the service, and is not parsed at all.
+bool jsonHasRepeatedKeysOrDepth(const QByteArray &ABody)
+{
+	struct Level { bool object; bool keyNext; QSet<QString> keys; };
+	QVector<Level> levels;
+	for (int i = 0; i < ABody.size(); ++i)
+	{
+		const char c = ABody.at(i);
+		if (c == '{' || c == '[')
+		{
+			if (levels.size() >= MaxPlacesDepth)
+				return true;
+			levels.append(Level{ c == '{', c == '{', QSet<QString>() });
+		}
+		else if (c == '}' || c == ']')
+		{
+			if (!levels.isEmpty())
+				levels.removeLast();
+		}
+		else if (c == ',')
+		{
+			if (!levels.isEmpty() && levels.last().object)
+				levels.last().keyNext = true;
+		}
+		else if (c == '"')
+		{
+			const bool isKey = !levels.isEmpty() && levels.last().object && levels.last().keyNext;
+			QString key;
+			const int end = readJsonString(ABody, i + 1, isKey ? &key : nullptr);
+			if (end < 0)
+				return false;   // the parser refuses it
+			if (isKey)
+			{
+				if (levels.last().keys.contains(key))
+					return true;
+				levels.last().keys.insert(key);
+				levels.last().keyNext = false;
+			}
+			i = end - 1;
+		}
+	}
+	return false;
+}
+
+}
+
 /*
  * The JSON answer: {"status": "OK", "error_message": "...", "results":
  * [{"name": "...", "photos": [{"photo_reference": "..."}]}]}.
@@ -149,6 +261,8 @@ PlacesAnswer PlacesAnswer::parseXml(const QByteArray &ABody)
 PlacesAnswer PlacesAnswer::parseJson(const QByteArray &ABody)
 {
 	PlacesAnswer answer;
+	if (jsonHasRepeatedKeysOrDepth(ABody))
+		return answer;
 	QJsonParseError error;
 	const QJsonDocument document = QJsonDocument::fromJson(ABody, &error);
 	if (error.error != QJsonParseError::NoError || !document.isObject())

@@ -7,6 +7,7 @@
 #include <imapsearchprovider.h>
 #include <readerlimits.h>
 #include "eventwait.h"
+#include "passwordmask.h"
 
 SearchSession::SearchSession(HttpRequester *ARequester, QObject *AParent) : QObject(AParent), FRequester(ARequester)
 {
@@ -126,7 +127,7 @@ static QString failureText(const HttpRequest *ARequest)
 		return SearchSession::tr("no complete answer came in time, or it was too large");
 	case HttpRequest::NetworkError:
 		if (!ARequest->errorString().isEmpty())
-			return ARequest->errorString();
+			return PasswordMask::masked(ARequest->errorString());
 		break;
 	default:
 		break;

@@ -38,9 +38,30 @@ KeychainSecretStore::KeychainSecretStore(const QString &AService, QObject *APare
 {
 }
 
+// A job's secret service backend calls back into the job when the service
+// answers, whether or not the job is still there, and the service may take
+// long (it can ask the user to unlock it): a job is never deleted before it
+// finishes, it deletes itself then. The store only stops hearing the jobs
+// it started when it goes; the host waits for its writes before it ends.
+KeychainSecretStore::~KeychainSecretStore()
+{
+	for (const QPointer<QKeychain::Job> &job : qAsConst(FJobs))
+		if (job)
+			job->disconnect(this);
+}
+
+void KeychainSecretStore::started(QKeychain::Job *AJob)
+{
+	FJobs.append(AJob);
+	connect(AJob, &QObject::destroyed, this, [this]() {
+		FJobs.removeAll(QPointer<QKeychain::Job>());
+	});
+	AJob->start();
+}
+
 void KeychainSecretStore::read(const QString &AKey)
 {
-	auto *job = new QKeychain::ReadPasswordJob(FService, this);
+	auto *job = new QKeychain::ReadPasswordJob(FService);
 	job->setAutoDelete(true);
 	job->setKey(AKey);
 	connect(job, &QKeychain::Job::finished, this, [this, AKey](QKeychain::Job *AJob) {
@@ -48,7 +69,7 @@ void KeychainSecretStore::read(const QString &AKey)
 		const Result result = resultOf(reading);
 		emit readFinished(AKey, result, result == Done ? reading->textData() : QString(), AJob->errorString());
 	});
-	job->start();
+	started(job);
 }
 
 void KeychainSecretStore::write(const QString &AKey, const QString &ASecret)
@@ -56,11 +77,11 @@ void KeychainSecretStore::write(const QString &AKey, const QString &ASecret)
 	QKeychain::Job *job;
 	if (ASecret.isEmpty())
 	{
-		job = new QKeychain::DeletePasswordJob(FService, this);
+		job = new QKeychain::DeletePasswordJob(FService);
 	}
 	else
 	{
-		auto *writing = new QKeychain::WritePasswordJob(FService, this);
+		auto *writing = new QKeychain::WritePasswordJob(FService);
 		writing->setTextData(ASecret);
 		job = writing;
 	}
@@ -71,7 +92,7 @@ void KeychainSecretStore::write(const QString &AKey, const QString &ASecret)
 		const Result result = resultOf(AJob);
 		emit writeFinished(AKey, result == NotFound ? Done : result, AJob->errorString());
 	});
-	job->start();
+	started(job);
 }
 
 FileSecretStore::FileSecretStore(const QString &AFileName, QObject *AParent)

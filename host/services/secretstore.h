@@ -2,8 +2,14 @@
 #ifndef SECRETSTORE_H
 #define SECRETSTORE_H
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+
+namespace QKeychain {
+class Job;
+}
 
 // A place that keeps secrets by key, out of the options file. Its work may
 // take long (the desktop's store can ask the user to unlock it), so every
@@ -33,10 +39,13 @@ class KeychainSecretStore : public SecretStore
 	Q_OBJECT
 public:
 	explicit KeychainSecretStore(const QString &AService, QObject *AParent = nullptr);
+	~KeychainSecretStore() override;
 	void read(const QString &AKey) override;
 	void write(const QString &AKey, const QString &ASecret) override;
 private:
+	void started(QKeychain::Job *AJob);
 	QString FService;
+	QList<QPointer<QKeychain::Job>> FJobs;
 };
 
 // A file readable and writable by its owner alone (0600), one "key=secret"

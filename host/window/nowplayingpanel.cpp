@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "nowplayingpanel.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QLabel>
 #include <QNetworkReply>
 #include <QVBoxLayout>
@@ -13,7 +11,9 @@
 #include <ituneinforequester.h>
 #include <options.h>
 #include <replyguard.h>
+#include "picturereader.h"
 #include "services/tunewatch.h"
+#include "services/passwordmask.h"
 
 #define OPV_WINDOW_TUNE_INFO "window.tune.info"
 
@@ -25,13 +25,12 @@ const int PollInterval = 1000;
 // An image answer larger than this is cut off: covers are some hundred
 // kilobytes at most.
 const qint64 MaxImageBytes = 4 * 1024 * 1024;
-// Decoding a larger picture could take more memory than the panel is worth.
-const int MaxImageSide = 4096;
 const int ImageTransferTimeout = 30000;
 const int ImageInactivityTimeout = 15000;
 // Until the image's headers have come: an endless header costs memory as
-// fast as the link brings it.
-const int ImageHeaderTimeout = 10000;
+// fast as the link brings it. A cover comes from a picture server that
+// answers within a second.
+const int ImageHeaderTimeout = 3000;
 // The image is shown at most this wide and high.
 const int ShownImageSide = 174;
 // Answers kept, so that a tune that comes back is not asked about again.
@@ -348,15 +347,9 @@ void NowPlayingPanel::onImageFinished(ReplyGuard *AGuard)
 	if (AGuard->reason() != ReplyGuard::NoReason)
 		return setNote(tr("The image could not be fetched: %1").arg(AGuard->reasonText()));
 	if (reply->error() != QNetworkReply::NoError)
-		return setNote(tr("The image could not be fetched: %1").arg(reply->errorString()));
-	QBuffer buffer;
-	buffer.setData(AGuard->body());
-	buffer.open(QIODevice::ReadOnly);
-	QImageReader reader(&buffer);
-	const QSize size = reader.size();
-	if (size.width() > MaxImageSide || size.height() > MaxImageSide)
-		return setNote(tr("The image is larger than %1 pixels a side and is not shown.").arg(MaxImageSide));
-	const QImage image = reader.read();
+		return setNote(tr("The image could not be fetched: %1").arg(PasswordMask::masked(reply->errorString())));
+	PictureReader reader(PictureReader::pictureLimits());
+	const QImage image = reader.read(AGuard->body());
 	if (image.isNull())
 		return setNote(tr("The image could not be shown: %1").arg(reader.errorString()));
 	const QImage shown = image.width() > ShownImageSide || image.height() > ShownImageSide

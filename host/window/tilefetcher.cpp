@@ -7,16 +7,19 @@
 #include <QNetworkRequest>
 #include <replyguard.h>
 #include "picturereader.h"
+#include "services/passwordmask.h"
 
 namespace {
 
 // A tile server that sends nothing for this long is as good as gone; the
 // whole transfer has the fetcher's own, longer limit.
 const int TileInactivityMsecs = 10000;
-// A tile server answers its headers within a second or two; an endless
-// header costs memory as fast as the link brings it until this time. A
-// slow server costs a retry, not the tile.
-const int TileHeaderDeadlineMsecs = 5000;
+// A tile server answers its headers within a second; an endless header
+// costs memory as fast as the link brings it until this time (some 70 MB a
+// second on the loopback interface, for all the window's requests
+// together, as they are read by one thread). A slow server costs a retry,
+// not the tile.
+const int TileHeaderDeadlineMsecs = 3000;
 // Every map source serves tiles of 256 pixels a side.
 const int TileSide = 256;
 
@@ -82,7 +85,7 @@ void TileFetcher::onReplyFinished(const TileKey &AKey, ReplyGuard *AGuard)
 	else if (status >= 400)
 		emit failed(AKey, tr("The server answered %1").arg(status));
 	else if (reply->error() != QNetworkReply::NoError)
-		emit failed(AKey, reply->errorString());
+		emit failed(AKey, PasswordMask::masked(reply->errorString()));
 	else
 	{
 		PictureReader reader(PictureReader::tileLimits(QSize(TileSide, TileSide)));

@@ -71,6 +71,16 @@ void TestPlacesAnswer::readsTheAnswer_data()
 		<< none << none << QString();
 	QTest::newRow("JSON status that is not text") << QByteArray("{\"status\":7,\"results\":[{\"name\":\"A\"}]}")
 		<< PlacesAnswer::Unreadable << none << none << QString();
+	// Qt 5's parser leaks the value it drops for a repeated key: such an
+	// answer is refused before it is parsed, however the key is written.
+	QTest::newRow("JSON key repeated") << QByteArray("{\"status\":\"OK\",\"results\":[{\"name\":\"A\",\"name\":[\"B\"]}]}")
+		<< PlacesAnswer::Unreadable << none << none << QString();
+	QTest::newRow("JSON key repeated through an escape") << QByteArray("{\"status\":\"OK\",\"st\\u0061tus\":\"OK\",\"results\":[]}")
+		<< PlacesAnswer::Unreadable << none << none << QString();
+	QTest::newRow("JSON keys alike in different objects, or as values") << QByteArray("{\"status\":\"OK\",\"results\":[{\"name\":\"name\"},{\"name\":\"B\"}]}")
+		<< PlacesAnswer::Ok << QStringList{ QStringLiteral("name"), QStringLiteral("B") } << QStringList{ QString(), QString() } << QString();
+	QTest::newRow("JSON nested deeper than an answer") << QByteArray("{\"status\":\"OK\",\"results\":[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]}")
+		<< PlacesAnswer::Unreadable << none << none << QString();
 	QTest::newRow("JSON that is an array") << QByteArray("[{\"status\":\"OK\"}]") << PlacesAnswer::Unreadable << none << none << QString();
 	QTest::newRow("JSON results of the wrong kinds") << QByteArray("{\"status\":\"OK\",\"results\":[3,{\"name\":[1]},{\"name\":\"B\",\"photos\":{}}]}")
 		<< PlacesAnswer::Ok << QStringList{ QString(), QString(), QStringLiteral("B") } << QStringList{ QString(), QString(), QString() }

@@ -443,10 +443,12 @@ void TestMapWindow::memoryCacheHoldsItsBound()
 	{
 		FWindow->mapView()->panBy(QPointF(800, 0));
 		QVERIFY(waitForTiles());
-		// The tiles in view, and the bound for the others.
+		// The tiles in view count against the bound, and are kept even
+		// beyond it; the others fill what they leave.
 		const qint64 inView = FWindow->tileLoader()->wantedCount() * tileBytes;
-		QVERIFY(FWindow->tileLoader()->memoryUsed() <= limits.memoryBytes + inView);
-		QVERIFY(FWindow->tileLoader()->memoryUsed() >= inView + 5 * tileBytes);
+		const qint64 used = FWindow->tileLoader()->memoryUsed();
+		QVERIFY2(used <= qMax(limits.memoryBytes, inView), qPrintable(QStringLiteral("%1 of %2, %3 in view").arg(used).arg(limits.memoryBytes).arg(inView)));
+		QVERIFY2(used >= qMin(limits.memoryBytes, inView + 2 * tileBytes), qPrintable(QStringLiteral("%1 of %2, %3 in view").arg(used).arg(limits.memoryBytes).arg(inView)));
 	}
 }
 

@@ -346,18 +346,25 @@ void TestNowPlayingPanel::badImageShowsOnlyANote_data()
 {
 	QTest::addColumn<int>("fault");
 	QTest::addColumn<int>("status");
+	QTest::addColumn<QString>("picture");
 	QTest::addColumn<QString>("note");
-	QTest::newRow("HTML served as an image") << int(TestLib::TileServer::NotImage) << 0 << "could not be shown";
-	QTest::newRow("image not found") << int(TestLib::TileServer::Status) << 404 << "could not be fetched";
-	QTest::newRow("connection closed") << int(TestLib::TileServer::Close) << 0 << "could not be fetched";
+	QTest::newRow("HTML served as an image") << int(TestLib::TileServer::NotImage) << 0 << QString() << "could not be shown";
+	QTest::newRow("image not found") << int(TestLib::TileServer::Status) << 404 << QString() << "could not be fetched";
+	QTest::newRow("connection closed") << int(TestLib::TileServer::Close) << 0 << QString() << "could not be fetched";
+	QTest::newRow("JPEG declaring 20000 pixels a side") << int(TestLib::TileServer::Picture) << 0 << "jpeg-huge" << "too large";
+	QTest::newRow("GIF on a 16000 pixel screen") << int(TestLib::TileServer::Picture) << 0 << "gif-anim" << "too large";
+	QTest::newRow("gzip bomb") << int(TestLib::TileServer::Gzip) << 0 << QString() << "could not be fetched";
 }
 
 void TestNowPlayingPanel::badImageShowsOnlyANote()
 {
 	QFETCH(int, fault);
 	QFETCH(int, status);
+	QFETCH(QString, picture);
 	QFETCH(QString, note);
-	QVERIFY(FServer->setFault({ QStringLiteral("bridge.png"), QString(), TestLib::TileServer::FaultKind(fault), 0, status, 0 }));
+	TestLib::TileServer::Fault served(QStringLiteral("bridge.png"), QString(), TestLib::TileServer::FaultKind(fault), 0, status, 0);
+	served.picture = picture;
+	QVERIFY(FServer->setFault(served));
 	answerLookups({ { QStringLiteral("Bridge over Troubled Water"), QStringLiteral("tune/lastfm-track-all-sizes.xml") } });
 	enableTrackInfo();
 	writeTune("Bridge over Troubled Water\nSimon & Garfunkel\n\n\n\n");

@@ -676,8 +676,11 @@ void TestOptionsDialog::proxyPasswordStaysOutOfTheFile()
 	QVERIFY(proxy && passwordField && place);
 	QCOMPARE(passwordField->echoMode(), QLineEdit::Password);
 	setEditor(proxy, url);
-	if (!password.isEmpty())
-		QTest::keyClicks(passwordField, password);
+	// Typed key by key; QTest::keyClicks takes ASCII only, so each key
+	// carries its text.
+	for (const QChar c : password)
+		QTest::sendKeyEvent(QTest::Click, passwordField, Qt::Key_unknown, QString(c), Qt::NoModifier);
+	QCOMPARE(passwordField->text(), password);
 	dialog->applyButton()->click();
 
 	ProxyPassword *proxyPassword = FHost->proxyPassword();
