@@ -129,6 +129,13 @@
     </message>
 </context>
 <context>
+    <name>KeychainSecretStore</name>
+    <message>
+        <source>no session bus runs</source>
+        <translation>шина сеанса не запущена</translation>
+    </message>
+</context>
+<context>
     <name>MapService</name>
     <message>
         <source>Map</source>

@@ -26,6 +26,19 @@ SecretStore::Result resultOf(const QKeychain::Job *AJob)
 	}
 }
 
+// Whether a session bus can be reached, where the desktop's secret service
+// runs: its address is given, or the user's runtime folder holds it. Without
+// one the keychain would try to start a bus of its own, which needs an X11
+// display, and could keep a job waiting for long.
+bool sessionBusReachable()
+{
+	if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+		return true;
+	const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+	struct stat status;
+	return !runtime.isEmpty() && ::stat((runtime + "/bus").constData(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
 QString systemError(const QString &AFileName, int AError)
 {
 	return QStringLiteral("%1: %2").arg(AFileName, QString::fromLocal8Bit(strerror(AError)));
@@ -50,6 +63,20 @@ KeychainSecretStore::~KeychainSecretStore()
 			job->disconnect(this);
 }
 
+bool KeychainSecretStore::refusedWithoutBus(const QString &AKey, bool AWriting)
+{
+	if (sessionBusReachable())
+		return false;
+	const QString reason = tr("no session bus runs");
+	QMetaObject::invokeMethod(this, [this, AKey, AWriting, reason]() {
+		if (AWriting)
+			emit writeFinished(AKey, Unavailable, reason);
+		else
+			emit readFinished(AKey, Unavailable, QString(), reason);
+	}, Qt::QueuedConnection);
+	return true;
+}
+
 void KeychainSecretStore::started(QKeychain::Job *AJob)
 {
 	FJobs.append(AJob);
@@ -61,6 +88,8 @@ void KeychainSecretStore::started(QKeychain::Job *AJob)
 
 void KeychainSecretStore::read(const QString &AKey)
 {
+	if (refusedWithoutBus(AKey, false))
+		return;
 	auto *job = new QKeychain::ReadPasswordJob(FService);
 	job->setAutoDelete(true);
 	job->setKey(AKey);
@@ -74,6 +103,8 @@ void KeychainSecretStore::read(const QString &AKey)
 
 void KeychainSecretStore::write(const QString &AKey, const QString &ASecret)
 {
+	if (refusedWithoutBus(AKey, true))
+		return;
 	QKeychain::Job *job;
 	if (ASecret.isEmpty())
 	{

@@ -43,6 +43,9 @@ public:
 	void read(const QString &AKey) override;
 	void write(const QString &AKey, const QString &ASecret) override;
 private:
+	// Tells at once that the store is unavailable where no session bus
+	// runs; false where one does.
+	bool refusedWithoutBus(const QString &AKey, bool AWriting);
 	void started(QKeychain::Job *AJob);
 	QString FService;
 	QList<QPointer<QKeychain::Job>> FJobs;
