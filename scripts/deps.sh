@@ -16,7 +16,7 @@ esac
 packages=(
   cmake make g++ pkg-config
   "${qt[@]}"
-  dbus dbus-bin libbenchmark-dev
+  dbus dbus-bin libbenchmark-dev zlib1g-dev
   "$@"
 )
 
