@@ -42,7 +42,7 @@ double yFromGrid(double AGridY, int AType)
 
 double worldPixels(int AZoom)
 {
-	return std::ldexp(256.0, AZoom);
+	return std::ldexp(double(TileSide), AZoom);
 }
 
 double metresPerPixel(double ALat, int AZoom)

@@ -26,7 +26,10 @@ LatLon fromWorld(const QPointF &AWorld, int AType);
 double yToGrid(double ASphericalY, int AType);
 double yFromGrid(double AGridY, int AType);
 
-// The width of the world in pixels at a zoom: 256 pixels a tile.
+// The side of a tile in pixels, as every map source serves it.
+constexpr int TileSide = 256;
+
+// The width of the world in pixels at a zoom: TileSide pixels a tile.
 double worldPixels(int AZoom);
 
 // Metres on the ground per pixel of the spherical grid at a latitude and

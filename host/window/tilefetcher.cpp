@@ -6,6 +6,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <replyguard.h>
+#include "mapprojection.h"
 #include "picturereader.h"
 #include "services/passwordmask.h"
 
@@ -20,8 +21,6 @@ const int TileInactivityMsecs = 10000;
 // together, as they are read by one thread). A slow server costs a retry,
 // not the tile.
 const int TileHeaderDeadlineMsecs = 3000;
-// Every map source serves tiles of 256 pixels a side.
-const int TileSide = 256;
 
 }
 
@@ -88,7 +87,8 @@ void TileFetcher::onReplyFinished(const TileKey &AKey, ReplyGuard *AGuard)
 		emit failed(AKey, PasswordMask::masked(reply->errorString()));
 	else
 	{
-		PictureReader reader(PictureReader::tileLimits(QSize(TileSide, TileSide)));
+		const QSize tileSize(MapProjection::TileSide, MapProjection::TileSide);
+		PictureReader reader(PictureReader::tileLimits(tileSize));
 		const QImage image = reader.read(AGuard->body());
 		if (image.isNull())
 		{
