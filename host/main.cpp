@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <cstdio>
+#include <memory>
 #include <QNetworkProxy>
 #include <logger.h>
 #include <options.h>
@@ -14,6 +15,7 @@
 #include "hostplatform.h"
 #include "pluginmanager.h"
 #include "services/eventwait.h"
+#include "services/headercapproxy.h"
 #include "services/networksettings.h"
 #include "services/passwordmask.h"
 #include "services/proxypassword.h"
@@ -172,6 +174,9 @@ int main(int argc, char *argv[])
 	app.setOrganizationName(QStringLiteral("seltra"));
 	app.setApplicationVersion(QStringLiteral(SELTRA_VERSION));
 
+	// Made before the host, so that it outlives every request the host and
+	// its plug-ins make; started once a command is to run.
+	std::unique_ptr<HeaderCapProxy> relay;
 	Host host;
 	registerWindowFeature(host, host.commandRegistry());
 	const CommandRegistry &registry = host.commands();
@@ -330,6 +335,7 @@ int main(int argc, char *argv[])
 		qCInfo(log, "option %s for this run: %s", qUtf8Printable(key), qUtf8Printable(PasswordMask::masked(Options::runValue(key).toString())));
 	}
 
+	relay.reset(new HeaderCapProxy);
 	QString proxyNotice;
 	ProxyPassword *proxyPassword = host.proxyPassword();
 	if (NetworkSettings::applyProxy(useProxy ? &applicationProxy : nullptr, &proxyNotice, proxyPassword))

@@ -542,6 +542,10 @@
         <source>The answer is shorter than it said it would be</source>
         <translation>Ответ короче заявленного</translation>
     </message>
+    <message>
+        <source>The answer is not HTTP as it should be</source>
+        <translation>Ответ не является правильным HTTP</translation>
+    </message>
 </context>
 <context>
     <name>ScaleBar</name>

@@ -46,6 +46,8 @@ static HttpRequest::Failure failureOf(const HttpRequest *ARequest, const QNetwor
 		return HttpRequest::Encoded;
 	case ReplyGuard::HeadersTooLarge:
 		return HttpRequest::HeadersTooLarge;
+	case ReplyGuard::Unreadable:
+		return HttpRequest::NetworkError;
 	case ReplyGuard::CutShort:
 	case ReplyGuard::NoReason:
 		break;

@@ -65,7 +65,12 @@ ReplyGuard::ReplyGuard(QNetworkReply *AReply, const Limits &ALimits)
 	// The deadline covers the whole transfer: a reply that trickles in, and
 	// headers that never end, which Qt reads without a bound.
 	FDeadline.setSingleShot(true);
-	connect(&FDeadline, &QTimer::timeout, this, [this]() { giveUp(TimedOut); });
+	connect(&FDeadline, &QTimer::timeout, this, [this]() {
+		if (FReason == NoReason)
+			giveUp(TimedOut);
+		else if (!FFinished)
+			FReply->abort();
+	});
 	FDeadline.start(qMax(1, FLimits.deadlineMsecs));
 	if (FLimits.headerDeadlineMsecs > 0 && FLimits.headerDeadlineMsecs < FLimits.deadlineMsecs)
 	{
@@ -91,6 +96,7 @@ QString ReplyGuard::reasonText(Reason AReason)
 	case TooLarge: return tr("The answer is too large");
 	case OverBudget: return tr("Too many bytes are held for the answers in flight");
 	case CutShort: return tr("The answer is shorter than it said it would be");
+	case Unreadable: return tr("The answer is not HTTP as it should be");
 	}
 	return QString();
 }
@@ -145,6 +151,15 @@ void ReplyGuard::onMetaDataChanged()
 {
 	if (FReason != NoReason || !checkHeaders())
 		return;
+	// The relay's own answer ends by itself, and Qt reports its status as
+	// an error after this signal: aborting now would report a second one.
+	const QByteArray refused = FReply->rawHeader(relayRefusalHeader());
+	if (refused == relayRefusedHeadersTooLarge() || refused == relayRefusedUnreadable())
+	{
+		FReason = refused == relayRefusedUnreadable() ? Unreadable : HeadersTooLarge;
+		FHeaderDeadline.stop();
+		return;
+	}
 	// A redirect's own headers say nothing of the answer that follows.
 	if (isRedirect(FReply))
 		return;

@@ -25,6 +25,10 @@ class QUrl;
 // comes. The guard reads the body as it comes and keeps it. When it gives a
 // reply up it aborts it and names why; finished() follows once, for every
 // reply that ends while the guard lives (the guard is the reply's child).
+//
+// Where the host's relay refused a server's answer and answered in its
+// place, its answer names why in RelayRefusalHeader, and the guard gives
+// the reply up for that reason.
 class UTILS_EXPORT ReplyGuard : public QObject
 {
 	Q_OBJECT
@@ -38,7 +42,8 @@ public:
 		Encoded,           // a Content-Encoding other than identity
 		TooLarge,          // a body past the byte cap, announced or received
 		OverBudget,        // the bytes were refused by the guard's admission
-		CutShort           // a body short of its Content-Length
+		CutShort,          // a body short of its Content-Length
+		Unreadable         // framing that is not HTTP as Qt reads it
 	};
 	Q_ENUM(Reason)
 
@@ -77,6 +82,10 @@ public:
 	Reason reason() const { return FReason; }
 	QString reasonText() const { return reasonText(FReason); }
 	static QString reasonText(Reason AReason);
+	// The header field of the relay's own answer, and its values.
+	static QByteArray relayRefusalHeader() { return QByteArrayLiteral("Seltra-Refused"); }
+	static QByteArray relayRefusedHeadersTooLarge() { return QByteArrayLiteral("headers-too-large"); }
+	static QByteArray relayRefusedUnreadable() { return QByteArrayLiteral("malformed"); }
 	// The body received so far; empty once the reply was given up.
 	QByteArray body() const { return FBody; }
 	// Bytes of the header fields of the latest answer (a redirect's or the last).

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The map window's peak memory while every tile answer is hostile: one
 // seltra-host window per row, run offscreen with the test tile server as its
-// proxy, that server answering every tile with one fault kind; after the
+// proxy (SOCKS 5 by default, as the host relays requests that go straight
+// to a server or through a SOCKS proxy; --proxy-kind http for an HTTP
+// proxy, which the host does not relay), that server answering every tile
+// with one fault kind; after the
 // given time the host's VmHWM (its peak resident size) is read and the host
 // is ended. The row "honest" is the floor: the same window with honest tiles.
 //
 //     bench_hostile [--host PATH] [--plugins DIR] [--seconds S] [--rows a,b,...]
+//                   [--proxy-kind socks5|http]
 //
 // The host is PATH, else $SELTRA_HOST, else the host of this build; its
 // plug-ins DIR, else $SELTRA_PLUGINS, else lib/seltra/plugins beside the
@@ -100,7 +104,9 @@ int main(int argc, char *argv[])
 	                                    QStringLiteral("NAMES"));
 	const QCommandLineOption serverOption(QStringLiteral("tile-server"), QStringLiteral("The test tile server."),
 	                                      QStringLiteral("PATH"), QStringLiteral(BENCH_TILE_SERVER));
-	parser.addOptions({ hostOption, pluginsOption, secondsOption, rowsOption, serverOption });
+	const QCommandLineOption kindOption(QStringLiteral("proxy-kind"), QStringLiteral("socks5 (default) or http."),
+	                                    QStringLiteral("KIND"), QStringLiteral("socks5"));
+	parser.addOptions({ hostOption, pluginsOption, secondsOption, rowsOption, serverOption, kindOption });
 	parser.process(app);
 
 	QString host = parser.value(hostOption);
@@ -111,6 +117,12 @@ int main(int argc, char *argv[])
 		plugins = qEnvironmentVariable("SELTRA_PLUGINS",
 			QFileInfo(host).absoluteDir().absoluteFilePath(QStringLiteral("../lib/seltra/plugins")));
 	const int seconds = parser.value(secondsOption).toInt();
+	const QString kind = parser.value(kindOption);
+	if (kind != QLatin1String("socks5") && kind != QLatin1String("http"))
+	{
+		std::fprintf(stderr, "bench_hostile: --proxy-kind is socks5 or http\n");
+		return 2;
+	}
 	const QStringList only = parser.value(rowsOption).split(QLatin1Char(','), Qt::SkipEmptyParts);
 	if (!QFileInfo(host).isExecutable() || !QFileInfo(plugins).isDir() || seconds <= 0)
 	{
@@ -118,8 +130,8 @@ int main(int argc, char *argv[])
 		             qPrintable(host), qPrintable(plugins));
 		return 2;
 	}
-	std::printf("host %s\nplug-ins %s\n%d s a row, peak resident memory (VmHWM) of the window process\n\n",
-	            qPrintable(host), qPrintable(plugins), seconds);
+	std::printf("host %s\nplug-ins %s\n%s proxy, %d s a row, peak resident memory (VmHWM) of the window process\n\n",
+	            qPrintable(host), qPrintable(plugins), qPrintable(kind), seconds);
 	std::printf("| Tile answers | Peak (MB) | At the end (MB) | Tiles asked | Running at the end |\n|---|---:|---:|---:|---|\n");
 	std::fflush(stdout);
 
@@ -150,7 +162,7 @@ int main(int argc, char *argv[])
 		window.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 		window.start(host, { QStringLiteral("--plugins"), plugins,
 			QStringLiteral("--options"), dir.filePath(QStringLiteral("options.xml")),
-			QStringLiteral("--proxy"), QStringLiteral("http://127.0.0.1:%1").arg(port),
+			QStringLiteral("--proxy"), QStringLiteral("%1://127.0.0.1:%2").arg(kind).arg(port),
 			QStringLiteral("window") });
 		if (!window.waitForStarted(10000))
 		{

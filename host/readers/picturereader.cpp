@@ -96,8 +96,12 @@ QImage PictureReader::read(const QByteArray &ABytes)
 	const QByteArray format = takenFormatOf(ABytes);
 	if (format.isEmpty())
 	{
-		QByteArray other = QImageReader::imageFormat(&buffer);
-		if (other.isEmpty() && isSvg(ABytes))
+		// SVG by its own element: Qt's SVG reader, where it is installed,
+		// claims any XML, and an XML answer is no picture.
+		QByteArray other = QImageReader::imageFormat(&buffer).toLower();
+		if (other.startsWith("svg"))
+			other.clear();
+		if (isSvg(ABytes))
 			other = "svg";
 		if (other.isEmpty())
 			return fail(NotPicture, tr("The answer is not a picture."));

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "networksettings.h"
 
-#include <QNetworkProxyFactory>
 #include <options.h>
+#include "headercapproxy.h"
 #include "passwordmask.h"
 #include "proxypassword.h"
 #include "proxysetting.h"
@@ -113,16 +113,16 @@ bool NetworkSettings::applyProxy(const QNetworkProxy *AGiven, QString *ANotice, 
 	}
 	if (!useProxy)
 	{
-		QNetworkProxyFactory::setUseSystemConfiguration(true);
+		HeaderCapProxy::useProxy(nullptr);
 		return false;
 	}
-	QNetworkProxy::setApplicationProxy(proxy);
+	HeaderCapProxy::useProxy(&proxy);
 	if (AGiven || proxy.user().isEmpty() || !proxy.password().isEmpty() || !APassword)
 		return false;
 	const auto withPassword = [proxy](const QString &APasswordRead) {
 		QNetworkProxy completed = proxy;
 		completed.setPassword(APasswordRead);
-		QNetworkProxy::setApplicationProxy(completed);
+		HeaderCapProxy::useProxy(&completed);
 	};
 	if (APassword->isLoaded())
 	{

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filenodes.h>
 #include <testlib.h>
+#include <tileserver.h>
 #include <unistd.h>
 #include <utility>
 
@@ -233,6 +234,8 @@ private slots:
 	void tuneForLongerThanATimer();
 	void exitCodes_data();
 	void exitCodes();
+	void hostileSearchAnswer_data();
+	void hostileSearchAnswer();
 	void help_data();
 	void help();
 	void readOnlyCommandsLeaveNoOptions_data();
@@ -1455,6 +1458,45 @@ void TestHost::exitCodes()
 	QCOMPARE(run.exitCode, exitCode);
 	QCOMPARE(run.lines.size(), outputLines);
 	QCOMPARE(run.errors, errors);
+}
+
+// A search answered by a hostile server, straight or through either kind
+// of proxy: the command fails at once with a named reason, whatever the
+// server keeps sending. The host relays plain HTTP, and its relay refuses a
+// head past its cap: Qt alone would read the header as long as it runs.
+void TestHost::hostileSearchAnswer_data()
+{
+	QTest::addColumn<QString>("proxy");
+	QTest::addColumn<int>("fault");
+	QTest::addColumn<bool>("relayRefuses");
+
+	QTest::newRow("header without end, HTTP proxy") << QStringLiteral("http") << int(TestLib::TileServer::HeaderFlood) << true;
+	QTest::newRow("header without end, SOCKS proxy") << QStringLiteral("socks5") << int(TestLib::TileServer::HeaderFlood) << true;
+	QTest::newRow("compressed, HTTP proxy") << QStringLiteral("http") << int(TestLib::TileServer::Gzip) << false;
+}
+
+void TestHost::hostileSearchAnswer()
+{
+	QFETCH(QString, proxy);
+	QFETCH(int, fault);
+	QFETCH(bool, relayRefuses);
+	TestLib::TileServer server;
+	QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+	TestLib::TileServer::Fault hostile(QStringLiteral("/search"), {}, TestLib::TileServer::FaultKind(fault));
+	hostile.every = 0;
+	QVERIFY(server.setFault(hostile));
+	HostFolder folder;
+	folder.addPlugin(QStringLiteral("map-search-osm"));
+
+	const HostRun run = folder.run({ "--verbose", "--proxy", QStringLiteral("%1://127.0.0.1:%2").arg(proxy).arg(server.port()),
+	                                 "search", "osm", "Tverskaya", "--area", "55,37,56,38" });
+	QCOMPARE(run.exitCode, 1);
+	QVERIFY(!run.errors.isEmpty());
+	QCOMPARE(run.errors.last(), QStringLiteral("seltra-host search: the request failed: no complete answer came in time, or it was too large"));
+	// The relay refused the head itself, rather than a deadline ending it.
+	QCOMPARE(run.errors.contains(QStringLiteral("seltra.host.relay: an answer from nominatim.openstreetmap.org refused: its head is too large")),
+	         relayRefuses);
+	QCOMPARE(server.stats().value(QLatin1String("order")).toArray().size(), 1);
 }
 
 // Help needs no plug-ins: the options, every command with what it takes

@@ -75,6 +75,11 @@ QNetworkProxy TileServer::proxy() const
 	return QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), FPort);
 }
 
+QNetworkProxy TileServer::socksProxy() const
+{
+	return QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), FPort);
+}
+
 QJsonObject TileServer::stats() const
 {
 	int status = 0;

@@ -53,6 +53,9 @@ public:
 	QString errorString() const;
 	quint16 port() const;
 	QNetworkProxy proxy() const;
+	// The same server as a SOCKS 5 proxy: every address it is asked for is
+	// the server itself, read as the origin of every host.
+	QNetworkProxy socksProxy() const;
 
 	// The server's /stats; empty when it cannot be read.
 	QJsonObject stats() const;

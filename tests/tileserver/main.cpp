@@ -9,7 +9,9 @@
 // prints "listening 127.0.0.1:PORT" as its first and only line on standard
 // output. A client uses it as its HTTP proxy (absolute-form requests,
 // "GET http://tile.example.org/5/17/9.png HTTP/1.1") or as the origin server
-// (origin-form; the URL is then "http://" + Host + path). Connections stay
+// (origin-form; the URL is then "http://" + Host + path), also behind a
+// SOCKS 5 handshake, which takes any login and connects to any address as
+// to itself (--proxy socks5://127.0.0.1:PORT). Connections stay
 // open for further requests unless the client asks "Connection: close".
 //
 // Every GET of any other host is a tile: a 256x256 PNG of the one colour

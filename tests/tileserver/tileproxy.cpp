@@ -119,7 +119,89 @@ void TileProxy::onReadyRead(QTcpSocket *ASocket)
 		ASocket->abort();
 		return;
 	}
+	if (it->stage != Connection::Http && !socksHandshake(ASocket, *it))
+		return;
 	processRequests(ASocket);
+}
+
+bool TileProxy::socksHandshake(QTcpSocket *ASocket, Connection &AConnection)
+{
+	QByteArray &buffer = AConnection.buffer;
+	const auto byte = [&buffer](int AIndex) { return int(quint8(buffer.at(AIndex))); };
+	for (;;)
+	{
+		switch (AConnection.stage)
+		{
+		case Connection::Unknown:
+			if (buffer.isEmpty())
+				return false;
+			AConnection.stage = byte(0) == 5 ? Connection::SocksGreeting : Connection::Http;
+			break;
+		case Connection::SocksGreeting:
+		{
+			// Any method the client offers will do: no login, or a login
+			// that is taken whatever it says.
+			if (buffer.size() < 2 || buffer.size() < 2 + byte(1))
+				return false;
+			const QByteArray methods = buffer.mid(2, byte(1));
+			buffer.remove(0, 2 + methods.size());
+			if (methods.contains('\0'))
+			{
+				ASocket->write(QByteArray("\x05\x00", 2));
+				AConnection.stage = Connection::SocksRequest;
+			}
+			else if (methods.contains('\x02'))
+			{
+				ASocket->write(QByteArray("\x05\x02", 2));
+				AConnection.stage = Connection::SocksLogin;
+			}
+			else
+			{
+				ASocket->write(QByteArray("\x05\xff", 2));
+				ASocket->disconnectFromHost();
+				return false;
+			}
+			break;
+		}
+		case Connection::SocksLogin:
+		{
+			// Version, user, password.
+			if (buffer.size() < 2 || buffer.size() < 3 + byte(1))
+				return false;
+			const int length = 3 + byte(1) + byte(2 + byte(1));
+			if (buffer.size() < length)
+				return false;
+			buffer.remove(0, length);
+			ASocket->write(QByteArray("\x01\x00", 2));
+			AConnection.stage = Connection::SocksRequest;
+			break;
+		}
+		case Connection::SocksRequest:
+		{
+			// CONNECT to any address: the server is the origin of every host.
+			if (buffer.size() < 5)
+				return false;
+			int length = 0;
+			switch (byte(3))
+			{
+			case 1: length = 10; break;
+			case 3: length = 7 + byte(4); break;
+			case 4: length = 22; break;
+			default:
+				ASocket->disconnectFromHost();
+				return false;
+			}
+			if (buffer.size() < length)
+				return false;
+			buffer.remove(0, length);
+			ASocket->write(QByteArray("\x05\x00\x00\x01\x00\x00\x00\x00\x00\x00", 10));
+			AConnection.stage = Connection::Http;
+			break;
+		}
+		case Connection::Http:
+			return true;
+		}
+	}
 }
 
 void TileProxy::onDisconnected(QTcpSocket *ASocket)

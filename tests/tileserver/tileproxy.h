@@ -40,6 +40,9 @@ private:
 	struct Connection
 	{
 		QByteArray buffer;
+		// A connection that begins with a SOCKS 5 greeting goes through its
+		// handshake, then carries HTTP as any other.
+		enum { Unknown, SocksGreeting, SocksLogin, SocksRequest, Http } stage = Unknown;
 		qint64 bodyToSkip = 0;
 		bool carriedTiles = false;
 		// The request being answered, while a fault holds it.
@@ -58,6 +61,8 @@ private:
 	void onReadyRead(QTcpSocket *ASocket);
 	void onDisconnected(QTcpSocket *ASocket);
 	void processRequests(QTcpSocket *ASocket);
+	// False when the connection is closed, or its handshake is not done.
+	bool socksHandshake(QTcpSocket *ASocket, Connection &AConnection);
 	void serveTile(QTcpSocket *ASocket, const HttpRequestHead &AHead, const QByteArray &AUrl);
 	// Answers the held request as AFault says (normally when it is null).
 	void act(QTcpSocket *ASocket, const HttpRequestHead &AHead, const QByteArray &AUrl, const TileFault *AFault);
