@@ -25,6 +25,7 @@ const QVector<FuzzTarget> &fuzzTargets()
 		{ "httpreply", fuzzHttpReply, ensureFuzzApplication },
 		{ "picture", fuzzPicture, ensureFuzzApplication },
 		{ "placesanswer", fuzzPlacesAnswer, nullptr },
+		{ "httpstream", fuzzHttpStream, nullptr },
 	};
 	return targets;
 }

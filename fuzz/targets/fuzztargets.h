@@ -62,6 +62,7 @@ int fuzzUrlTemplate(const uint8_t *AData, size_t ASize);
 int fuzzHttpReply(const uint8_t *AData, size_t ASize);
 int fuzzPicture(const uint8_t *AData, size_t ASize);
 int fuzzPlacesAnswer(const uint8_t *AData, size_t ASize);
+int fuzzHttpStream(const uint8_t *AData, size_t ASize);
 
 // What the hostscript target does with its input, giving the event lines
 // the host wrote for it.

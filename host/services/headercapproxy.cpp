@@ -56,25 +56,17 @@ QString routeKey(const QString &AHost, quint16 APort)
 	return AHost.toLower() + QLatin1Char(':') + QString::number(APort);
 }
 
-// SOCKS 5 (RFC 1928, with the login of RFC 1929), as much as Qt uses.
+// SOCKS 5 (RFC 1928, with the login of RFC 1929), as the relay's client
+// speaks it to a proxy behind it.
 namespace Socks {
-const char Version = 5;
-const char LoginMethod = 2;
-const char NoMethod = char(0xFF);
-const char Connect = 1;
 const char IPv4 = 1;
 const char Domain = 3;
 const char IPv6 = 4;
 enum ReplyCode : char
 {
 	Succeeded = 0,
-	GeneralFailure = 1,
-	NetworkUnreachable = 3,
 	HostUnreachable = 4,
-	ConnectionRefused = 5,
-	TtlExpired = 6,
-	CommandNotSupported = 7,
-	AddressNotSupported = 8
+	ConnectionRefused = 5
 };
 }
 
@@ -164,16 +156,16 @@ public:
 		: FUser(AUser), FPassword(APassword), FRoutes(ARoutes)
 	{
 	}
-	bool isLogin(const QByteArray &AUser, const QByteArray &APassword) const
+	// True for "user:password" of the relay's own login.
+	bool isLogin(const QByteArray &AGiven) const
 	{
 		// Every byte compared, whatever the first difference.
-		QByteArray wanted = FUser + '\0' + FPassword;
-		QByteArray given = AUser + '\0' + APassword;
-		bool same = wanted.size() == given.size();
-		const int length = qMin(wanted.size(), given.size());
+		const QByteArray wanted = FUser + ':' + FPassword;
+		const bool same = wanted.size() == AGiven.size();
+		const int length = qMin(wanted.size(), AGiven.size());
 		char difference = 0;
 		for (int i = 0; i < length; ++i)
-			difference |= char(wanted.at(i) ^ given.at(i));
+			difference |= char(wanted.at(i) ^ AGiven.at(i));
 		return same && difference == 0;
 	}
 	QNetworkProxy route(const QString &AHost, quint16 APort) const
@@ -190,38 +182,52 @@ private:
 	RelayRoutes *const FRoutes;
 };
 
-// One connection of Qt's through the relay: the SOCKS handshake, the
-// connection to the server, then the bytes both ways, the server's answers
-// read through an HttpStream.
+// One connection of Qt's through the relay: Qt's CONNECT, the connection
+// to the server (through the SOCKS proxy of the settings, where there is
+// one, by the relay's own handshake), then the bytes both ways, the
+// server's answers read through an HttpStream.
+//
+// Qt's tunnel through an HTTP proxy reads no faster than its reader, so the
+// relay's backlog bounds what waits in the process; its SOCKS 5 client
+// reads all the proxy sends into memory as it comes, which is why Qt
+// reaches the relay by CONNECT and why the relay speaks SOCKS itself.
 class RelayLink : public QObject
 {
 public:
 	RelayLink(QTcpSocket *AClient, RelayServer *AServer);
 
 private:
-	enum Stage { Greeting, Login, Request, Connecting, Relaying, Closing };
+	enum Stage { Tunnel, Connecting, SocksGreeting, SocksLogin, SocksConnect, Relaying, Closing };
 
 	void onClientReadyRead();
-	void readHandshake();
+	void readTunnelRequest();
 	void connectUpstream(const QString &AHost, quint16 APort);
 	void onUpstreamConnected();
+	void onUpstreamReadyRead();
+	void readSocksAnswer();
 	void onUpstreamError(QAbstractSocket::SocketError AError);
 	void onUpstreamDisconnected();
+	void sendSocksConnect();
+	void startRelaying();
 	void pump();
 	void refuseAnswer();
-	void answerSocks(char ACode);
+	// Answers Qt's CONNECT with AStatus; anything but 200 closes the link.
+	void answerTunnel(int AStatus, const QByteArray &AReason);
 	void close();
 
 	RelayServer *const FServer;
 	QTcpSocket *const FClient;
 	QTcpSocket *FUpstream = nullptr;
-	Stage FStage = Greeting;
+	Stage FStage = Tunnel;
 	QByteArray FHandshake;
+	int FLoginsRefused = 0;
+	QNetworkProxy FSocksProxy;
 	HttpStream FRequests { HttpStream::Requests, MaxRequestHeadBytes };
 	HttpStream FAnswers { HttpStream::Answers, HeaderCapProxy::MaxHeadBytes };
 	QTimer FConnectTimer;
 	bool FUpstreamClosed = false;
 	QString FServerName;    // the server asked for, whatever the route
+	quint16 FServerPort = 0;
 };
 
 void RelayServer::incomingConnection(qintptr ADescriptor)
@@ -255,91 +261,53 @@ void RelayLink::onClientReadyRead()
 {
 	if (FStage == Relaying)
 		pump();
-	else if (FStage < Connecting)
-		readHandshake();
+	else if (FStage == Tunnel)
+		readTunnelRequest();
 }
 
-void RelayLink::readHandshake()
+void RelayLink::readTunnelRequest()
 {
-	FHandshake += FClient->read(MaxHandshakeBytes + 1 - FHandshake.size());
-	if (FHandshake.size() > MaxHandshakeBytes)
-		return close();
-	const auto byte = [this](int AIndex) { return quint8(FHandshake.at(AIndex)); };
-	while (FStage < Connecting)
+	while (FStage == Tunnel)
 	{
-		if (FStage == Greeting)
+		FHandshake += FClient->read(MaxHandshakeBytes + 1 - FHandshake.size());
+		const int end = FHandshake.indexOf("\r\n\r\n");
+		if (end < 0)
 		{
-			if (FHandshake.size() < 2)
-				return;
-			if (FHandshake.at(0) != Socks::Version)
-				return close();
-			const int length = 2 + byte(1);
-			if (FHandshake.size() < length)
-				return;
-			const bool login = FHandshake.mid(2, length - 2).contains(Socks::LoginMethod);
-			FClient->write(QByteArray(1, Socks::Version) + (login ? Socks::LoginMethod : Socks::NoMethod));
-			if (!login)
-				return close();
-			FHandshake.remove(0, length);
-			FStage = Login;
+			if (FHandshake.size() > MaxHandshakeBytes)
+				answerTunnel(400, "Bad Request");
+			return;
 		}
-		else if (FStage == Login)
+		const QByteArray head = FHandshake.left(end);
+		FHandshake.remove(0, end + 4);
+		const QList<QByteArray> lines = head.split('\n');
+		const QList<QByteArray> request = lines.first().trimmed().split(' ');
+		if (request.size() != 3 || request.at(0) != "CONNECT")
+			return answerTunnel(405, "Method Not Allowed");
+
+		QByteArray login;
+		for (const QByteArray &line : lines.mid(1))
 		{
-			if (FHandshake.size() < 2)
-				return;
-			const int userLength = byte(1);
-			if (FHandshake.size() < 3 + userLength)
-				return;
-			const int passwordLength = byte(2 + userLength);
-			const int length = 3 + userLength + passwordLength;
-			if (FHandshake.size() < length)
-				return;
-			const bool known = FHandshake.at(0) == 1
-			                   && FServer->isLogin(FHandshake.mid(2, userLength), FHandshake.mid(3 + userLength, passwordLength));
-			FClient->write(QByteArray(1, 1) + (known ? char(0) : char(1)));
-			if (!known)
-				return close();
-			FHandshake.remove(0, length);
-			FStage = Request;
+			const int colon = line.indexOf(':');
+			if (colon > 0 && line.left(colon).trimmed().toLower() == "proxy-authorization")
+				login = line.mid(colon + 1).trimmed();
 		}
-		else
+		if (!login.startsWith("Basic ") || !FServer->isLogin(QByteArray::fromBase64(login.mid(6).trimmed())))
 		{
-			if (FHandshake.size() < 5)
-				return;
-			int length = 0;
-			QString host;
-			switch (FHandshake.at(3))
-			{
-			case Socks::IPv4:
-				length = 4 + 4 + 2;
-				if (FHandshake.size() >= length)
-					host = QHostAddress(qFromBigEndian<quint32>(FHandshake.constData() + 4)).toString();
-				break;
-			case Socks::IPv6:
-				length = 4 + 16 + 2;
-				if (FHandshake.size() >= length)
-					host = QHostAddress(reinterpret_cast<const quint8 *>(FHandshake.constData() + 4)).toString();
-				break;
-			case Socks::Domain:
-				length = 4 + 1 + byte(4) + 2;
-				if (FHandshake.size() >= length)
-					host = QString::fromLatin1(FHandshake.mid(5, byte(4)));
-				break;
-			default:
-				answerSocks(Socks::AddressNotSupported);
-				return close();
-			}
-			if (FHandshake.size() < length)
-				return;
-			if (FHandshake.at(0) != Socks::Version || FHandshake.at(1) != Socks::Connect)
-			{
-				answerSocks(Socks::CommandNotSupported);
-				return close();
-			}
-			const quint16 port = qFromBigEndian<quint16>(FHandshake.constData() + length - 2);
-			FHandshake.clear();
-			connectUpstream(host, port);
+			// Qt sends the login once it is asked for it: the first CONNECT
+			// of each connection comes without.
+			if (++FLoginsRefused > 2)
+				return answerTunnel(403, "Forbidden");
+			FClient->write("HTTP/1.1 407 Proxy Authentication Required\r\n"
+			               "Proxy-Authenticate: Basic realm=\"seltra\"\r\nContent-Length: 0\r\n\r\n");
+			continue;
 		}
+
+		QUrl authority;
+		authority.setAuthority(QString::fromLatin1(request.at(1)));
+		const int port = authority.port();
+		if (authority.host().isEmpty() || port <= 0)
+			return answerTunnel(400, "Bad Request");
+		connectUpstream(authority.host(), quint16(port));
 	}
 }
 
@@ -347,15 +315,16 @@ void RelayLink::connectUpstream(const QString &AHost, quint16 APort)
 {
 	FStage = Connecting;
 	FServerName = AHost;
+	FServerPort = APort;
 	FUpstream = new QTcpSocket(this);
 	FUpstream->setReadBufferSize(ReadBufferBytes);
+	// Never the application's proxy, which is this relay; a proxy behind
+	// it is the relay's to speak to.
+	FUpstream->setProxy(QNetworkProxy::NoProxy);
 	const QNetworkProxy route = FServer->route(AHost, APort);
-	const bool httpProxy = route.type() == QNetworkProxy::HttpProxy || route.type() == QNetworkProxy::HttpCachingProxy;
-	// Never the application's proxy: that is this relay.
-	FUpstream->setProxy(httpProxy ? QNetworkProxy(QNetworkProxy::NoProxy) : route);
 	QString host = AHost;
 	quint16 port = APort;
-	if (httpProxy)
+	if (route.type() == QNetworkProxy::HttpProxy || route.type() == QNetworkProxy::HttpCachingProxy)
 	{
 		// Qt asks as of the server itself; an HTTP proxy is asked for the
 		// whole URL, with its login.
@@ -371,10 +340,16 @@ void RelayLink::connectUpstream(const QString &AHost, quint16 APort)
 		host = route.hostName();
 		port = route.port();
 	}
+	else if (route.type() == QNetworkProxy::Socks5Proxy)
+	{
+		FSocksProxy = route;
+		host = route.hostName();
+		port = route.port();
+	}
 	connect(FUpstream, &QTcpSocket::connected, this, &RelayLink::onUpstreamConnected);
 	connect(FUpstream, &QTcpSocket::errorOccurred, this, &RelayLink::onUpstreamError);
 	connect(FUpstream, &QTcpSocket::disconnected, this, &RelayLink::onUpstreamDisconnected);
-	connect(FUpstream, &QTcpSocket::readyRead, this, &RelayLink::pump);
+	connect(FUpstream, &QTcpSocket::readyRead, this, &RelayLink::onUpstreamReadyRead);
 	connect(FUpstream, &QTcpSocket::bytesWritten, this, &RelayLink::pump);
 	FConnectTimer.start(ConnectMsecs);
 	FUpstream->connectToHost(host, port);
@@ -382,26 +357,148 @@ void RelayLink::connectUpstream(const QString &AHost, quint16 APort)
 
 void RelayLink::onUpstreamConnected()
 {
+	if (FSocksProxy.type() != QNetworkProxy::Socks5Proxy)
+		return startRelaying();
+	// The methods: none, and a login where the proxy has one.
+	const bool login = !FSocksProxy.user().isEmpty();
+	FUpstream->write(login ? QByteArray("\x05\x02\x00\x02", 4) : QByteArray("\x05\x01\x00", 3));
+	FStage = SocksGreeting;
+}
+
+void RelayLink::onUpstreamReadyRead()
+{
+	if (FStage >= SocksGreeting && FStage <= SocksConnect)
+		readSocksAnswer();
+	else
+		pump();
+}
+
+void RelayLink::readSocksAnswer()
+{
+	FHandshake += FUpstream->read(MaxHandshakeBytes + 1 - FHandshake.size());
+	const auto byte = [this](int AIndex) { return int(quint8(FHandshake.at(AIndex))); };
+	while (FStage >= SocksGreeting && FStage <= SocksConnect)
+	{
+		if (FStage == SocksGreeting)
+		{
+			if (FHandshake.size() < 2)
+				return;
+			const int method = byte(1);
+			FHandshake.remove(0, 2);
+			if (method == 0)
+			{
+				sendSocksConnect();
+			}
+			else if (method == 2 && !FSocksProxy.user().isEmpty())
+			{
+				const QByteArray user = FSocksProxy.user().toUtf8().left(255);
+				const QByteArray password = FSocksProxy.password().toUtf8().left(255);
+				FUpstream->write(QByteArray(1, 1) + char(user.size()) + user + char(password.size()) + password);
+				FStage = SocksLogin;
+			}
+			else
+			{
+				return answerTunnel(502, "Bad Gateway");
+			}
+		}
+		else if (FStage == SocksLogin)
+		{
+			if (FHandshake.size() < 2)
+				return;
+			if (byte(1) != 0)
+				return answerTunnel(502, "Bad Gateway");
+			FHandshake.remove(0, 2);
+			sendSocksConnect();
+		}
+		else
+		{
+			if (FHandshake.size() < 5)
+				return;
+			int length = 0;
+			switch (FHandshake.at(3))
+			{
+			case Socks::IPv4: length = 4 + 4 + 2; break;
+			case Socks::IPv6: length = 4 + 16 + 2; break;
+			case Socks::Domain: length = 4 + 1 + byte(4) + 2; break;
+			default: return answerTunnel(502, "Bad Gateway");
+			}
+			if (FHandshake.size() < length)
+				return;
+			switch (FHandshake.at(1))
+			{
+			case Socks::Succeeded:
+				FHandshake.remove(0, length);
+				return startRelaying();
+			case Socks::ConnectionRefused: return answerTunnel(503, "Service Unavailable");
+			case Socks::HostUnreachable: return answerTunnel(404, "Not Found");
+			default: return answerTunnel(502, "Bad Gateway");
+			}
+		}
+	}
+}
+
+void RelayLink::sendSocksConnect()
+{
+	QByteArray request("\x05\x01\x00", 3);
+	const QHostAddress address(FServerName);
+	if (address.protocol() == QAbstractSocket::IPv4Protocol)
+	{
+		request += Socks::IPv4;
+		const quint32 ip = qToBigEndian(address.toIPv4Address());
+		request += QByteArray(reinterpret_cast<const char *>(&ip), 4);
+	}
+	else if (address.protocol() == QAbstractSocket::IPv6Protocol)
+	{
+		request += Socks::IPv6;
+		const Q_IPV6ADDR ip = address.toIPv6Address();
+		request += QByteArray(reinterpret_cast<const char *>(ip.c), 16);
+	}
+	else
+	{
+		// The proxy looks the name up, as Qt has it do.
+		const QByteArray name = QUrl::toAce(FServerName).left(255);
+		request += Socks::Domain;
+		request += char(name.size());
+		request += name;
+	}
+	const quint16 port = qToBigEndian(FServerPort);
+	request += QByteArray(reinterpret_cast<const char *>(&port), 2);
+	FUpstream->write(request);
+	FStage = SocksConnect;
+}
+
+void RelayLink::startRelaying()
+{
 	FConnectTimer.stop();
-	answerSocks(Socks::Succeeded);
+	// What came after the proxy's answer is the server's.
+	const QByteArray early = FHandshake;
+	FHandshake.clear();
+	FClient->write("HTTP/1.1 200 Connection established\r\n\r\n");
 	FStage = Relaying;
+	if (!early.isEmpty())
+	{
+		QByteArray out;
+		const bool read = FAnswers.read(early.constData(), early.size(), &out);
+		FClient->write(out);
+		if (!read)
+			return refuseAnswer();
+	}
 	pump();
 }
 
 void RelayLink::onUpstreamError(QAbstractSocket::SocketError AError)
 {
-	if (FStage == Connecting)
+	if (FStage >= Connecting && FStage <= SocksConnect)
 	{
-		FConnectTimer.stop();
+		// As Qt reads an HTTP proxy's refusal of a tunnel: 503 for a
+		// refused connection, 404 for a host not found.
 		switch (AError)
 		{
-		case QAbstractSocket::ConnectionRefusedError: answerSocks(Socks::ConnectionRefused); break;
-		case QAbstractSocket::HostNotFoundError: answerSocks(Socks::HostUnreachable); break;
-		case QAbstractSocket::NetworkError: answerSocks(Socks::NetworkUnreachable); break;
-		case QAbstractSocket::SocketTimeoutError: answerSocks(Socks::TtlExpired); break;
-		default: answerSocks(Socks::GeneralFailure); break;
+		case QAbstractSocket::ConnectionRefusedError: answerTunnel(503, "Service Unavailable"); break;
+		case QAbstractSocket::HostNotFoundError: answerTunnel(404, "Not Found"); break;
+		case QAbstractSocket::SocketTimeoutError: answerTunnel(504, "Gateway Timeout"); break;
+		default: answerTunnel(502, "Bad Gateway"); break;
 		}
-		close();
 	}
 	else if (FStage == Relaying && AError != QAbstractSocket::RemoteHostClosedError)
 	{
@@ -414,16 +511,15 @@ void RelayLink::onUpstreamDisconnected()
 	FUpstreamClosed = true;
 	if (FStage == Relaying)
 		pump();
+	else if (FStage >= Connecting && FStage <= SocksConnect)
+		answerTunnel(502, "Bad Gateway");
 }
 
-void RelayLink::answerSocks(char ACode)
+void RelayLink::answerTunnel(int AStatus, const QByteArray &AReason)
 {
-	// The bound address is of no use to Qt: 0.0.0.0:0.
-	QByteArray reply(10, '\0');
-	reply[0] = Socks::Version;
-	reply[1] = ACode;
-	reply[3] = Socks::IPv4;
-	FClient->write(reply);
+	FClient->write("HTTP/1.1 " + QByteArray::number(AStatus) + ' ' + AReason
+	               + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+	close();
 }
 
 void RelayLink::pump()
@@ -516,8 +612,10 @@ HeaderCapProxy::HeaderCapProxy()
 	}
 	FPort = FServer->serverPort();
 	s_current = this;
-	QNetworkProxy relay(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), FPort, QString::fromLatin1(user),
+	// A proxy Qt tunnels through, never one it would ask for whole URLs.
+	QNetworkProxy relay(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), FPort, QString::fromLatin1(user),
 	                    QString::fromLatin1(password));
+	relay.setCapabilities(QNetworkProxy::TunnelingCapability | QNetworkProxy::HostNameLookupCapability);
 	QNetworkProxyFactory::setApplicationProxyFactory(new RelayProxyFactory(relay, FRoutes.get()));
 }
 

@@ -19,13 +19,17 @@ class RelayServer;
 // place when it passes the cap (see ReplyGuard::relayRefusalHeader()); the
 // rest of the bytes pass untouched.
 //
-// The relay speaks SOCKS 5 to Qt, with a user name and a password made for
-// this process, so that no other program can use it, and Qt speaks HTTP
-// through it as it would to the server. Behind it the request goes where
-// it would have gone: straight to the server, through the SOCKS 5 proxy of
-// the settings, or through their HTTP proxy, which the relay asks for the
-// whole URL with the proxy's login (Basic), as Qt would. https:// requests
-// go as before, without the relay: their bytes are the server's only.
+// Qt reaches the relay as an HTTP proxy it tunnels through (CONNECT), with
+// a user name and a password made for this process, so that no other
+// program can use it, and speaks HTTP through the tunnel as it would to the
+// server; a tunnel of Qt's reads no faster than its reader, so what waits
+// is bounded by the relay's backlog. Behind it the request goes where it
+// would have gone: straight to the server, through the SOCKS 5 proxy of the
+// settings (the relay speaks SOCKS itself: Qt's own client reads all a proxy
+// sends into memory as it comes), or through their HTTP proxy, which the
+// relay asks for the whole URL with the proxy's login (Basic), as Qt would.
+// https:// requests go as before, without the relay: their bytes are the
+// server's only.
 class HeaderCapProxy
 {
 public:

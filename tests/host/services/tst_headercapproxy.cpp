@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -27,24 +28,8 @@ ReplyGuard::Limits testLimits()
 	return limits;
 }
 
-// Reads from ASocket until it holds ASize bytes or ten seconds passed.
-QByteArray readBytes(QTcpSocket &ASocket, int ASize)
-{
-	QByteArray bytes;
-	QElapsedTimer elapsed;
-	elapsed.start();
-	while (bytes.size() < ASize && elapsed.elapsed() < 10000)
-	{
-		if (ASocket.bytesAvailable() == 0 && !ASocket.waitForReadyRead(200))
-		{
-			if (ASocket.state() != QAbstractSocket::ConnectedState)
-				break;
-			continue;
-		}
-		bytes += ASocket.read(ASize - bytes.size());
-	}
-	return bytes;
-}
+// More than a tunnel's request may hold.
+const int MaxHandshakeProbe = 2048;
 
 }
 
@@ -145,12 +130,15 @@ void tst_HeaderCapProxy::routes()
 	const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(QUrl(url)));
 	QVERIFY(!proxies.isEmpty());
 	const QNetworkProxy given = proxies.first();
-	const bool toRelay = given.type() == QNetworkProxy::Socks5Proxy && given.hostName() == QLatin1String("127.0.0.1")
-	                     && given.port() == FRelay->port();
+	const bool toRelay = given.hostName() == QLatin1String("127.0.0.1") && given.port() == FRelay->port();
 	QCOMPARE(toRelay, relayed);
 	if (relayed)
 	{
-		// A login made for this process.
+		// A tunnel, never a proxy Qt asks for whole URLs; a login made for
+		// this process.
+		QCOMPARE(given.type(), QNetworkProxy::HttpProxy);
+		QVERIFY(given.capabilities() & QNetworkProxy::TunnelingCapability);
+		QVERIFY(!(given.capabilities() & QNetworkProxy::CachingCapability));
 		QVERIFY(!given.user().isEmpty());
 		QVERIFY(given.password().size() >= 16);
 	}
@@ -293,36 +281,41 @@ void tst_HeaderCapProxy::refusedConnection()
 
 void tst_HeaderCapProxy::onlyThisProcessLogsIn_data()
 {
-	QTest::addColumn<QByteArray>("greeting");
-	QTest::addColumn<QByteArray>("answer");
-	QTest::addColumn<QByteArray>("login");
-	QTest::addColumn<QByteArray>("loginAnswer");
+	QTest::addColumn<QByteArrayList>("requests");
+	QTest::addColumn<QByteArrayList>("statuses");
 
-	QTest::newRow("no login offered") << QByteArray("\x05\x01\x00", 3) << QByteArray("\x05\xff", 2) << QByteArray() << QByteArray();
-	QTest::newRow("a wrong password") << QByteArray("\x05\x01\x02", 3) << QByteArray("\x05\x02", 2)
-		<< QByteArray("\x01\x06seltra\x05wrong") << QByteArray("\x01\x01", 2);
-	QTest::newRow("not SOCKS 5") << QByteArray("GET / HTTP/1.1\r\n\r\n") << QByteArray() << QByteArray() << QByteArray();
+	const QByteArray bare("CONNECT tile.example.org:80 HTTP/1.1\r\nHost: tile.example.org:80\r\n\r\n");
+	const QByteArray wrong("CONNECT tile.example.org:80 HTTP/1.1\r\nProxy-Authorization: Basic "
+	                       + QByteArray("seltra:wrong").toBase64() + "\r\n\r\n");
+	QTest::newRow("no login, three times") << QByteArrayList{ bare, bare, bare } << QByteArrayList{ "407", "407", "403" };
+	QTest::newRow("a wrong password") << QByteArrayList{ wrong, wrong, wrong } << QByteArrayList{ "407", "407", "403" };
+	QTest::newRow("a request for a URL") << QByteArrayList{ "GET http://tile.example.org/ HTTP/1.1\r\n\r\n" }
+		<< QByteArrayList{ "405" };
+	QTest::newRow("SOCKS 5") << QByteArrayList{ QByteArray("\x05\x01\x00", 3) + QByteArray(MaxHandshakeProbe, 'x') }
+		<< QByteArrayList{ "400" };
 }
 
 void tst_HeaderCapProxy::onlyThisProcessLogsIn()
 {
-	QFETCH(QByteArray, greeting);
-	QFETCH(QByteArray, answer);
-	QFETCH(QByteArray, login);
-	QFETCH(QByteArray, loginAnswer);
+	QFETCH(QByteArrayList, requests);
+	QFETCH(QByteArrayList, statuses);
 
 	QTcpSocket socket;
 	socket.connectToHost(QHostAddress::LocalHost, FRelay->port());
 	QVERIFY(socket.waitForConnected(5000));
-	socket.write(greeting);
-	// One byte more than the last answer: it is the last, the relay closes.
-	QCOMPARE(readBytes(socket, answer.size() + (login.isEmpty() ? 1 : 0)), answer);
-	if (!login.isEmpty())
+	for (int i = 0; i < requests.size(); ++i)
 	{
-		socket.write(login);
-		QCOMPARE(readBytes(socket, loginAnswer.size() + 1), loginAnswer);
+		socket.write(requests.at(i));
+		QByteArray answer;
+		QElapsedTimer waiting;
+		waiting.start();
+		while (!answer.contains("\r\n\r\n") && waiting.elapsed() < 10000
+		       && (socket.bytesAvailable() > 0 || socket.waitForReadyRead(200) || socket.state() == QAbstractSocket::ConnectedState))
+			answer += socket.read(1);
+		QVERIFY2(answer.startsWith("HTTP/1.1 " + statuses.at(i) + ' '), answer.constData());
+		QVERIFY(!answer.contains("200 Connection established"));
 	}
-	// Refused: the relay closes the connection.
+	// The last refusal closes the connection.
 	if (socket.state() == QAbstractSocket::ConnectedState)
 		QVERIFY(socket.waitForDisconnected(5000));
 }
