@@ -36,13 +36,26 @@ install(FILES
   ${CMAKE_CURRENT_LIST_DIR}/package/SeltraPluginsFunctions.cmake
   DESTINATION ${SELTRA_INSTALL_CMAKE_DIR} COMPONENT dev)
 
-# The licence, where Debian looks for it in every package.
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/seltra-plugins
-  RENAME copyright COMPONENT plugins)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/seltra-host
-  RENAME copyright COMPONENT host)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/seltra-plugins-dev
-  RENAME copyright COMPONENT dev)
+# The copyright and the changelog, where Debian looks for them in every
+# package: the copyright in the machine-readable format, pointing to the
+# licence's text in /usr/share/common-licenses; the changelog of the
+# packages' releases, compressed without a name or time in the gzip header.
+set(SELTRA_DEBIAN_RELEASE 1)
+set(SELTRA_DEBIAN_VERSION ${PROJECT_VERSION}-${SELTRA_DEBIAN_RELEASE})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/package/changelog.Debian.in ${CMAKE_BINARY_DIR}/package/changelog.Debian @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/package/changelog.Debian.gz
+  COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/package/changelog.Debian
+  DEPENDS ${CMAKE_BINARY_DIR}/package/changelog.Debian
+  COMMENT "Debian changelog"
+  VERBATIM)
+add_custom_target(seltra-debian-changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/package/changelog.Debian.gz)
+foreach(component_package IN ITEMS plugins:seltra-plugins host:seltra-host dev:seltra-plugins-dev)
+  string(REPLACE ":" ";" component_package ${component_package})
+  list(GET component_package 0 component)
+  list(GET component_package 1 package)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/package/copyright ${CMAKE_BINARY_DIR}/package/changelog.Debian.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+endforeach()
 
 # The Debian packages.
 set(CPACK_GENERATOR DEB)
@@ -56,7 +69,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_COMPONENTS_ALL plugins host dev)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${SELTRA_DEBIAN_RELEASE})
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Each binary stripped, its debugging information in the -dbgsym package.
@@ -76,6 +89,13 @@ and a tune information requester, with the utility library they use and
 their translations.")
 
 set(CPACK_DEBIAN_HOST_PACKAGE_NAME seltra-host)
+# The window's icon is an SVG picture, drawn by Qt's SVG plug-ins, which no
+# library of the host links.
+if(SELTRA_QT_MAJOR STREQUAL "5")
+  set(CPACK_DEBIAN_HOST_PACKAGE_DEPENDS "libqt5svg5")
+else()
+  set(CPACK_DEBIAN_HOST_PACKAGE_DEPENDS "libqt6svg6")
+endif()
 set(CPACK_COMPONENT_HOST_DEPENDS plugins)
 set(CPACK_COMPONENT_HOST_DESCRIPTION "Host that loads and plays the Seltra plug-ins
 seltra-host loads the Seltra plug-ins, runs their lifecycle and plays the
