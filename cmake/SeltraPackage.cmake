@@ -6,17 +6,24 @@
 # Debian package:
 #
 #   plugins  seltra-plugins      the plug-in libraries, the utility library
-#                                and their translations (also whatever names
-#                                no component)
+#                                in their private folder, and their
+#                                translations (also whatever names no
+#                                component)
 #   host     seltra-host         the host, its translation, its manual page
+#                                and HTML manual, the window's desktop entry,
+#                                icon and AppStream metadata
 #   dev      seltra-plugins-dev  the headers of the interfaces, of the kit a
 #                                plug-in needs and of the utility library,
-#                                and the CMake package SeltraPlugins
+#                                the utility library's link name and the
+#                                CMake package SeltraPlugins
 #
 # "cpack --config CPackConfig.cmake" in the build folder makes the packages
-# from this build (scripts/package.sh does, and checks them): the files are
-# stripped and their debugging information goes into a -dbgsym package per
-# package, found by build id below /usr/lib/debug/.build-id/.
+# from this build (scripts/package.sh does, and checks them with lintian):
+# the files are stripped and their debugging information goes into a
+# -dbgsym package per package, found by build id below
+# /usr/lib/debug/.build-id/. The build is configured for the prefix /usr,
+# the packages' own, so that the library folder is the system's multiarch
+# one (docs/packages.md tells the layout and why).
 include(CMakePackageConfigHelpers)
 
 # The CMake package: imported targets SeltraPlugins::interfaces, ::kit and
@@ -39,21 +46,22 @@ install(FILES
 # The copyright and the changelog, where Debian looks for them in every
 # package: the copyright in the machine-readable format, pointing to the
 # licence's text in /usr/share/common-licenses; the changelog of the
-# packages' releases, compressed without a name or time in the gzip header.
-set(SELTRA_DEBIAN_RELEASE 1)
-set(SELTRA_DEBIAN_VERSION ${PROJECT_VERSION}-${SELTRA_DEBIAN_RELEASE})
-configure_file(${CMAKE_CURRENT_LIST_DIR}/package/changelog.Debian.in ${CMAKE_BINARY_DIR}/package/changelog.Debian @ONLY)
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/package/changelog.Debian.gz
-  COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/package/changelog.Debian
-  DEPENDS ${CMAKE_BINARY_DIR}/package/changelog.Debian
+# releases, compressed without a name or time in the gzip header. The
+# packages are native ones: they are made from this tree by the project
+# itself, so their version is the project's, with no Debian revision, and
+# the changelog is changelog.gz.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/package/changelog.in ${CMAKE_BINARY_DIR}/package/changelog @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/package/changelog.gz
+  COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/package/changelog
+  DEPENDS ${CMAKE_BINARY_DIR}/package/changelog
   COMMENT "Debian changelog"
   VERBATIM)
-add_custom_target(seltra-debian-changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/package/changelog.Debian.gz)
+add_custom_target(seltra-changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/package/changelog.gz)
 foreach(component_package IN ITEMS plugins:seltra-plugins host:seltra-host dev:seltra-plugins-dev)
   string(REPLACE ":" ";" component_package ${component_package})
   list(GET component_package 0 component)
   list(GET component_package 1 package)
-  install(FILES ${CMAKE_CURRENT_LIST_DIR}/package/copyright ${CMAKE_BINARY_DIR}/package/changelog.Debian.gz
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/package/copyright ${CMAKE_BINARY_DIR}/package/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
 endforeach()
 
@@ -69,7 +77,6 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_COMPONENTS_ALL plugins host dev)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_RELEASE ${SELTRA_DEBIAN_RELEASE})
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Each binary stripped, its debugging information in the -dbgsym package.

@@ -6,10 +6,12 @@
 #include <QGraphicsItem>
 #include <QJsonArray>
 #include <QNetworkDiskCache>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <filenodes.h>
 #include <httprequester.h>
 #include <replaynetworkaccessmanager.h>
+#include "helpmenu.h"
 #include "services/mapservice.h"
 #include "windowtest.h"
 
@@ -61,6 +63,7 @@ private slots:
 	void viewIsRestoredAtTheNextStart();
 	void fullDiskKeepsTheOptionsFile();
 	void scriptEventsStayQuietWhileOpen();
+	void iconAndHelpMenu();
 };
 
 void TestMapWindow::initTestCase()
@@ -528,6 +531,19 @@ void TestMapWindow::scriptEventsStayQuietWhileOpen()
 	FHost->mapService()->setCursor(QCursor(Qt::CrossCursor));
 	FHost->setEventDevice(nullptr);
 	QCOMPARE(output.data(), QByteArray("{\"event\":\"map\",\"call\":\"cursor\"}\n"));
+}
+
+// The window shows the project's icon and has the Help menu; a test
+// program has no manual beside it, which the status bar tells.
+void TestMapWindow::iconAndHelpMenu()
+{
+	QVERIFY(!FWindow->windowIcon().pixmap(32).isNull());
+	HelpMenu *help = FWindow->findChild<HelpMenu *>(QStringLiteral("mnuHelp"));
+	QVERIFY(help);
+	QVERIFY(FWindow->menuBar()->actions().contains(help->menuAction()));
+	help->manualAction()->trigger();
+	QVERIFY2(FWindow->statusBar()->currentMessage().contains(QLatin1String("man seltra-host")),
+	         qPrintable(FWindow->statusBar()->currentMessage()));
 }
 
 QTEST_MAIN(TestMapWindow)
