@@ -69,8 +69,8 @@ function(add_seltra_plugin name)
     VISIBILITY_INLINES_HIDDEN ON
     AUTOUIC_SEARCH_PATHS ${CMAKE_CURRENT_SOURCE_DIR})
   seltra_warnings(${name})
-  # The utility library is two folders up, in the build and installed.
-  seltra_set_run_path(${name} ../..)
+  # The utility library is one folder up, in the build and installed.
+  seltra_set_run_path(${name} ..)
   set_property(GLOBAL APPEND PROPERTY SELTRA_PLUGINS ${name})
   set_property(GLOBAL APPEND PROPERTY SELTRA_PLUGINS_${ARG_KIND} ${name})
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/plugins ${CMAKE_CURRENT_SOURCE_DIR})

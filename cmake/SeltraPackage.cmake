@@ -6,17 +6,24 @@
 # Debian package:
 #
 #   plugins  seltra-plugins      the plug-in libraries, the utility library
-#                                and their translations (also whatever names
-#                                no component)
+#                                in their private folder, and their
+#                                translations (also whatever names no
+#                                component)
 #   host     seltra-host         the host, its translation, its manual page
+#                                and HTML manual, the window's desktop entry,
+#                                icon and AppStream metadata
 #   dev      seltra-plugins-dev  the headers of the interfaces, of the kit a
 #                                plug-in needs and of the utility library,
-#                                and the CMake package SeltraPlugins
+#                                the utility library's link name and the
+#                                CMake package SeltraPlugins
 #
 # "cpack --config CPackConfig.cmake" in the build folder makes the packages
-# from this build (scripts/package.sh does, and checks them): the files are
-# stripped and their debugging information goes into a -dbgsym package per
-# package, found by build id below /usr/lib/debug/.build-id/.
+# from this build (scripts/package.sh does, and checks them with lintian):
+# the files are stripped and their debugging information goes into a
+# -dbgsym package per package, found by build id below
+# /usr/lib/debug/.build-id/. The build is configured for the prefix /usr,
+# the packages' own, so that the library folder is the system's multiarch
+# one (docs/packages.md tells the layout and why).
 include(CMakePackageConfigHelpers)
 
 # The CMake package: imported targets SeltraPlugins::interfaces, ::kit and
@@ -36,13 +43,27 @@ install(FILES
   ${CMAKE_CURRENT_LIST_DIR}/package/SeltraPluginsFunctions.cmake
   DESTINATION ${SELTRA_INSTALL_CMAKE_DIR} COMPONENT dev)
 
-# The licence, where Debian looks for it in every package.
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/seltra-plugins
-  RENAME copyright COMPONENT plugins)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/seltra-host
-  RENAME copyright COMPONENT host)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/seltra-plugins-dev
-  RENAME copyright COMPONENT dev)
+# The copyright and the changelog, where Debian looks for them in every
+# package: the copyright in the machine-readable format, pointing to the
+# licence's text in /usr/share/common-licenses; the changelog of the
+# releases, compressed without a name or time in the gzip header. The
+# packages are native ones: they are made from this tree by the project
+# itself, so their version is the project's, with no Debian revision, and
+# the changelog is changelog.gz.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/package/changelog.in ${CMAKE_BINARY_DIR}/package/changelog @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/package/changelog.gz
+  COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/package/changelog
+  DEPENDS ${CMAKE_BINARY_DIR}/package/changelog
+  COMMENT "Debian changelog"
+  VERBATIM)
+add_custom_target(seltra-changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/package/changelog.gz)
+foreach(component_package IN ITEMS plugins:seltra-plugins host:seltra-host dev:seltra-plugins-dev)
+  string(REPLACE ":" ";" component_package ${component_package})
+  list(GET component_package 0 component)
+  list(GET component_package 1 package)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/package/copyright ${CMAKE_BINARY_DIR}/package/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+endforeach()
 
 # The Debian packages.
 set(CPACK_GENERATOR DEB)
@@ -56,7 +77,6 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_COMPONENTS_ALL plugins host dev)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Each binary stripped, its debugging information in the -dbgsym package.
@@ -76,6 +96,13 @@ and a tune information requester, with the utility library they use and
 their translations.")
 
 set(CPACK_DEBIAN_HOST_PACKAGE_NAME seltra-host)
+# The window's icon is an SVG picture, drawn by Qt's SVG plug-ins, which no
+# library of the host links.
+if(SELTRA_QT_MAJOR STREQUAL "5")
+  set(CPACK_DEBIAN_HOST_PACKAGE_DEPENDS "libqt5svg5")
+else()
+  set(CPACK_DEBIAN_HOST_PACKAGE_DEPENDS "libqt6svg6")
+endif()
 set(CPACK_COMPONENT_HOST_DEPENDS plugins)
 set(CPACK_COMPONENT_HOST_DESCRIPTION "Host that loads and plays the Seltra plug-ins
 seltra-host loads the Seltra plug-ins, runs their lifecycle and plays the

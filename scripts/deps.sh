@@ -3,13 +3,14 @@
 # Installs the Debian packages the build, the demo and the tests need, when
 # any is missing, and the packages named as arguments besides. Called by
 # build.sh and the other scripts. SELTRA_QT_MAJOR=6 in the environment asks
-# for the Qt 6 packages instead of the Qt 5 ones.
+# for the Qt 6 packages instead of the Qt 5 ones. Qt's SVG plug-ins draw the
+# window's icon; mandoc makes the HTML manual.
 set -euo pipefail
 
 case "${SELTRA_QT_MAJOR:-5}" in
   5) qt=(qtbase5-dev qtbase5-dev-tools libqt5xml5 libqt5dbus5 libqt5network5 libqt5test5
-         qttools5-dev qttools5-dev-tools qttranslations5-l10n qtkeychain-qt5-dev) ;;
-  6) qt=(qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-translations-l10n qtkeychain-qt6-dev) ;;
+         qttools5-dev qttools5-dev-tools qttranslations5-l10n qtkeychain-qt5-dev libqt5svg5) ;;
+  6) qt=(qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-translations-l10n qtkeychain-qt6-dev libqt6svg6) ;;
   *) echo "deps.sh: SELTRA_QT_MAJOR is 5 or 6, not \"$SELTRA_QT_MAJOR\"" >&2; exit 2 ;;
 esac
 
@@ -17,6 +18,7 @@ packages=(
   cmake make g++ pkg-config
   "${qt[@]}"
   dbus dbus-bin libbenchmark-dev zlib1g-dev
+  mandoc
   "$@"
 )
 

@@ -4,6 +4,7 @@
 # CPack, into build/packages/ (or $PACKAGE_DIR), and checks them without
 # installing anything into the system:
 #
+# - lintian finds no error and no warning in the packages;
 # - every package unpacked with dpkg-deb into one scratch root, no file in
 #   two packages;
 # - every binary stripped, its debugging information in the -dbgsym package
@@ -12,17 +13,22 @@
 #   library through its run path and its plug-ins, translations and the
 #   recorded replies of the demo beside itself ("plugins", "demo", a Russian
 #   message); its manual page reads without a warning;
+# - the host's package holds the window's desktop entry, which starts the
+#   window, its icon in the icon theme and its AppStream metadata, valid to
+#   desktop-file-validate and appstreamcli (offline), and the HTML manual;
 # - the example plug-in (examples/mapsource/) built against the unpacked
 #   development package alone and loaded by the unpacked host.
 #
-# The build folder is brought up to date first (scripts/build.sh).
+# The build folder is brought up to date first (scripts/build.sh), for the
+# packages' prefix /usr.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
 out=${PACKAGE_DIR:-$build/packages}
 
-# dpkg-shlibdeps, file and objcopy for CPack; man to read the manual page.
-"$top/scripts/deps.sh" dpkg-dev file binutils man-db
+# dpkg-shlibdeps, file and objcopy for CPack; man to read the manual page;
+# the checkers of the packages, of the desktop entry and of the metadata.
+"$top/scripts/deps.sh" dpkg-dev file binutils man-db lintian desktop-file-utils appstream
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -31,7 +37,7 @@ fail() {
   exit 1
 }
 
-BUILD_DIR=$build "$top/scripts/build.sh" >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; fail "the build failed"; }
+BUILD_DIR=$build "$top/scripts/build.sh" -DCMAKE_INSTALL_PREFIX=/usr >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; fail "the build failed"; }
 
 rm -rf "$out"
 mkdir -p "$out"
@@ -53,6 +59,14 @@ done
 for p in "${debs[@]}"; do
   printf '  %s depends on: %s\n' "$(dpkg-deb -f "$p" Package)" "$(dpkg-deb -f "$p" Depends)"
 done
+
+# Debian's checks of the packages: an informational tag may stay (each is
+# named in docs/packages.md), an error or a warning fails.
+lintian --display-info --fail-on error,warning "${debs[@]}" >"$work/lintian.log" 2>&1 \
+  || { cat "$work/lintian.log" >&2; fail "lintian found errors or warnings"; }
+infos=$(grep -c '^I: ' "$work/lintian.log" || true)
+echo "lintian: no error, no warning; $infos informational tags:"
+grep '^I: ' "$work/lintian.log" | awk '{ print $3 }' | sort | uniq -c | sed 's/^ */  /' || true
 
 # One scratch root for the packages, another for the debugging symbols.
 root=$work/root
@@ -88,8 +102,12 @@ echo "$elves binaries stripped, their debugging information in the -dbgsym packa
 host=$root/usr/bin/seltra-host
 [ -x "$host" ] || fail "no usr/bin/seltra-host in the packages"
 # The utility library comes from the scratch root, through the run path.
+# It is private to the host and the plug-ins: in their folder below the
+# library folder, out of the dynamic loader's search path.
 packaged_library=$(find "$root" -name libnoldautils.so.1)
 [ -n "$packaged_library" ] || fail "no libnoldautils.so.1 in the packages"
+[[ "$packaged_library" == "$root"/usr/lib/*/seltra/libnoldautils.so.1 ]] \
+  || fail "the utility library lies in ${packaged_library#"$root"}, not in the plug-ins' private folder"
 library=$(env -u LD_LIBRARY_PATH ldd "$host" | awk '$1 ~ /^libnoldautils/ { print $3 }')
 library=$(realpath -ms "$library")
 [ "$library" = "$packaged_library" ] \
@@ -128,6 +146,27 @@ manual=$root/usr/share/man/man1/seltra-host.1.gz
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the manual page has warnings:"$'\n'"$warnings"
 echo "seltra-host(1): $(zcat "$manual" | wc -l) lines of roff, no warnings"
+
+# The window on the desktop, all from the host's package.
+host_deb=
+for p in "${debs[@]}"; do
+  if [ "$(dpkg-deb -f "$p" Package)" = seltra-host ]; then host_deb=$p; fi
+done
+host_files=$(dpkg-deb -c "$host_deb" | awk '{ print $6 }')
+id=org.example.seltra.host
+for file in usr/share/applications/$id.desktop usr/share/icons/hicolor/scalable/apps/$id.svg \
+            usr/share/metainfo/$id.metainfo.xml usr/share/seltra/manual/seltra-host.html; do
+  grep -qxF "./$file" <<<"$host_files" || fail "the host's package has no $file"
+done
+entry=$root/usr/share/applications/$id.desktop
+desktop-file-validate "$entry" >"$work/desktop.log" 2>&1 || { cat "$work/desktop.log" >&2; fail "desktop-file-validate refused $id.desktop"; }
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+[ "$exec_line" = "seltra-host window" ] || fail "the desktop entry starts \"$exec_line\", not the window"
+[ "$(sed -n 's/^Icon=//p' "$entry")" = "$id" ] || fail "the desktop entry does not name the icon $id"
+run help window >"$work/window-help.txt" 2>&1 || { cat "$work/window-help.txt" >&2; fail "the unpacked host has no window command"; }
+appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" 2>&1 \
+  || { cat "$work/appstream.log" >&2; fail "appstreamcli refused $id.metainfo.xml"; }
+echo "Desktop: $id.desktop starts \"$exec_line\"; its icon and AppStream metadata valid, the HTML manual beside them"
 
 # The development package: a plug-in built against the scratch root alone.
 "$top/tests/install/installedkit.sh" "$root/usr" "$top/examples/mapsource"

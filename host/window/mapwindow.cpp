@@ -2,6 +2,7 @@
 #include "mapwindow.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
@@ -24,6 +25,7 @@
 #include <imapsource.h>
 #include <options.h>
 #include <replaynetworkaccessmanager.h>
+#include "helpmenu.h"
 #include "host.h"
 #include "imagerypanel.h"
 #include "mapview.h"
@@ -92,6 +94,10 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 {
 	registerOptions();
 	setWindowTitle(tr("Seltra map"));
+	setWindowIcon(HelpMenu::windowIcon());
+	// The desktop entry of the window: where a desktop that matches windows
+	// to entries (Wayland's) takes the window's name and icon from.
+	QGuiApplication::setDesktopFileName(QStringLiteral("org.example.seltra.host"));
 	// What the script features tell of the plug-ins' calls is for scripts;
 	// while the window is open, it would only clutter the terminal.
 	FEventOutput = FHost.eventOutput();
@@ -197,6 +203,11 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 	addPanel(QStringLiteral("dckSearch"), tr("Search"),
 	         new SearchPanel(FHost.pluginsOf<IMapSearchProvider>(), new SearchSession(FHost.httpRequester()), FView),
 	         Qt::LeftDockWidgetArea);
+
+	HelpMenu *help = new HelpMenu(HelpMenu::manualFile(QCoreApplication::applicationDirPath()), this);
+	help->setObjectName(QStringLiteral("mnuHelp"));
+	menuBar()->addMenu(help);
+	connect(help, &HelpMenu::told, statusBar(), [this](const QString &AMessage) { statusBar()->showMessage(AMessage); });
 }
 
 QDockWidget *MapWindow::addPanel(const QString &AObjectName, const QString &ATitle, QWidget *APanel, Qt::DockWidgetArea AArea)

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAbstractNetworkCache>
 #include <QBuffer>
+#include <QDesktopServices>
 #include <QDirIterator>
 #include <QNetworkReply>
 #include <QGraphicsItem>
 #include <QJsonArray>
 #include <QNetworkDiskCache>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <filenodes.h>
 #include <httprequester.h>
 #include <replaynetworkaccessmanager.h>
+#include "helpmenu.h"
 #include "services/mapservice.h"
 #include "windowtest.h"
 
@@ -28,6 +31,16 @@ public slots:
 		body = AResult;
 		answered = true;
 	}
+};
+
+// Takes the addresses the desktop would be asked to open.
+class UrlCatcher : public QObject
+{
+	Q_OBJECT
+public:
+	QList<QUrl> urls;
+public slots:
+	void open(const QUrl &AUrl) { urls.append(AUrl); }
 };
 
 // The map window with the real map sources, fetching its tiles from the
@@ -61,6 +74,7 @@ private slots:
 	void viewIsRestoredAtTheNextStart();
 	void fullDiskKeepsTheOptionsFile();
 	void scriptEventsStayQuietWhileOpen();
+	void iconAndHelpMenu();
 };
 
 void TestMapWindow::initTestCase()
@@ -528,6 +542,23 @@ void TestMapWindow::scriptEventsStayQuietWhileOpen()
 	FHost->mapService()->setCursor(QCursor(Qt::CrossCursor));
 	FHost->setEventDevice(nullptr);
 	QCOMPARE(output.data(), QByteArray("{\"event\":\"map\",\"call\":\"cursor\"}\n"));
+}
+
+// The window shows the project's icon, and its Help menu hands the desktop
+// the manual of the build, beside this test as beside the host.
+void TestMapWindow::iconAndHelpMenu()
+{
+	QVERIFY(!FWindow->windowIcon().pixmap(32).isNull());
+	HelpMenu *help = FWindow->findChild<HelpMenu *>(QStringLiteral("mnuHelp"));
+	QVERIFY(help);
+	QVERIFY(FWindow->menuBar()->actions().contains(help->menuAction()));
+	UrlCatcher catcher;
+	QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+	help->manualAction()->trigger();
+	QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+	const QString manual = HelpMenu::manualFile(QFileInfo(TestLib::hostPath()).absolutePath());
+	QVERIFY(!manual.isEmpty());
+	QCOMPARE(catcher.urls, QList<QUrl>{ QUrl::fromLocalFile(manual) });
 }
 
 QTEST_MAIN(TestMapWindow)

@@ -264,7 +264,7 @@ void TestPluginKit::runPathStaysBesideTheFile_data()
 	QTest::addColumn<bool>("needsUtils");
 	const QFileInfo host(TestLib::hostPath());
 	QTest::newRow("seltra-host") << host.filePath() << true;
-	QTest::newRow("utility library") << host.dir().filePath(QStringLiteral("../lib/libnoldautils.so.1")) << false;
+	QTest::newRow("utility library") << host.dir().filePath(QStringLiteral("../lib/seltra/libnoldautils.so.1")) << false;
 	for (const QString &deliverable : TestLib::plugins())
 		QTest::newRow(qPrintable(deliverable)) << TestLib::pluginPath(deliverable) << true;
 }
