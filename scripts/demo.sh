@@ -4,8 +4,8 @@
 #
 # The build shows as one progress line (nothing when the build is up to
 # date); its whole output goes to build/build-output.log, whose path and
-# last lines are printed when it fails. SELTRA_QT_MAJOR and BUILD_DIR in the
-# environment go to build.sh, as for test.sh.
+# errors (or last lines) are printed when it fails. SELTRA_QT_MAJOR and
+# BUILD_DIR in the environment go to build.sh, as for test.sh.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
@@ -27,7 +27,7 @@ progress() {
   while IFS= read -r line; do
     printf '%s\n' "$line" >>"$log"
     case $line in
-      *" Building "* | *" Linking "* | *" Generating "* | *"Automatic MOC"* | *"Automatic UIC"* | *"Automatic RCC"* | *" Running "*) ;;
+      *" Building "* | *" Linking "* | *" Generating "*) ;;
       *) continue ;;
     esac
     percent=""
@@ -51,8 +51,15 @@ progress() {
 }
 
 if ! BUILD_DIR=$build "$top/scripts/build.sh" 2>&1 | progress; then
-  echo "demo.sh: the build failed; its whole output is in $log. Its last lines:" >&2
-  tail -n 25 "$log" >&2
+  # With parallel jobs the error may lie far above the last lines: the
+  # compiler's and CMake's errors come first, with their context.
+  if grep -q -E "error:|CMake Error" "$log"; then
+    echo "demo.sh: the build failed; its whole output is in $log. Its errors:" >&2
+    grep -E -A3 "error:|CMake Error" "$log" | head -n 40 >&2
+  else
+    echo "demo.sh: the build failed; its whole output is in $log. Its last lines:" >&2
+    tail -n 25 "$log" >&2
+  fi
   exit 1
 fi
 
