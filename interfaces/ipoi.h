@@ -2,15 +2,19 @@
 #ifndef IPOI_H
 #define IPOI_H
 
+/// \file
+/// The host's points of interest, as a search provider sees them.
+
 #include <QObject>
 #include <QString>
 
-// The host's points-of-interest service.
+/// The host's points-of-interest service.
 class IPoi
 {
 public:
+	/// The service's root object.
 	virtual QObject *instance() = 0;
-	// The host's POI type for an OSM type and class, or a null string.
+	/// The host's POI type for an OSM type and class, or a null string.
 	virtual QString translateOsmType(const QString &AType, const QString &AClass) const = 0;
 };
 

@@ -4,7 +4,8 @@
 # any is missing, and the packages named as arguments besides. Called by
 # build.sh and the other scripts. SELTRA_QT_MAJOR=6 in the environment asks
 # for the Qt 6 packages instead of the Qt 5 ones. Qt's SVG plug-ins draw the
-# window's icon; mandoc makes the HTML manual.
+# window's icon; mandoc makes the HTML manual. With SELTRA_DEPS_LOG naming a
+# file, what apt-get says is appended to it instead of shown.
 set -euo pipefail
 
 case "${SELTRA_QT_MAJOR:-5}" in
@@ -36,6 +37,14 @@ if [ ${#missing[@]} -gt 0 ]; then
     sudo="sudo"
   fi
   export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -q
-  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  if [ -n "${SELTRA_DEPS_LOG:-}" ]; then
+    if ! { $sudo apt-get update -q && $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"; } >>"$SELTRA_DEPS_LOG" 2>&1; then
+      echo "deps.sh: installing ${missing[*]} failed; apt-get's output is in $SELTRA_DEPS_LOG. Its last lines:" >&2
+      tail -n 15 "$SELTRA_DEPS_LOG" >&2
+      exit 1
+    fi
+  else
+    $sudo apt-get update -q
+    $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
 fi

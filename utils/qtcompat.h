@@ -2,6 +2,10 @@
 #ifndef QTCOMPAT_H
 #define QTCOMPAT_H
 
+/// \file
+/// The few calls whose form differs between Qt 5.15 and Qt 6, each under one
+/// name.
+
 // The few calls whose form differs between Qt 5.15 and Qt 6, each under
 // one name that the rest of the code uses with either. Header only: the
 // plug-ins, their readers, the host, the tests and the benchmarks include
@@ -21,8 +25,8 @@
 #include <QTextCodec>
 #endif
 
-// QIconEngine::iconName() is const on Qt 5 and not on Qt 6: an engine's
-// override is declared "QString iconName() QTCOMPAT_ICONNAME_CONST override".
+/// QIconEngine::iconName() is const on Qt 5 and not on Qt 6: an engine's
+/// override is declared "QString iconName() QTCOMPAT_ICONNAME_CONST override".
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 #define QTCOMPAT_ICONNAME_CONST
 #else
@@ -31,24 +35,24 @@
 
 namespace QtCompat {
 
-// The type of a qHash value and of its seed.
+/// The type of a qHash value and of its seed.
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 using HashValue = size_t;
 #else
 using HashValue = uint;
 #endif
 
-// The entry point through which Qt's plug-in loader reads the metadata that
-// Q_PLUGIN_METADATA puts in a plug-in library.
+/// The entry point through which Qt's plug-in loader reads the metadata that
+/// Q_PLUGIN_METADATA puts in a plug-in library.
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 constexpr char PluginMetaDataSymbol[] = "qt_plugin_query_metadata_v2";
 #else
 constexpr char PluginMetaDataSymbol[] = "qt_plugin_query_metadata";
 #endif
 
-// Sets the most memory, in megabytes, that a QImageReader may allocate for
-// one image; Qt 5's readers have no such bound, and their callers check the
-// declared size themselves. A template, so that this header needs no QtGui.
+/// Sets the most memory, in megabytes, that a QImageReader may allocate for
+/// one image; Qt 5's readers have no such bound, and their callers check the
+/// declared size themselves. A template, so that this header needs no QtGui.
 template <typename ImageReader>
 inline void setAllocationLimit(ImageReader &AReader, int AMegabytes)
 {
@@ -60,8 +64,8 @@ inline void setAllocationLimit(ImageReader &AReader, int AMegabytes)
 #endif
 }
 
-// The id of the type named AName (as QVariant::typeName() writes it), or
-// QMetaType::UnknownType for a name Qt does not know.
+/// The id of the type named AName (as QVariant::typeName() writes it), or
+/// QMetaType::UnknownType for a name Qt does not know.
 inline int typeId(const QByteArray &AName)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
@@ -71,7 +75,7 @@ inline int typeId(const QByteArray &AName)
 #endif
 }
 
-// A default-constructed value of type AType.
+/// A default-constructed value of type AType.
 inline QVariant defaultValue(int AType)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
@@ -81,7 +85,7 @@ inline QVariant defaultValue(int AType)
 #endif
 }
 
-// AValue converted to type AType in place; false when Qt cannot convert it.
+/// AValue converted to type AType in place; false when Qt cannot convert it.
 inline bool convert(QVariant &AValue, int AType)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
@@ -91,7 +95,7 @@ inline bool convert(QVariant &AValue, int AType)
 #endif
 }
 
-// The value's binary form as QDataStream writes it.
+/// The value's binary form as QDataStream writes it.
 inline bool save(QDataStream &AStream, const QVariant &AValue)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
@@ -101,7 +105,7 @@ inline bool save(QDataStream &AStream, const QVariant &AValue)
 #endif
 }
 
-// Reads into AValue, which holds a value of the type to read.
+/// Reads into AValue, which holds a value of the type to read.
 inline bool load(QDataStream &AStream, QVariant &AValue)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
@@ -111,8 +115,8 @@ inline bool load(QDataStream &AStream, QVariant &AValue)
 #endif
 }
 
-// Text streams of the host write and read UTF-8 whatever the locale: Qt 5
-// starts a stream on the locale's encoding, Qt 6 on UTF-8.
+/// Text streams of the host write and read UTF-8 whatever the locale: Qt 5
+/// starts a stream on the locale's encoding, Qt 6 on UTF-8.
 inline void setUtf8(QTextStream &AStream)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
@@ -122,14 +126,15 @@ inline void setUtf8(QTextStream &AStream)
 #endif
 }
 
-// A folder of the Qt installation (QLibraryInfo::TranslationsPath and the
-// like).
+/// A folder of the Qt installation (QLibraryInfo::TranslationsPath and the
+/// like).
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 using LibraryPath = QLibraryInfo::LibraryPath;
 #else
 using LibraryPath = QLibraryInfo::LibraryLocation;
 #endif
 
+/// The path of Qt's folder APath.
 inline QString libraryPath(LibraryPath APath)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
@@ -139,10 +144,10 @@ inline QString libraryPath(LibraryPath APath)
 #endif
 }
 
-// Text in UTF-8, or in the Unicode encoding (UTF-8, UTF-16 or UTF-32 of
-// either byte order) that a leading byte-order mark names; the mark is
-// dropped. Qt 6 has no QTextCodec: its QStringDecoder reads the same marks
-// and needs no Core5Compat module.
+/// Text in UTF-8, or in the Unicode encoding (UTF-8, UTF-16 or UTF-32 of
+/// either byte order) that a leading byte-order mark names; the mark is
+/// dropped. Qt 6 has no QTextCodec: its QStringDecoder reads the same marks
+/// and needs no Core5Compat module.
 inline QString decodeUnicodeText(const QByteArray &ABytes)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
