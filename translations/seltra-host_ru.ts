@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>HelpMenu</name>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Справка</translation>
+    </message>
+    <message>
+        <source>Seltra map &amp;manual</source>
+        <translation>&amp;Руководство Seltra map</translation>
+    </message>
+    <message>
+        <source>&amp;About Seltra map</source>
+        <translation>&amp;О Seltra map</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;Seltra map %1&lt;/h3&gt;&lt;p&gt;The map window of the Seltra plug-ins&apos; host: web map sources, place search, imagery, location sharing and the music playing now.&lt;/p&gt;&lt;p&gt;Free software under the GNU General Public License, version 3 or any later version; it comes with no warranty.&lt;/p&gt;&lt;p&gt;&lt;a href=&quot;%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;Seltra map %1&lt;/h3&gt;&lt;p&gt;Окно карты хоста модулей Seltra: веб-карты, поиск мест, снимки, отправка местоположения и музыка, которая играет сейчас.&lt;/p&gt;&lt;p&gt;Свободная программа под лицензией GNU General Public License версии 3 или любой более поздней; она предоставляется без каких-либо гарантий.&lt;/p&gt;&lt;p&gt;&lt;a href=&quot;%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>The manual is not installed; &quot;man seltra-host&quot; may show it.</source>
+        <translation>Руководство не установлено; его может показать «man seltra-host».</translation>
+    </message>
+    <message>
+        <source>No program opens the manual %1.</source>
+        <translation>Нет программы, которая открыла бы руководство %1.</translation>
+    </message>
+    <message>
+        <source>About Seltra map</source>
+        <translation>О Seltra map</translation>
+    </message>
+</context>
+<context>
     <name>ImageryPanel</name>
     <message>
         <source>Show imagery</source>
