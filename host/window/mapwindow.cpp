@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QNetworkAccessManager>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
@@ -43,12 +45,14 @@
 #include "tilediskcache.h"
 #include "tileloader.h"
 #include "windowkit.h"
+#include "windowlayout.h"
 
 #define OPV_WINDOW_SOURCE     "window.map.source"
 #define OPV_WINDOW_MODE       "window.map.mode"
 #define OPV_WINDOW_LAT        "window.map.lat"
 #define OPV_WINDOW_LON        "window.map.lon"
 #define OPV_WINDOW_ZOOM       "window.map.zoom"
+#define OPV_WINDOW_LAYOUT     "window.layout"
 
 namespace {
 
@@ -58,6 +62,10 @@ const double DefaultLon = 37.6156;
 const int DefaultZoom = 10;
 // The view is written to the options this long after it last moved.
 const int SaveDelayMsecs = 1000;
+// The size at the first start, made smaller where the screen is.
+const QSize DefaultSize(1024, 720);
+// Each side's panels take this part of the window's width at the first start.
+const int DockShareOfWidth = 5;
 
 // The host's pictures of the mode icon numbers: a rounded square of a
 // colour of its own, with the number.
@@ -130,9 +138,9 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 	toolBar->addWidget(FSourceBox);
 	toolBar->addWidget(FModeBox);
 	toolBar->addSeparator();
-	QAction *zoomIn = toolBar->addAction(tr("Zoom in"));
+	QAction *zoomIn = FZoomIn = toolBar->addAction(tr("Zoom in"));
 	zoomIn->setObjectName(QStringLiteral("actZoomIn"));
-	QAction *zoomOut = toolBar->addAction(tr("Zoom out"));
+	QAction *zoomOut = FZoomOut = toolBar->addAction(tr("Zoom out"));
 	zoomOut->setObjectName(QStringLiteral("actZoomOut"));
 	zoomIn->setShortcut(QKeySequence::ZoomIn);
 	zoomOut->setShortcut(QKeySequence::ZoomOut);
@@ -178,7 +186,7 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 
 	fillSources();
 	restoreView();
-	resize(1024, 720);
+	resize(DefaultSize);
 	if (!FNotice.isEmpty())
 		statusBar()->showMessage(FNotice);
 
@@ -189,7 +197,7 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 		if (ITuneListener *listener = qobject_cast<ITuneListener *>(entry.root))
 			tuneWatch->setTitle(listener, entry.info.name);
 	const QList<ITuneInfoRequester *> requesters = FHost.pluginsOf<ITuneInfoRequester>();
-	addPanel(QStringLiteral("dckNowPlaying"), tr("Now playing"),
+	QDockWidget *nowPlaying = addPanel(QStringLiteral("dckNowPlaying"), tr("Now playing"),
 	         new NowPlayingPanel(tuneWatch, new TuneInfoClient(requesters.value(0)), FHost.network()),
 	         Qt::RightDockWidgetArea);
 	ShareLocation *share = new ShareLocation(FHost.pluginsOf<IMapLocationSelector>().value(0), FHost.mapService(), FView,
@@ -197,10 +205,15 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 		this);
 	FToolsMenu->addAction(share->action());
 	FToolBar->addAction(share->action());
-	addPanel(QStringLiteral("dckLocation"), tr("Location"), share->locationPanel(), Qt::RightDockWidgetArea);
-	addPanel(QStringLiteral("dckImagery"), tr("Imagery"), share->imageryPanel(), Qt::RightDockWidgetArea);
+	QDockWidget *location = addPanel(QStringLiteral("dckLocation"), tr("Location"), share->locationPanel(), Qt::RightDockWidgetArea);
+	QDockWidget *imagery = addPanel(QStringLiteral("dckImagery"), tr("Imagery"), share->imageryPanel(), Qt::RightDockWidgetArea);
+	// One above the other, the right panels' heights add up past a laptop's
+	// screen: they are tabs.
+	tabifyDockWidget(nowPlaying, location);
+	tabifyDockWidget(location, imagery);
+	nowPlaying->raise();
 	connect(share, &ShareLocation::told, statusBar(), &QStatusBar::showMessage);
-	addPanel(QStringLiteral("dckSearch"), tr("Search"),
+	QDockWidget *search = addPanel(QStringLiteral("dckSearch"), tr("Search"),
 	         new SearchPanel(FHost.pluginsOf<IMapSearchProvider>(), new SearchSession(FHost.httpRequester()), FView),
 	         Qt::LeftDockWidgetArea);
 
@@ -208,13 +221,27 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 	help->setObjectName(QStringLiteral("mnuHelp"));
 	menuBar()->addMenu(help);
 	connect(help, &HelpMenu::told, statusBar(), [this](const QString &AMessage) { statusBar()->showMessage(AMessage); });
+
+	// The map keeps most of a narrow window; a panel never gets narrower
+	// than its least width.
+	resizeDocks({ search, nowPlaying }, { width() / DockShareOfWidth, width() / DockShareOfWidth }, Qt::Horizontal);
+	WindowLayout::restore(this, Options::node(QStringLiteral(OPV_WINDOW_LAYOUT)));
 }
 
 QDockWidget *MapWindow::addPanel(const QString &AObjectName, const QString &ATitle, QWidget *APanel, Qt::DockWidgetArea AArea)
 {
 	QDockWidget *dock = new QDockWidget(ATitle, this);
 	dock->setObjectName(AObjectName);
-	dock->setWidget(APanel);
+	// A panel taller than its dock scrolls, and one that grows wider (a
+	// message, a picture) scrolls too rather than widen the dock and move
+	// the map.
+	QScrollArea *scroll = new QScrollArea(dock);
+	scroll->setObjectName(AObjectName + QStringLiteral("Scroll"));
+	scroll->setFrameShape(QFrame::NoFrame);
+	scroll->setWidgetResizable(true);
+	scroll->setWidget(APanel);
+	scroll->setMinimumWidth(APanel->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
+	dock->setWidget(scroll);
 	dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
 	addDockWidget(AArea, dock);
 	FViewMenu->addAction(dock->toggleViewAction());
@@ -225,6 +252,9 @@ MapWindow::~MapWindow()
 {
 	if (FSaveTimer.isActive())
 		saveView();
+	// Deleted while open, as at the end of a session.
+	if (isVisible())
+		WindowLayout::save(this, Options::node(QStringLiteral(OPV_WINDOW_LAYOUT)));
 	FHost.setEventOutput(FEventOutput);
 }
 
@@ -294,6 +324,7 @@ bool MapWindow::chooseSource(const QString &ASourceName, int AMode)
 		FModeBox->setCurrentIndex(mode);
 	}
 	FView->setSource(FSources.value(index), mode);
+	updateZoomActions();
 	return true;
 }
 
@@ -341,6 +372,7 @@ void MapWindow::saveView()
 void MapWindow::onViewChanged()
 {
 	FZoomLabel->setText(zoomText());
+	updateZoomActions();
 	FScaleBar->setMetresPerPixel(MapProjection::metresPerPixel(FView->centre().lat, FView->zoom()));
 	if (!FRestoring)
 		FSaveTimer.start();
@@ -374,8 +406,15 @@ QString MapWindow::zoomText() const
 	return tr("Zoom %1").arg(FView->zoom());
 }
 
+void MapWindow::updateZoomActions()
+{
+	FZoomIn->setEnabled(FView->source() && FView->zoom() < FView->zoomMax());
+	FZoomOut->setEnabled(FView->source() && FView->zoom() > FView->zoomMin());
+}
+
 void MapWindow::closeEvent(QCloseEvent *AEvent)
 {
 	saveView();
+	WindowLayout::save(this, Options::node(QStringLiteral(OPV_WINDOW_LAYOUT)));
 	QMainWindow::closeEvent(AEvent);
 }

@@ -8,6 +8,7 @@
 class Host;
 class IMapSource;
 class MapView;
+class QAction;
 class QComboBox;
 class QDockWidget;
 class QMenu;
@@ -22,7 +23,8 @@ class TileLoader;
 // choosers, the pointer's position, the zoom, a scale bar and the progress
 // of the tiles. It uses the host's services and options only: the map
 // sources the host loaded, its map scene, its network access manager.
-// The last source, mode, centre and zoom are kept in the options tree.
+// The last source, mode, centre and zoom, the window's size and place and
+// where its panels are, are kept in the options tree.
 class MapWindow : public QMainWindow
 {
 	Q_OBJECT
@@ -64,6 +66,7 @@ private:
 	void setUpNetwork();
 	void restoreView();
 	void saveView();
+	void updateZoomActions();
 
 	Host &FHost;
 	QList<IMapSource *> FSources;
@@ -74,6 +77,8 @@ private:
 	QToolBar *FToolBar;
 	QMenu *FToolsMenu;
 	QMenu *FViewMenu;
+	QAction *FZoomIn;
+	QAction *FZoomOut;
 	QComboBox *FSourceBox;
 	QComboBox *FModeBox;
 	QLabel *FPointerLabel;
