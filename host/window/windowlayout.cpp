@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
+#include <QTabBar>
 #include <algorithm>
 
 namespace {
@@ -85,6 +86,27 @@ bool isOnAScreen(const QRect &ARect)
 	return false;
 }
 
+// The tab shown of a group of tabbed docks: a tab behind another is not
+// always hidden, so the window's tab bars tell, by the docks' titles.
+QDockWidget *shownTab(const QMainWindow *AWindow, const QList<QDockWidget *> &AGroup)
+{
+	const auto titled = [&AGroup](const QString &ATitle) -> QDockWidget * {
+		for (QDockWidget *dock : AGroup)
+			if (dock->windowTitle() == ATitle)
+				return dock;
+		return nullptr;
+	};
+	for (const QTabBar *bar : AWindow->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly))
+	{
+		bool ofGroup = bar->count() > 0 && bar->currentIndex() >= 0;
+		for (int i = 0; ofGroup && i < bar->count(); ++i)
+			ofGroup = titled(bar->tabText(i)) != nullptr;
+		if (ofGroup)
+			return titled(bar->tabText(bar->currentIndex()));
+	}
+	return AGroup.size() == 1 ? AGroup.first() : nullptr;
+}
+
 // What one dock's entry says, once checked.
 struct DockEntry
 {
@@ -127,6 +149,7 @@ void WindowLayout::save(const QMainWindow *AWindow, OptionsNode ANode)
 	struct Group
 	{
 		QList<QDockWidget *> docks;
+		QDockWidget *shown;
 		int position;
 		int extent;
 	};
@@ -145,8 +168,8 @@ void WindowLayout::save(const QMainWindow *AWindow, OptionsNode ANode)
 		placed += group.docks;
 		const Qt::DockWidgetArea area = AWindow->dockWidgetArea(dock);
 		// A tab behind another keeps the geometry it had when last shown.
-		auto shownTab = std::find_if(group.docks.cbegin(), group.docks.cend(), [](QDockWidget *ATab) { return ATab->isVisible(); });
-		const QRect geometry = (shownTab != group.docks.cend() ? *shownTab : dock)->geometry();
+		group.shown = shownTab(AWindow, group.docks);
+		const QRect geometry = (group.shown ? group.shown : dock)->geometry();
 		group.position = isSideArea(area) ? geometry.y() : geometry.x();
 		group.extent = isSideArea(area) ? geometry.width() : geometry.height();
 		areas[area].append(group);
@@ -164,7 +187,7 @@ void WindowLayout::save(const QMainWindow *AWindow, OptionsNode ANode)
 				node.setValue(areaName(it.key()), QStringLiteral("area"));
 				node.setValue(place, QStringLiteral("place"));
 				node.setValue(dock->toggleViewAction()->isChecked(), QStringLiteral("shown"));
-				node.setValue(dock->isVisible(), QStringLiteral("current"));
+				node.setValue(dock == groups.at(place).shown, QStringLiteral("current"));
 				node.setValue(dock->isFloating(), QStringLiteral("floating"));
 				if (dock->isFloating())
 					node.setValue(dock->geometry(), QStringLiteral("rect"));
@@ -225,7 +248,9 @@ void WindowLayout::restore(QMainWindow *AWindow, const OptionsNode &ANode)
 		if (!entry.shown)
 			entry.dock->hide();
 		else if (entry.current)
-			entry.dock->raise();
+			// A tab is brought to the front once its window is laid out:
+			// before the window is shown, the tab bar ignores it.
+			QMetaObject::invokeMethod(entry.dock, &QWidget::raise, Qt::QueuedConnection);
 	}
 }
 

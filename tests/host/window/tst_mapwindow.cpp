@@ -7,7 +7,11 @@
 #include <QGraphicsItem>
 #include <QJsonArray>
 #include <QNetworkDiskCache>
+#include <QDockWidget>
+#include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
+#include <QTabBar>
 #include <QStatusBar>
 #include <filenodes.h>
 #include <httprequester.h>
@@ -72,6 +76,13 @@ private slots:
 	void memoryCacheHoldsItsBound();
 	void lowerZoomStandsInWhileLoading();
 	void viewIsRestoredAtTheNextStart();
+	void fitsASmallScreen_data();
+	void fitsASmallScreen();
+	void layoutIsRestoredAtTheNextStart();
+	void oddStoredLayoutIsIgnored_data();
+	void oddStoredLayoutIsIgnored();
+	void panelKeepsItsWidthWhenItsTextGrows();
+	void zoomActionsAtTheEndsOfTheRange();
 	void fullDiskKeepsTheOptionsFile();
 	void scriptEventsStayQuietWhileOpen();
 	void iconAndHelpMenu();
@@ -492,6 +503,167 @@ void TestMapWindow::viewIsRestoredAtTheNextStart()
 	QCOMPARE(view->zoom(), 7);
 	QVERIFY(qAbs(view->centre().lat - -22.9) < 1e-9);
 	QVERIFY(qAbs(view->centre().lon - -43.2) < 1e-9);
+}
+
+void TestMapWindow::fitsASmallScreen_data()
+{
+	QTest::addColumn<QSize>("size");
+	QTest::newRow("1024x768 less a frame and a panel") << QSize(1000, 700);
+	QTest::newRow("1280x800 less a frame and a panel") << QSize(1260, 730);
+}
+
+// The window can be as small as a laptop's screen, and at that size the
+// status bar is whole inside it and the map keeps most of the width.
+void TestMapWindow::fitsASmallScreen()
+{
+	QFETCH(QSize, size);
+	const QSize least = FWindow->minimumSizeHint();
+	QVERIFY2(least.width() <= size.width() && least.height() <= size.height(),
+	         qPrintable(QStringLiteral("least size %1x%2").arg(least.width()).arg(least.height())));
+	FWindow->resize(size);
+	QTRY_COMPARE(FWindow->size(), size);
+	QStatusBar *status = FWindow->statusBar();
+	QVERIFY(status->isVisible());
+	QVERIFY(FWindow->rect().contains(QRect(status->mapTo(FWindow, QPoint(0, 0)), status->size())));
+	QVERIFY2(FWindow->mapView()->width() >= size.width() * 2 / 5, qPrintable(QString::number(FWindow->mapView()->width())));
+}
+
+// Size, closed panels, tabs and a panel moved to the other side come back
+// from the options file at the next start.
+void TestMapWindow::layoutIsRestoredAtTheNextStart()
+{
+	const QSize size = FWindow->screen()->availableGeometry().size() - QSize(100, 100);
+	FWindow->resize(size);
+	QDockWidget *search = FWindow->findChild<QDockWidget *>(QStringLiteral("dckSearch"));
+	QDockWidget *imagery = FWindow->findChild<QDockWidget *>(QStringLiteral("dckImagery"));
+	QDockWidget *location = FWindow->findChild<QDockWidget *>(QStringLiteral("dckLocation"));
+	QVERIFY(search && imagery && location);
+	FWindow->addDockWidget(Qt::RightDockWidgetArea, search, Qt::Vertical);
+	imagery->close();
+	location->raise();
+	QTRY_VERIFY(location->isVisible());
+	QTRY_COMPARE(FWindow->size(), size);
+	QVERIFY(FWindow->close());
+	delete FWindow;
+	FWindow = nullptr;
+	const QString optionsFile = FDir.filePath(QStringLiteral("options.xml"));
+	Options::closeFile();
+	QCOMPARE(Options::openFile(optionsFile), Options::Loaded);
+
+	FWindow = new MapWindow(*FHost);
+	FWindow->show();
+	QVERIFY(QTest::qWaitForWindowExposed(FWindow));
+	QCOMPARE(FWindow->size(), size);
+	search = FWindow->findChild<QDockWidget *>(QStringLiteral("dckSearch"));
+	imagery = FWindow->findChild<QDockWidget *>(QStringLiteral("dckImagery"));
+	location = FWindow->findChild<QDockWidget *>(QStringLiteral("dckLocation"));
+	QDockWidget *nowPlaying = FWindow->findChild<QDockWidget *>(QStringLiteral("dckNowPlaying"));
+	QCOMPARE(FWindow->dockWidgetArea(search), Qt::RightDockWidgetArea);
+	QVERIFY(imagery->isHidden());
+	QVERIFY(!imagery->toggleViewAction()->isChecked());
+	QVERIFY(FWindow->tabifiedDockWidgets(location).contains(nowPlaying));
+	QVERIFY(!FWindow->tabifiedDockWidgets(location).contains(search));
+	// The tab in front is the one left in front.
+	const auto frontTabs = [this] {
+		QStringList fronts;
+		for (const QTabBar *bar : FWindow->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly))
+			if (bar->count() > 0)
+				fronts.append(bar->tabText(bar->currentIndex()));
+		return fronts;
+	};
+	QTRY_COMPARE(frontTabs(), QStringList{ location->windowTitle() });
+}
+
+void TestMapWindow::oddStoredLayoutIsIgnored_data()
+{
+	QTest::addColumn<QString>("key");
+	QTest::addColumn<QVariant>("value");
+	QTest::newRow("geometry of random bytes") << "geometry" << QVariant(QByteArray("\x01\xd9\xd0\xcb\x00\x03\x00\x00garbage", 16));
+	QTest::newRow("geometry of 64 KiB") << "geometry" << QVariant(QByteArray(65536, '\xff'));
+	QTest::newRow("geometry as text") << "geometry" << QVariant(QStringLiteral("800x600"));
+	QTest::newRow("unknown area") << "docks.dckSearch.area" << QVariant(QStringLiteral("middle"));
+	QTest::newRow("negative place") << "docks.dckSearch.place" << QVariant(-1);
+	QTest::newRow("huge place") << "docks.dckSearch.place" << QVariant(2147483647);
+	QTest::newRow("place as text") << "docks.dckSearch.place" << QVariant(QStringLiteral("first"));
+	QTest::newRow("huge extent") << "docks.dckSearch.extent" << QVariant(2147483647);
+	QTest::newRow("floating far off every screen") << "docks.dckSearch.rect" << QVariant(QRect(-2000000, 5000000, 300, 300));
+}
+
+// A stored layout with an odd value opens the window all the same, within
+// the screen, with the panel of the odd value where the window puts it.
+void TestMapWindow::oddStoredLayoutIsIgnored()
+{
+	QFETCH(QString, key);
+	QFETCH(QVariant, value);
+	QVERIFY(FWindow->close());
+	delete FWindow;
+	FWindow = nullptr;
+	OptionsNode layout = Options::node(QStringLiteral("window.layout"));
+	if (key.endsWith(QLatin1String(".rect")))
+		layout.setValue(true, QStringLiteral("docks.dckSearch.floating"));
+	layout.setValue(value, key);
+	FWindow = new MapWindow(*FHost);
+	FWindow->show();
+	QVERIFY(QTest::qWaitForWindowExposed(FWindow));
+	const QRect available = FWindow->screen()->availableGeometry();
+	QVERIFY(available.contains(FWindow->geometry()));
+	QDockWidget *search = FWindow->findChild<QDockWidget *>(QStringLiteral("dckSearch"));
+	QVERIFY(search->isVisible());
+	if (search->isFloating())
+		QVERIFY(available.intersects(search->geometry()));
+	else
+	{
+		QCOMPARE(FWindow->dockWidgetArea(search), Qt::LeftDockWidgetArea);
+		QVERIFY(search->width() < FWindow->width() / 2);
+	}
+}
+
+// The share hint in the Location panel is longer than the panel is wide:
+// it wraps or scrolls, and the panel, the dock and the map stay as wide.
+void TestMapWindow::panelKeepsItsWidthWhenItsTextGrows()
+{
+	QDockWidget *location = FWindow->findChild<QDockWidget *>(QStringLiteral("dckLocation"));
+	location->raise();
+	QTRY_VERIFY(location->isVisible());
+	const int dockWidth = location->width();
+	const int mapWidth = FWindow->mapView()->width();
+	QLabel *hint = location->findChild<QLabel *>(QStringLiteral("lblShareStatus"));
+	QVERIFY(hint);
+	hint->setWordWrap(false);
+	hint->setText(QString(200, QLatin1Char('W')));
+	QLabel *point = location->findChild<QLabel *>(QStringLiteral("lblLocation"));
+	point->setText(QStringLiteral("55.75220, 37.61560 ") + QString(40, QLatin1Char('M')));
+	QTest::qWait(50);
+	QCOMPARE(location->width(), dockWidth);
+	QCOMPARE(FWindow->mapView()->width(), mapWidth);
+}
+
+void TestMapWindow::zoomActionsAtTheEndsOfTheRange()
+{
+	QAction *zoomIn = FWindow->findChild<QAction *>(QStringLiteral("actZoomIn"));
+	QAction *zoomOut = FWindow->findChild<QAction *>(QStringLiteral("actZoomOut"));
+	QVERIFY(zoomIn && zoomOut);
+	showAt(QStringLiteral("osm"), 0, { 55.75, 37.62 }, 10);
+	MapView *view = FWindow->mapView();
+	QVERIFY(zoomIn->isEnabled() && zoomOut->isEnabled());
+	view->setZoom(view->zoomMax());
+	QVERIFY(!zoomIn->isEnabled());
+	QVERIFY(zoomOut->isEnabled());
+	zoomOut->trigger();
+	QCOMPARE(view->zoom(), view->zoomMax() - 1);
+	QVERIFY(zoomIn->isEnabled());
+	view->setZoom(view->zoomMin());
+	QVERIFY(zoomIn->isEnabled());
+	QVERIFY(!zoomOut->isEnabled());
+	// A source whose range ends lower: the zoom is held within it, and the
+	// action follows.
+	view->setZoom(view->zoomMax());
+	for (const QString &source : { QStringLiteral("rosreestr"), QStringLiteral("osm") })
+	{
+		QVERIFY(FWindow->chooseSource(source, 0));
+		QCOMPARE(zoomIn->isEnabled(), view->zoom() < view->zoomMax());
+		QCOMPARE(zoomOut->isEnabled(), view->zoom() > view->zoomMin());
+	}
 }
 
 // The disk fills up while the window saves its view: the options file
