@@ -28,7 +28,7 @@ const qint64 MaxUnsentBytes = 256 * 1024;
 // A request's head comes from Qt, not from a server; Qt's own requests
 // are a few KiB.
 const int MaxRequestHeadBytes = 1024 * 1024;
-// The SOCKS greeting, login and request together.
+// Qt's CONNECT request, and a SOCKS proxy's answers, each.
 const int MaxHandshakeBytes = 1024;
 const int ConnectMsecs = 60000;
 

@@ -53,8 +53,6 @@ public:
 	Error error() const { return FError; }
 	// True while a head is held back, nothing of it passed yet.
 	bool isHoldingHead() const { return FState == StartLine || FState == HeaderBlock; }
-	// True when the body ends only when the connection does.
-	bool endsWithConnection() const { return FState == UntilClose; }
 	// True when the error came while an answer's head was held back: the
 	// reader on the other side has had nothing of that answer yet.
 	bool failedInHead() const { return FFailedInHead; }

@@ -6,18 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <testlib.h>
+#include <urlcatcher.h>
 #include "helpmenu.h"
-
-// Takes the addresses the desktop would be asked to open: the handler Qt
-// calls in place of the desktop's for a scheme.
-class UrlCatcher : public QObject
-{
-	Q_OBJECT
-public:
-	QList<QUrl> urls;
-public slots:
-	void open(const QUrl &AUrl) { urls.append(AUrl); }
-};
 
 // The Help menu of the map window: the manual the build makes, opened
 // through the desktop, and the About box.
@@ -33,7 +23,7 @@ private slots:
 	void aboutBoxTellsVersionLicenceAndAddress();
 	void windowIconIsDrawn();
 private:
-	UrlCatcher FCatcher;
+	TestLib::UrlCatcher FCatcher;
 };
 
 void TestHelpMenu::init()

@@ -16,6 +16,7 @@
 #include <filenodes.h>
 #include <httprequester.h>
 #include <replaynetworkaccessmanager.h>
+#include <urlcatcher.h>
 #include "helpmenu.h"
 #include "services/mapservice.h"
 #include "windowtest.h"
@@ -35,16 +36,6 @@ public slots:
 		body = AResult;
 		answered = true;
 	}
-};
-
-// Takes the addresses the desktop would be asked to open.
-class UrlCatcher : public QObject
-{
-	Q_OBJECT
-public:
-	QList<QUrl> urls;
-public slots:
-	void open(const QUrl &AUrl) { urls.append(AUrl); }
 };
 
 // The map window with the real map sources, fetching its tiles from the
@@ -724,7 +715,7 @@ void TestMapWindow::iconAndHelpMenu()
 	HelpMenu *help = FWindow->findChild<HelpMenu *>(QStringLiteral("mnuHelp"));
 	QVERIFY(help);
 	QVERIFY(FWindow->menuBar()->actions().contains(help->menuAction()));
-	UrlCatcher catcher;
+	TestLib::UrlCatcher catcher;
 	QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
 	help->manualAction()->trigger();
 	QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
