@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QNetworkProxy>
 #include <QProcess>
+#include <QRect>
 #include <QRgb>
 #include <QString>
 #include <QStringList>
@@ -79,6 +80,9 @@ public:
 	static QString faultQuery(const Fault &AFault);
 	// The colour of the server's tile for AUrl, as the server computes it.
 	static QRgb colour(const QUrl &AUrl);
+	// Where an overlay tile (--overlay) has that colour; the rest of it is
+	// transparent.
+	static QRect overlayMark() { return QRect(64, 64, 128, 128); }
 	// The built program (SELTRA_TILE_SERVER).
 	static QString programPath();
 

@@ -3,7 +3,7 @@
 // web map tile service, so that tests fetch tiles through the real network
 // path without reaching the internet.
 //
-//   tileserver [--port N] [--max-age N] [--decorate] [--fault QUERY]...
+//   tileserver [--port N] [--max-age N] [--decorate] [--overlay RE]... [--fault QUERY]...
 //
 // It listens on 127.0.0.1 (port N, or any free one for 0, the default) and
 // prints "listening 127.0.0.1:PORT" as its first and only line on standard
@@ -20,7 +20,10 @@
 // Last-Modified (the server's start) and an ETag; If-None-Match, or without
 // it If-Modified-Since, that matches gets 304 without a body. --decorate
 // draws a thin darker border and the request's path on each tile, for
-// screenshots; tests that read pixels leave it off.
+// screenshots; tests that read pixels leave it off. A URL that matches an
+// --overlay regular expression gets an overlay tile instead, as hybrid map
+// modes send: transparent, with the colour only in the middle square
+// (pixels 64 to 191 each way).
 //
 // Faults: a fault QUERY is a query string,
 //   pattern=TEXT | regex=RE      which URLs (substring, or regular expression)
@@ -100,7 +103,9 @@ int main(int argc, char *argv[])
 	const QCommandLineOption decorateOption(QStringLiteral("decorate"), QStringLiteral("Draw a border and the path."));
 	const QCommandLineOption faultOption(QStringLiteral("fault"), QStringLiteral("A fault, as a query string."),
 	                                     QStringLiteral("QUERY"));
-	parser.addOptions({ portOption, maxAgeOption, decorateOption, faultOption });
+	const QCommandLineOption overlayOption(QStringLiteral("overlay"), QStringLiteral("URLs served as transparent overlay tiles."),
+	                                       QStringLiteral("RE"));
+	parser.addOptions({ portOption, maxAgeOption, decorateOption, overlayOption, faultOption });
 	parser.process(*app);
 
 	bool portOk = false;
@@ -113,6 +118,16 @@ int main(int argc, char *argv[])
 	{
 		std::fprintf(stderr, "tileserver: --port and --max-age take numbers\n");
 		return 2;
+	}
+	for (const QString &pattern : parser.values(overlayOption))
+	{
+		const QRegularExpression overlay(pattern);
+		if (!overlay.isValid())
+		{
+			std::fprintf(stderr, "tileserver: --overlay %s: %s\n", qPrintable(pattern), qPrintable(overlay.errorString()));
+			return 2;
+		}
+		settings.overlays.append(overlay);
 	}
 	for (const QString &query : parser.values(faultOption))
 	{

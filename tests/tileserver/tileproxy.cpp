@@ -20,6 +20,8 @@
 namespace {
 
 const int TileSize = 256;
+// Where an overlay tile has its colour; the rest is transparent.
+const QRect OverlayMark(64, 64, 128, 128);
 // What a client may send ahead while its request is held by a fault; a
 // client that sends more is cut off rather than buffered without end.
 const int MaxBuffered = 1024 * 1024;
@@ -502,13 +504,27 @@ QByteArray TileProxy::tileReply(const HttpRequestHead &AHead, const QByteArray &
 QByteArray TileProxy::tilePng(const QByteArray &AUrl) const
 {
 	const QColor colour = QColor::fromRgb(TileColour::forRequestTarget(AUrl));
-	QImage image(TileSize, TileSize, QImage::Format_RGB32);
-	image.fill(colour);
+	const QString target = QString::fromLatin1(AUrl);
+	bool overlay = false;
+	for (const QRegularExpression &pattern : FSettings.overlays)
+		overlay = overlay || pattern.match(target).hasMatch();
+	QImage image(TileSize, TileSize, overlay ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+	if (overlay)
+	{
+		image.fill(Qt::transparent);
+		QPainter painter(&image);
+		painter.fillRect(OverlayMark, colour);
+	}
+	else
+	{
+		image.fill(colour);
+	}
 	if (FSettings.decorate)
 	{
 		QPainter painter(&image);
 		painter.setPen(colour.darker(170));
-		painter.drawRect(0, 0, TileSize - 1, TileSize - 1);
+		if (!overlay)
+			painter.drawRect(0, 0, TileSize - 1, TileSize - 1);
 		painter.setPen(qGray(colour.rgb()) > 128 ? Qt::black : Qt::white);
 		const QUrl url = QUrl::fromEncoded(AUrl);
 		painter.drawText(QRect(8, 8, TileSize - 16, TileSize - 16), Qt::AlignCenter | Qt::TextWrapAnywhere,

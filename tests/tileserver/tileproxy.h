@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include "httprequesthead.h"
 #include "tilefault.h"
@@ -27,6 +28,9 @@ public:
 		int maxAge = 3600;
 		bool decorate = false;
 		QList<TileFault> faults;
+		// URLs served as overlay tiles: transparent but for a square of
+		// the tile's colour in the middle.
+		QList<QRegularExpression> overlays;
 	};
 
 	static const QByteArray ControlHost;
