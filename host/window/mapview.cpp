@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 #include <QWheelEvent>
+#include <cmath>
 #include <imaplocationselector.h>
 #include <imapsource.h>
 #include <mercatorcoordinates.h>
@@ -17,6 +19,10 @@ namespace {
 // How far up the zoom levels the view looks for a tile in memory to stand
 // in, scaled, for one still loading.
 const int FallbackLevels = 6;
+// The zoom levels above the tiles' whose tiles the view asks for after its
+// own, to stand in wherever the view goes next: one such tile covers 8 by
+// 8 of the view's.
+const int StandInLevels = 3;
 // The widest zoom range the view offers, whatever a source says.
 const int ZoomLimit = 22;
 // Keys move the map by this part of the view.
@@ -28,6 +34,7 @@ const QColor BackgroundColour(0xdd, 0xdd, 0xdd);
 const QColor LoadingColour(0xe8, 0xe8, 0xe8);
 const QColor FailedColour(0xf4, 0xd8, 0xd8);
 const QColor FailedMark(0xb0, 0x30, 0x30);
+const QColor FailedTint(0xb0, 0x30, 0x30, 0x40);
 
 }
 
@@ -63,15 +70,63 @@ void MapView::setSource(IMapSource *ASource, int AMode)
 	FSource = ASource;
 	FSourceName = FSource ? FSource->getSourceName() : QString();
 	FMode = AMode;
-	FGrid = TileGrid();
+	FLayers.clear();
 	if (FSource)
 	{
-		FGrid.mercatorType = FSource->getMercatorType(AMode);
-		FGrid.shiftX = FSource->getShiftX();
-		FGrid.shiftY = FSource->getShiftY();
+		auto layerOf = [this](int AMode) {
+			Layer layer;
+			layer.mode = AMode;
+			layer.grid.mercatorType = FSource->getMercatorType(AMode);
+			layer.grid.shiftX = FSource->getShiftX();
+			layer.grid.shiftY = FSource->getShiftY();
+			layer.zoomMin = qBound(0, FSource->getZoomMin(AMode), ZoomLimit);
+			layer.zoomMax = qBound(layer.zoomMin, FSource->getZoomMax(AMode), ZoomLimit);
+			return layer;
+		};
+		const int base = baseMode();
+		if (base >= 0)
+			FLayers.append(layerOf(base));
+		FLayers.append(layerOf(AMode));
+		FLayers.last().overlay = base >= 0;
 	}
 	changeView(FView.centre, FView.zoom);
 	emit sourceChanged();
+}
+
+int MapView::baseMode() const
+{
+	if (!FSource)
+		return -1;
+	const QList<int> types = FSource->getModeTypes();
+	if (types.value(FMode, -1) != Hybrid)
+		return -1;
+	// The first photographs on the hybrid's grid.
+	const int mercatorType = FSource->getMercatorType(FMode);
+	const int modes = FSource->getModeNames().size();
+	for (int mode = 0; mode < types.size() && mode < modes; ++mode)
+		if (mode != FMode && types.at(mode) == Satellite && FSource->getMercatorType(mode) == mercatorType)
+			return mode;
+	return -1;
+}
+
+int MapView::tileZoom() const
+{
+	return FLayers.isEmpty() ? FView.zoom : layerZoom(FLayers.last());
+}
+
+int MapView::layerZoom(const Layer &ALayer) const
+{
+	// Two device pixels a view pixel take the next zoom's tiles, four the
+	// one after; a fraction rounds to the nearest.
+	const qreal density = FTileDensity > 0 ? FTileDensity : viewport()->devicePixelRatioF();
+	const int extra = density > 1 ? qBound(0, qRound(std::log2(density)), 3) : 0;
+	return qBound(ALayer.zoomMin, FView.zoom + extra, ALayer.zoomMax);
+}
+
+void MapView::setTileDensity(qreal ADensity)
+{
+	FTileDensity = ADensity;
+	changeView(FView.centre, FView.zoom);
 }
 
 int MapView::zoomMin() const
@@ -112,17 +167,47 @@ void MapView::panBy(const QPointF &APixels)
 
 MapProjection::LatLon MapView::latLonAt(const QPointF &AView) const
 {
-	return MapProjection::fromWorld(FView.viewToWorld(AView), MercatorCoordinates::Spherical);
+	return MapProjection::fromWorld(MapViewState::wrapped(FView.viewToWorld(AView)), MercatorCoordinates::Spherical);
+}
+
+bool MapView::isOnMap(const QPointF &AView) const
+{
+	return FView.isOnWorld(AView);
 }
 
 QPointF MapView::viewPointOf(const MapProjection::LatLon &APoint) const
 {
-	return FView.worldToView(MapProjection::toWorld(APoint, MercatorCoordinates::Spherical));
+	const QPointF world = MapProjection::toWorld(APoint, MercatorCoordinates::Spherical);
+	return FView.worldToView(MapViewState::nearestCopy(world, FView.centre));
+}
+
+void MapView::visibleBounds(double &ASouth, double &AWest, double &ANorth, double &AEast) const
+{
+	const QPointF topLeft = FView.viewToWorld(QPointF(0, 0));
+	const QPointF bottomRight = FView.viewToWorld(QPointF(FView.size.width(), FView.size.height()));
+	const QPointF north = QPointF(topLeft.x(), qBound(0.0, topLeft.y(), 1.0));
+	const QPointF south = QPointF(bottomRight.x(), qBound(0.0, bottomRight.y(), 1.0));
+	ANorth = MapProjection::fromWorld(north, MercatorCoordinates::Spherical).lat;
+	ASouth = MapProjection::fromWorld(south, MercatorCoordinates::Spherical).lat;
+	if (bottomRight.x() - topLeft.x() >= 1.0)
+	{
+		AWest = -180;
+		AEast = 180;
+		return;
+	}
+	AWest = MapProjection::fromWorld(MapViewState::wrapped(topLeft), MercatorCoordinates::Spherical).lon;
+	AEast = MapProjection::fromWorld(MapViewState::wrapped(bottomRight), MercatorCoordinates::Spherical).lon;
 }
 
 MercatorCoordinates MapView::coordinatesAt(const QPointF &AView) const
 {
-	return MercatorCoordinates::fromWorld(FView.viewToWorld(AView));
+	return MercatorCoordinates::fromWorld(MapViewState::wrapped(FView.viewToWorld(AView)));
+}
+
+void MapView::reloadFailed()
+{
+	FLoader->retryFailed();
+	viewport()->update();
 }
 
 void MapView::placeItem(QGraphicsItem *AItem, const MapProjection::LatLon &APoint)
@@ -142,8 +227,8 @@ void MapView::removeItem(QGraphicsItem *AItem)
 void MapView::changeView(const QPointF &ACentre, int AZoom)
 {
 	FView.zoom = qBound(zoomMin(), AZoom, zoomMax());
-	FView.centre = QPointF(qBound(0.0, ACentre.x(), 1.0), qBound(0.0, ACentre.y(), 1.0));
 	FView.size = viewport()->size();
+	FView.centre = FView.boundedCentre(ACentre);
 	FLayoutDirty = true;
 	FLayoutTimer.start();
 	placeItems();
@@ -151,24 +236,65 @@ void MapView::changeView(const QPointF &ACentre, int AZoom)
 	emit viewChanged();
 }
 
-TileKey MapView::keyOf(int AZoom, qint32 AColumn, qint32 ARow) const
+TileKey MapView::keyOf(const Layer &ALayer, const TilePlacement &ATile) const
 {
 	TileKey key;
 	key.source = FSourceName;
-	key.mode = FMode;
-	key.zoom = AZoom;
-	key.column = AColumn;
-	key.row = ARow;
+	key.mode = ALayer.mode;
+	key.zoom = ATile.zoom;
+	key.column = ATile.column;
+	key.row = ATile.row;
 	return key;
 }
 
 void MapView::layoutTiles()
 {
-	FTiles = FSource ? FGrid.visibleTiles(FView) : QVector<TilePlacement>();
+	const QRectF viewRect(QPointF(0, 0), QSizeF(FView.size));
 	QVector<TileKey> wanted;
-	wanted.reserve(FTiles.size());
-	for (const TilePlacement &tile : qAsConst(FTiles))
-		wanted.append(keyOf(tile.zoom, tile.column, tile.row));
+	QVector<TileKey> later;
+	for (Layer &layer : FLayers)
+		layer.tiles = layer.grid.tilesCovering(FView, layerZoom(layer), viewRect);
+	// The tiles shown first, the layers' side by side, nearest first; a
+	// tile on several copies of the world once.
+	QSet<TileKey> seen;
+	auto want = [&](QVector<TileKey> &AList, const Layer &ALayer, const TilePlacement &ATile) {
+		const TileKey key = keyOf(ALayer, ATile);
+		if (!seen.contains(key))
+		{
+			seen.insert(key);
+			AList.append(key);
+		}
+	};
+	int longest = 0;
+	for (const Layer &layer : qAsConst(FLayers))
+		longest = qMax(longest, layer.tiles.size());
+	for (int i = 0; i < longest; ++i)
+		for (const Layer &layer : qAsConst(FLayers))
+			if (i < layer.tiles.size())
+				want(wanted, layer, layer.tiles.at(i));
+	// Then what stands in while panning or zooming out: the tiles a few
+	// zoom levels up around the view, and a ring of the tiles' own zoom
+	// one tile wide.
+	for (const Layer &layer : qAsConst(FLayers))
+	{
+		const int zoom = layerZoom(layer);
+		const int upper = qMax(layer.zoomMin, zoom - StandInLevels);
+		if (upper < zoom)
+		{
+			const QRectF around = viewRect.adjusted(-viewRect.width() / 2, -viewRect.height() / 2, viewRect.width() / 2, viewRect.height() / 2);
+			for (const TilePlacement &tile : layer.grid.tilesCovering(FView, upper, around))
+				want(later, layer, tile);
+		}
+	}
+	for (const Layer &layer : qAsConst(FLayers))
+	{
+		const int zoom = layerZoom(layer);
+		const qreal side = std::ldexp(qreal(MapProjection::TileSide), FView.zoom - zoom);
+		for (const TilePlacement &tile : layer.grid.tilesCovering(FView, zoom, viewRect.adjusted(-side, -side, side, side)))
+			want(later, layer, tile);
+	}
+	const int shown = wanted.size();
+	wanted += later;
 	IMapSource *source = FSource;
 	FLoader->setWanted(wanted, [source](const TileKey &AKey) {
 		if (!source)
@@ -176,7 +302,7 @@ void MapView::layoutTiles()
 		const MercatorCoordinates corner = MercatorCoordinates::fromTile(AKey.column, AKey.row, AKey.zoom);
 		const MapCoordinates coordinates(AKey.column, AKey.row, quint16(AKey.zoom), corner.x(), corner.y());
 		return source->getQuery(coordinates, static_cast<signed char>(AKey.mode));
-	});
+	}, shown);
 }
 
 void MapView::ensureLayout()
@@ -196,7 +322,8 @@ void MapView::placeItems()
 
 void MapView::onTileArrived(const TileKey &AKey)
 {
-	if (FSource && AKey.zoom == FView.zoom && AKey.mode == FMode && AKey.source == FSourceName)
+	// A tile of another zoom may stand in for those of the view.
+	if (FSource && AKey.source == FSourceName && AKey.zoom <= tileZoom())
 		viewport()->update();
 }
 
@@ -209,32 +336,47 @@ void MapView::onMapCalled(const QString &ACall)
 void MapView::drawBackground(QPainter *APainter, const QRectF &ARect)
 {
 	ensureLayout();
-	// The background shows only beyond the world's edges: every tile of the
-	// world paints its own place, loaded or not.
+	// The background shows only beyond the world's north and south edges
+	// (or a shifted grid's): every tile of the world paints its own place,
+	// loaded or not.
 	const double pixels = MapProjection::worldPixels(FView.zoom);
-	const QRectF world(FView.worldToView(QPointF(0, 0)), QSizeF(pixels, pixels));
-	if (!FSource || FGrid.shiftX != 0 || FGrid.shiftY != 0 || !world.contains(ARect))
+	const double top = FView.worldToView(QPointF(0, 0)).y();
+	const bool coversAll = top <= ARect.top() && top + pixels >= ARect.bottom();
+	if (FLayers.isEmpty() || FLayers.first().grid.shiftX != 0 || FLayers.first().grid.shiftY != 0 || !coversAll)
 		APainter->fillRect(ARect, BackgroundColour);
-	for (const TilePlacement &tile : qAsConst(FTiles))
+	for (const Layer &layer : qAsConst(FLayers))
+		drawLayer(APainter, ARect, layer);
+}
+
+// The tiles of one layer: each tile's image, else a lower zoom's standing
+// in, else (but over photographs) a placeholder. A failed tile is marked
+// over what stands in for it.
+void MapView::drawLayer(QPainter *APainter, const QRectF &ARect, const Layer &ALayer) const
+{
+	for (const TilePlacement &tile : ALayer.tiles)
 	{
 		if (!tile.target.intersects(ARect))
 			continue;
-		const TileKey key = keyOf(tile.zoom, tile.column, tile.row);
+		const TileKey key = keyOf(ALayer, tile);
 		const QImage image = FLoader->image(key);
+		const bool failed = image.isNull() && FLoader->hasFailed(key);
 		if (!image.isNull())
 			APainter->drawImage(tile.target, image);
-		else if (!drawFallback(APainter, tile))
-			drawPlaceholder(APainter, tile.target, FLoader->hasFailed(key));
-		else if (FLoader->hasFailed(key))
-			drawPlaceholder(APainter, tile.target, true);
+		else if (drawFallback(APainter, key, tile.target))
+		{
+			if (failed)
+				drawFailedMark(APainter, tile.target);
+		}
+		else if (!ALayer.overlay || failed)
+			drawPlaceholder(APainter, tile.target, failed);
 	}
 }
 
-// A tile of a lower zoom in memory, the part of it that covers ATile drawn
-// over ATile's place.
-bool MapView::drawFallback(QPainter *APainter, const TilePlacement &ATile) const
+// A tile of a lower zoom in memory, the part of it that covers AKey's tile
+// drawn over ATarget.
+bool MapView::drawFallback(QPainter *APainter, const TileKey &AKey, const QRectF &ATarget) const
 {
-	TileKey key = keyOf(ATile.zoom, ATile.column, ATile.row);
+	TileKey key = AKey;
 	for (int level = 1; level <= FallbackLevels && key.zoom > 0; ++level)
 	{
 		key = key.parent();
@@ -243,9 +385,9 @@ bool MapView::drawFallback(QPainter *APainter, const TilePlacement &ATile) const
 			continue;
 		const qreal part = qreal(image.width()) / (1 << level);
 		const qreal partHeight = qreal(image.height()) / (1 << level);
-		const qint64 left = qint64(ATile.column) - (qint64(key.column) << level);
-		const qint64 top = qint64(ATile.row) - (qint64(key.row) << level);
-		APainter->drawImage(ATile.target, image, QRectF(left * part, top * partHeight, part, partHeight));
+		const qint64 left = qint64(AKey.column) - (qint64(key.column) << level);
+		const qint64 top = qint64(AKey.row) - (qint64(key.row) << level);
+		APainter->drawImage(ATarget, image, QRectF(left * part, top * partHeight, part, partHeight));
 		return true;
 	}
 	return false;
@@ -258,8 +400,15 @@ void MapView::drawPlaceholder(QPainter *APainter, const QRectF &ATarget, bool AF
 		APainter->fillRect(ATarget, LoadingColour);
 		return;
 	}
-	APainter->save();
 	APainter->fillRect(ATarget, FailedColour);
+	drawFailedMark(APainter, ATarget);
+}
+
+// A failed tile's mark: a tint and a cross, over whatever stands in.
+void MapView::drawFailedMark(QPainter *APainter, const QRectF &ATarget) const
+{
+	APainter->save();
+	APainter->fillRect(ATarget, FailedTint);
 	APainter->setPen(QPen(FailedMark, 2));
 	const QPointF middle = ATarget.center();
 	const qreal arm = qMin<qreal>(16, ATarget.width() / 4);
@@ -294,7 +443,7 @@ void MapView::mousePressEvent(QMouseEvent *AEvent)
 
 void MapView::mouseMoveEvent(QMouseEvent *AEvent)
 {
-	emit pointerMoved(latLonAt(AEvent->pos()));
+	emit pointerMoved(latLonAt(AEvent->pos()), isOnMap(AEvent->pos()));
 	if (IMapMouseGrabber *grabber = FMap->mouseGrabber())
 	{
 		if (grabber->mapMouseMoved(AEvent->pos(), mapToScene(AEvent->pos()), coordinatesAt(AEvent->pos()), AEvent->buttons()))
@@ -381,5 +530,11 @@ void MapView::contextMenuEvent(QContextMenuEvent *AEvent)
 		if (grabber->mapContextMenu(coordinatesAt(AEvent->pos()), nullptr))
 			return;
 	}
+	// An object on the map with a menu of its own has it first.
 	QGraphicsView::contextMenuEvent(AEvent);
+	if (!AEvent->isAccepted() && isOnMap(AEvent->pos()))
+	{
+		emit contextMenuWanted(AEvent->globalPos(), latLonAt(AEvent->pos()));
+		AEvent->accept();
+	}
 }

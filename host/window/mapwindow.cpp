@@ -2,6 +2,8 @@
 #include "mapwindow.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QInputDialog>
 #include <QGuiApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -27,6 +29,7 @@
 #include <imapsource.h>
 #include <options.h>
 #include <replaynetworkaccessmanager.h>
+#include "geoinput.h"
 #include "helpmenu.h"
 #include "host.h"
 #include "imagerypanel.h"
@@ -66,6 +69,8 @@ const int SaveDelayMsecs = 1000;
 const QSize DefaultSize(1024, 720);
 // Each side's panels take this part of the window's width at the first start.
 const int DockShareOfWidth = 5;
+// How long the status bar says what was copied.
+const int CopiedMessageMsecs = 5000;
 
 // The host's pictures of the mode icon numbers: a rounded square of a
 // colour of its own, with the number.
@@ -148,6 +153,14 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 	connect(zoomOut, &QAction::triggered, this, [this] { FView->setZoom(FView->zoom() - 1); });
 	mapMenu->addAction(zoomIn);
 	mapMenu->addAction(zoomOut);
+	QAction *reload = mapMenu->addAction(tr("&Reload failed tiles"));
+	reload->setObjectName(QStringLiteral("actReload"));
+	reload->setShortcut(QKeySequence::Refresh);
+	connect(reload, &QAction::triggered, this, [this] { FView->reloadFailed(); });
+	QAction *goTo = mapMenu->addAction(tr("&Go to..."));
+	goTo->setObjectName(QStringLiteral("actGoTo"));
+	goTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+	connect(goTo, &QAction::triggered, this, &MapWindow::askGoTo);
 	mapMenu->addSeparator();
 	QAction *quit = mapMenu->addAction(tr("&Quit"));
 	quit->setShortcut(QKeySequence::Quit);
@@ -173,9 +186,11 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 		                         .arg(QDir::toNativeSeparators(Options::fileName()), AError));
 	});
 	connect(FView, &MapView::viewChanged, this, &MapWindow::onViewChanged);
-	connect(FView, &MapView::pointerMoved, this, [this](const MapProjection::LatLon &APoint) {
-		FPointerLabel->setText(WindowKit::pointText(APoint));
+	// Past a pole the pointer is on no point of the world.
+	connect(FView, &MapView::pointerMoved, this, [this](const MapProjection::LatLon &APoint, bool AOnMap) {
+		FPointerLabel->setText(AOnMap ? WindowKit::pointText(APoint) : QString());
 	});
+	connect(FView, &MapView::contextMenuWanted, this, &MapWindow::showMapMenu);
 	connect(FLoader, &TileLoader::progress, this, &MapWindow::onProgress);
 	connect(FSourceBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &MapWindow::onSourceChosen);
 	connect(FModeBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &MapWindow::onModeChosen);
@@ -200,7 +215,7 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 	QDockWidget *nowPlaying = addPanel(QStringLiteral("dckNowPlaying"), tr("Now playing"),
 	         new NowPlayingPanel(tuneWatch, new TuneInfoClient(requesters.value(0)), FHost.network()),
 	         Qt::RightDockWidgetArea);
-	ShareLocation *share = new ShareLocation(FHost.pluginsOf<IMapLocationSelector>().value(0), FHost.mapService(), FView,
+	ShareLocation *share = FShare = new ShareLocation(FHost.pluginsOf<IMapLocationSelector>().value(0), FHost.mapService(), FView,
 		new ImageryClient(FHost.pluginsOf<IPlaceViewProvider>().value(0), FHost.pluginsOf<IStreetViewProvider>().value(0)),
 		this);
 	FToolsMenu->addAction(share->action());
@@ -390,10 +405,70 @@ QString MapWindow::progressText() const
 	const int wanted = FLoader->wantedCount();
 	const int done = FLoader->loadedCount();
 	const int failed = FLoader->failedCount();
-	QString text = done < wanted ? tr("Loading tiles: %1 of %2").arg(done).arg(wanted) : tr("Tiles loaded");
-	if (failed > 0)
-		text += tr(", %n failed: %1", nullptr, failed).arg(FLoader->failureOfWanted());
-	return text;
+	if (failed == 0)
+		return done < wanted ? tr("Loading tiles: %1 of %2").arg(done).arg(wanted) : tr("Tiles loaded");
+	// How many of the tiles shown failed, and why the last one did.
+	const QString failures = tr("%1 of %n tiles failed: %2", nullptr, wanted).arg(failed).arg(FLoader->failureOfWanted());
+	return done < wanted ? tr("Loading tiles: %1 of %2; %3").arg(done).arg(wanted).arg(failures) : failures;
+}
+
+void MapWindow::showMapMenu(const QPoint &AGlobal, const MapProjection::LatLon &APoint)
+{
+	QMenu menu(this);
+	menu.setObjectName(QStringLiteral("mnuMapPoint"));
+	const QString coordinates = WindowKit::pointText(APoint);
+	const QString uri = ShareLocation::geoUri(APoint, FView->zoom());
+	QAction *copyPoint = menu.addAction(tr("Copy coordinates %1").arg(coordinates));
+	copyPoint->setObjectName(QStringLiteral("actCopyPoint"));
+	connect(copyPoint, &QAction::triggered, this, [this, coordinates] { copyText(coordinates); });
+	QAction *copyUri = menu.addAction(tr("Copy geo: URI"));
+	copyUri->setObjectName(QStringLiteral("actCopyGeoUri"));
+	connect(copyUri, &QAction::triggered, this, [this, uri] { copyText(uri); });
+	if (FShare)
+	{
+		QAction *share = menu.addAction(tr("Share this point"));
+		share->setObjectName(QStringLiteral("actSharePoint"));
+		connect(share, &QAction::triggered, this, [this, APoint] { FShare->sharePoint(APoint, FView->zoom()); });
+	}
+	menu.addSeparator();
+	QAction *centre = menu.addAction(tr("Centre here"));
+	centre->setObjectName(QStringLiteral("actCentreHere"));
+	connect(centre, &QAction::triggered, this, [this, APoint] { FView->setCentre(APoint); });
+	emit mapMenuShown(&menu);
+	menu.exec(AGlobal);
+}
+
+void MapWindow::copyText(const QString &AText)
+{
+	QGuiApplication::clipboard()->setText(AText);
+	statusBar()->showMessage(tr("Copied %1").arg(AText), CopiedMessageMsecs);
+}
+
+void MapWindow::askGoTo()
+{
+	QInputDialog dialog(this);
+	dialog.setObjectName(QStringLiteral("dlgGoTo"));
+	dialog.setWindowTitle(tr("Go to"));
+	dialog.setLabelText(tr("A latitude and a longitude, or a geo: URI:"));
+	dialog.setTextValue(WindowKit::pointText(FView->centre()));
+	emit goToAsked(&dialog);
+	if (dialog.exec() == QDialog::Accepted)
+		goTo(dialog.textValue());
+}
+
+bool MapWindow::goTo(const QString &AText)
+{
+	GeoInput::Place place;
+	QString error;
+	if (!GeoInput::parse(AText, place, &error))
+	{
+		statusBar()->showMessage(error);
+		return false;
+	}
+	if (place.zoom >= 0)
+		FView->setZoom(place.zoom);
+	FView->setCentre(place.point);
+	return true;
 }
 
 QString MapWindow::pointerText() const

@@ -4,12 +4,15 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include "mapprojection.h"
 
 class Host;
 class IMapSource;
 class MapView;
 class QAction;
 class QComboBox;
+class QInputDialog;
+class ShareLocation;
 class QDockWidget;
 class QMenu;
 class QToolBar;
@@ -51,9 +54,17 @@ public:
 	Host &host() const { return FHost; }
 	QString pointerText() const;
 	QString zoomText() const;
+	// Moves the map to a place typed as coordinates or a geo: URI (see
+	// GeoInput); false, said in the status bar, when it reads as none.
+	bool goTo(const QString &AText);
 
 	// The options the window keeps.
 	static void registerOptions();
+signals:
+	// The map's context menu and the go to dialog, about to show (for
+	// tests, which cannot reach into a modal loop otherwise).
+	void mapMenuShown(QMenu *AMenu);
+	void goToAsked(QInputDialog *ADialog);
 protected:
 	void closeEvent(QCloseEvent *AEvent) override;
 private:
@@ -67,6 +78,9 @@ private:
 	void restoreView();
 	void saveView();
 	void updateZoomActions();
+	void showMapMenu(const QPoint &AGlobal, const MapProjection::LatLon &APoint);
+	void copyText(const QString &AText);
+	void askGoTo();
 
 	Host &FHost;
 	QList<IMapSource *> FSources;
@@ -85,6 +99,7 @@ private:
 	QLabel *FZoomLabel;
 	QLabel *FProgressLabel;
 	ScaleBar *FScaleBar;
+	ShareLocation *FShare = nullptr;
 	QString FNotice;
 	QTimer FSaveTimer;
 	bool FRestoring = false;

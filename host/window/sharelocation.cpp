@@ -176,6 +176,18 @@ void ShareLocation::onSelected()
 	FImagery->setPoint(FPoint);
 }
 
+void ShareLocation::sharePoint(const MapProjection::LatLon &APoint, int AZoom)
+{
+	if (FSelecting)
+		cancelSelection();
+	FPoint = APoint;
+	FPointZoom = AZoom;
+	FHasPoint = true;
+	showPoint();
+	tell(tr("Location chosen: %1").arg(pointText(FPoint)));
+	FImagery->setPoint(FPoint);
+}
+
 void ShareLocation::onCancelled()
 {
 	setSelecting(false);

@@ -55,6 +55,10 @@ public:
 	// message, when the map keeps it running.
 	bool cancelSelection();
 	void copyGeoUri();
+	// Takes APoint, seen at AZoom, as the chosen point without the
+	// selector, as the map's context menu offers (a running selection ends
+	// as cancelled).
+	void sharePoint(const MapProjection::LatLon &APoint, int AZoom);
 
 	// "geo:LAT,LON" with as many decimals as tell apart two pixels at AZoom
 	// near the point.

@@ -31,6 +31,33 @@ QPointF MapViewState::centreKeeping(const QPointF &AView, int AZoom) const
 	return anchor + (centre - anchor) * scale;
 }
 
+QPointF MapViewState::boundedCentre(const QPointF &AWorld) const
+{
+	const double pixels = MapProjection::worldPixels(zoom);
+	const double halfHeight = size.height() / 2.0 / pixels;
+	const double y = halfHeight >= 0.5 ? 0.5 : qBound(halfHeight, AWorld.y(), 1.0 - halfHeight);
+	// NaN or infinite coordinates (a broken option) give the middle.
+	return std::isfinite(AWorld.x()) && std::isfinite(y) ? wrapped(QPointF(AWorld.x(), y)) : QPointF(0.5, 0.5);
+}
+
+bool MapViewState::isOnWorld(const QPointF &AView) const
+{
+	const double y = viewToWorld(AView).y();
+	return y >= 0.0 && y < 1.0;
+}
+
+QPointF MapViewState::wrapped(const QPointF &AWorld)
+{
+	const double x = AWorld.x() - std::floor(AWorld.x());
+	// A tiny negative x rounds up to 1.
+	return QPointF(x < 1.0 ? x : 0.0, AWorld.y());
+}
+
+QPointF MapViewState::nearestCopy(const QPointF &AWorld, const QPointF &ANear)
+{
+	return QPointF(AWorld.x() + std::round(ANear.x() - AWorld.x()), AWorld.y());
+}
+
 void TileGrid::tileAt(const QPointF &AWorld, int AZoom, qint64 &AColumn, qint64 &ARow) const
 {
 	const double tiles = std::ldexp(1.0, AZoom);
@@ -54,29 +81,33 @@ QRectF TileGrid::tileRect(const MapViewState &AView, int AZoom, qint64 AColumn, 
 
 QVector<TilePlacement> TileGrid::visibleTiles(const MapViewState &AView) const
 {
+	return tilesCovering(AView, AView.zoom, QRectF(QPointF(0, 0), QSizeF(AView.size)));
+}
+
+QVector<TilePlacement> TileGrid::tilesCovering(const MapViewState &AView, int AZoom, const QRectF &AArea) const
+{
 	QVector<TilePlacement> tiles;
-	if (AView.size.isEmpty())
+	if (AArea.isEmpty() || AZoom < 0 || AZoom > 30)
 		return tiles;
-	const qint64 count = qint64(1) << AView.zoom;
+	const qint64 count = qint64(1) << AZoom;
 	qint64 firstColumn, firstRow, lastColumn, lastRow;
-	tileAt(AView.viewToWorld(QPointF(0, 0)), AView.zoom, firstColumn, firstRow);
-	tileAt(AView.viewToWorld(QPointF(AView.size.width(), AView.size.height())), AView.zoom, lastColumn, lastRow);
-	firstColumn = qMax<qint64>(firstColumn, 0);
+	tileAt(AView.viewToWorld(AArea.topLeft()), AZoom, firstColumn, firstRow);
+	tileAt(AView.viewToWorld(AArea.bottomRight()), AZoom, lastColumn, lastRow);
 	firstRow = qMax<qint64>(firstRow, 0);
-	lastColumn = qMin<qint64>(lastColumn, count - 1);
 	lastRow = qMin<qint64>(lastRow, count - 1);
-	const QRectF viewRect(QPointF(0, 0), QSizeF(AView.size));
-	const QPointF middle = viewRect.center();
+	// However wide the area, a few copies of the world at most.
+	lastColumn = qMin(lastColumn, firstColumn + 4 * count);
+	const QPointF middle(AView.size.width() / 2.0, AView.size.height() / 2.0);
 	for (qint64 row = firstRow; row <= lastRow; ++row)
 	{
 		for (qint64 column = firstColumn; column <= lastColumn; ++column)
 		{
-			const QRectF target = tileRect(AView, AView.zoom, column, row);
-			if (!target.intersects(viewRect))
+			const QRectF target = tileRect(AView, AZoom, column, row);
+			if (!target.intersects(AArea))
 				continue;
 			TilePlacement tile;
-			tile.zoom = AView.zoom;
-			tile.column = qint32(column);
+			tile.zoom = AZoom;
+			tile.column = qint32(((column % count) + count) % count);
 			tile.row = qint32(row);
 			tile.target = target;
 			tile.distance = std::hypot(target.center().x() - middle.x(), target.center().y() - middle.y());

@@ -21,8 +21,9 @@ void TileLoader::setLimits(const Limits &ALimits)
 	pump();
 }
 
-void TileLoader::setWanted(const QVector<TileKey> &AKeys, const UrlFunction &AUrlOf)
+void TileLoader::setWanted(const QVector<TileKey> &AKeys, const UrlFunction &AUrlOf, int AShown)
 {
+	FShown = AShown < 0 ? AKeys.size() : qMin(AShown, AKeys.size());
 	const QVector<TileKey> abandoned = FQueue.setWanted(AKeys, AUrlOf);
 	for (const TileKey &key : abandoned)
 		FFetcher.abandon(key);
@@ -31,11 +32,27 @@ void TileLoader::setWanted(const QVector<TileKey> &AKeys, const UrlFunction &AUr
 	emitProgress();
 }
 
+void TileLoader::retryFailed()
+{
+	FQueue.retryFailed();
+	pump();
+	emitProgress();
+}
+
+bool TileLoader::isSettled() const
+{
+	for (const TileKey &key : FQueue.wanted())
+		if (!FCache.contains(key) && !FQueue.hasFailed(key))
+			return false;
+	return true;
+}
+
 int TileLoader::loadedCount() const
 {
 	int done = 0;
-	for (const TileKey &key : FQueue.wanted())
-		if (FCache.contains(key) || FQueue.hasFailed(key))
+	const QVector<TileKey> &wanted = FQueue.wanted();
+	for (int i = 0; i < FShown && i < wanted.size(); ++i)
+		if (FCache.contains(wanted.at(i)) || FQueue.hasFailed(wanted.at(i)))
 			++done;
 	return done;
 }

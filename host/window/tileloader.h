@@ -40,9 +40,14 @@ public:
 	void setLimits(const Limits &ALimits);
 	Limits limits() const { return FLimits; }
 
-	// The tiles the view shows now, most wanted first. AUrlOf gives the URL
-	// of a tile whose URL is not known yet; a null URL marks the tile failed.
-	void setWanted(const QVector<TileKey> &AKeys, const UrlFunction &AUrlOf);
+	// The tiles the view wants now, most wanted first: the first AShown
+	// (all when negative) are those it shows, the rest stand in or come
+	// next; the counts below are of the shown ones. AUrlOf gives the URL
+	// of a tile whose URL is not known yet; a null URL marks the tile
+	// failed.
+	void setWanted(const QVector<TileKey> &AKeys, const UrlFunction &AUrlOf, int AShown = -1);
+	// Asks again at once for every wanted tile that failed.
+	void retryFailed();
 
 	// The image of a tile in memory; null when there is none.
 	QImage image(const TileKey &AKey) const { return FCache.image(AKey); }
@@ -52,12 +57,19 @@ public:
 	// The URL asked for the tile; null before it was wanted.
 	QString url(const TileKey &AKey) const { return FQueue.url(AKey); }
 
-	int wantedCount() const { return FQueue.wanted().size(); }
-	// Wanted tiles in memory or failed for good.
+	// Every tile wanted, the shown ones first.
+	const QVector<TileKey> &wantedTiles() const { return FQueue.wanted(); }
+	// Whether every wanted tile, shown or not, is in memory or shown as
+	// failed.
+	bool isSettled() const;
+	// The tiles shown.
+	int wantedCount() const { return FShown; }
+	// Shown tiles in memory or shown as failed.
 	int loadedCount() const;
-	// Wanted tiles failed for good, and the reason of one of them.
-	int failedCount() const { return FQueue.failedCount(); }
-	QString failureOfWanted() const { return FQueue.failureOfWanted(); }
+	// Shown tiles shown as failed, and the reason of the one that failed
+	// last.
+	int failedCount() const { return FQueue.failedCount(FShown); }
+	QString failureOfWanted() const { return FQueue.failureOfWanted(FShown); }
 	int inFlightCount() const { return FQueue.inFlightCount(); }
 	// Bytes of decoded images held: the wanted tiles' and the cache's.
 	qint64 memoryUsed() const { return FCache.memoryUsed(); }
@@ -75,6 +87,7 @@ private:
 	void emitProgress();
 
 	Limits FLimits;
+	int FShown = 0;
 	TileRequestQueue FQueue;
 	TileCache FCache;
 	// Last, so that its replies are abandoned before the rest goes.

@@ -65,6 +65,16 @@ QString TileRequestQueue::hostOf(const QString &AUrl)
 
 QVector<TileKey> TileRequestQueue::setWanted(const QVector<TileKey> &AKeys, const UrlFunction &AUrlOf)
 {
+	// A failed tile that comes back into view is tried again soon.
+	const qint64 time = FClock();
+	for (const TileKey &key : AKeys)
+	{
+		if (FWantedSet.contains(key))
+			continue;
+		const auto failure = FFailures.find(key);
+		if (failure != FFailures.end())
+			hasten(*failure, time);
+	}
 	FWanted = AKeys;
 	FWantedSet = QSet<TileKey>(AKeys.cbegin(), AKeys.cend());
 	QVector<TileKey> abandoned;
@@ -87,6 +97,8 @@ QVector<TileKey> TileRequestQueue::setWanted(const QVector<TileKey> &AKeys, cons
 		{
 			Failure &failure = FFailures[key];
 			failure.final = true;
+			failure.noUrl = true;
+			failure.order = ++FFailureOrder;
 			failure.reason = tr("The source has no such tile");
 		}
 	}
@@ -122,7 +134,7 @@ QVector<TileRequestQueue::Request> TileRequestQueue::takeReady(const HaveFunctio
 		const auto failure = FFailures.constFind(key);
 		if (failure != FFailures.cend())
 		{
-			if (failure->final)
+			if (failure->noUrl)
 				continue;
 			if (failure->retryAt > time)
 			{
@@ -156,24 +168,63 @@ void TileRequestQueue::release(const TileKey &AKey)
 
 void TileRequestQueue::succeeded(const TileKey &AKey)
 {
+	const QString host = FInFlight.value(AKey);
 	release(AKey);
 	FFailures.remove(AKey);
+	// The server answers again: the tiles it failed need not wait long.
+	if (FFailures.isEmpty() || host.isNull())
+		return;
+	const qint64 time = FClock();
+	bool hastened = false;
+	for (const TileKey &key : qAsConst(FWanted))
+	{
+		const auto failure = FFailures.find(key);
+		if (failure == FFailures.end() || failure->noUrl || FUrls.value(key).host != host)
+			continue;
+		const qint64 before = failure->retryAt;
+		hasten(*failure, time);
+		hastened = hastened || failure->retryAt < before;
+	}
+	if (hastened)
+		emit retryDue();
 }
 
 bool TileRequestQueue::failed(const TileKey &AKey, const QString &AReason)
 {
 	release(AKey);
 	Failure &failure = FFailures[AKey];
+	const bool wasFinal = failure.final;
 	failure.reason = AReason;
-	if (failure.attempts >= FLimits.retries)
-	{
-		failure.final = true;
-		return true;
-	}
-	// The pause doubles with every attempt, up to a million times the first.
-	failure.retryAt = FClock() + (qint64(FLimits.firstRetryMsecs) << qMin(failure.attempts, 20));
+	failure.failedAt = FClock();
+	failure.order = ++FFailureOrder;
+	failure.final = failure.attempts >= FLimits.retries;
+	// The pause doubles with every attempt, up to its bound.
+	const qint64 pause = qint64(FLimits.firstRetryMsecs) << qMin(failure.attempts, 20);
+	failure.retryAt = failure.failedAt + qMin(pause, qint64(MaxRetryPauseMsecs));
 	++failure.attempts;
-	return false;
+	return failure.final && !wasFinal;
+}
+
+void TileRequestQueue::hasten(Failure &AFailure, qint64 ANow) const
+{
+	if (AFailure.noUrl)
+		return;
+	const qint64 soonest = qMax(ANow, AFailure.failedAt + FLimits.firstRetryMsecs);
+	AFailure.retryAt = qMin(AFailure.retryAt, soonest);
+}
+
+void TileRequestQueue::retryFailed()
+{
+	const qint64 time = FClock();
+	for (const TileKey &key : qAsConst(FWanted))
+	{
+		const auto failure = FFailures.find(key);
+		if (failure == FFailures.end() || failure->noUrl)
+			continue;
+		failure->attempts = 0;
+		failure->final = false;
+		failure->retryAt = time;
+	}
 }
 
 bool TileRequestQueue::hasFailed(const TileKey &AKey) const
@@ -182,19 +233,25 @@ bool TileRequestQueue::hasFailed(const TileKey &AKey) const
 	return it != FFailures.cend() && it->final;
 }
 
-int TileRequestQueue::failedCount() const
+int TileRequestQueue::failedCount(int AOf) const
 {
+	const int of = AOf < 0 ? FWanted.size() : qMin(AOf, FWanted.size());
 	int failed = 0;
-	for (const TileKey &key : FWanted)
-		if (hasFailed(key))
+	for (int i = 0; i < of; ++i)
+		if (hasFailed(FWanted.at(i)))
 			++failed;
 	return failed;
 }
 
-QString TileRequestQueue::failureOfWanted() const
+QString TileRequestQueue::failureOfWanted(int AOf) const
 {
-	for (const TileKey &key : FWanted)
-		if (hasFailed(key))
-			return failure(key);
-	return QString();
+	const int of = AOf < 0 ? FWanted.size() : qMin(AOf, FWanted.size());
+	const Failure *last = nullptr;
+	for (int i = 0; i < of; ++i)
+	{
+		const auto it = FFailures.constFind(FWanted.at(i));
+		if (it != FFailures.cend() && it->final && (!last || it->order > last->order))
+			last = &*it;
+	}
+	return last ? last->reason : QString();
 }

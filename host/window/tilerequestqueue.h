@@ -14,12 +14,15 @@
 // Decides which tiles to request and when: the wanted tiles in the order
 // given (the nearest to the view's centre first), at most a few requests
 // at once per server host, each tile once. A failed tile waits before it
-// is asked for again, each time twice as long, and after the last retry
-// it has failed for good. Tiles in flight that are no longer wanted are
-// handed back to be abandoned. A tile's URL is asked for once, when the
-// tile is first wanted, since the sources move their server rotation on
-// every query. Sends nothing itself: the caller takes the requests and
-// reports how each ended.
+// is asked for again, each time twice as long up to a few minutes, for as
+// long as it is wanted; after the retries of the limits it shows as
+// failed. Its pause is cut short, to the first retry's, when it comes
+// back into view or another tile from its server arrives: a server that
+// was down heals the tiles it failed. Tiles in flight that are no longer
+// wanted are handed back to be abandoned. A tile's URL is asked for once,
+// when the tile is first wanted, since the sources move their server
+// rotation on every query. Sends nothing itself: the caller takes the
+// requests and reports how each ended.
 class TileRequestQueue : public QObject
 {
 	Q_OBJECT
@@ -48,12 +51,18 @@ public:
 	// The clock of the retry pauses; the system's by default.
 	void setClock(const Clock &AClock) { FClock = AClock; }
 
+	// The longest pause between two tries of a failed tile.
+	static const int MaxRetryPauseMsecs = 5 * 60 * 1000;
+
 	// The tiles wanted now, most wanted first. AUrlOf gives the URL of a
 	// tile whose URL is not known yet; a null URL fails the tile for good.
 	// Returns the tiles in flight that are no longer wanted: they count as
 	// abandoned, and no report of them is expected.
 	QVector<TileKey> setWanted(const QVector<TileKey> &AKeys, const UrlFunction &AUrlOf);
 	const QVector<TileKey> &wanted() const { return FWanted; }
+	// Every wanted tile that failed is asked for again at once, with its
+	// retries anew (a reload).
+	void retryFailed();
 
 	// The requests to send now, in the order of the wanted tiles, each in
 	// flight from now on: tiles that AHave has not, not in flight, not
@@ -69,12 +78,15 @@ public:
 
 	// The URL asked for the tile; null before it was wanted.
 	QString url(const TileKey &AKey) const { return FUrls.value(AKey).url; }
+	// Whether the tile shows as failed: its retries are spent (it is still
+	// tried again now and then), or it has no URL.
 	bool hasFailed(const TileKey &AKey) const;
 	// Why the tile failed last, for good or not.
 	QString failure(const TileKey &AKey) const { return FFailures.value(AKey).reason; }
-	// Wanted tiles failed for good, and the reason of one of them.
-	int failedCount() const;
-	QString failureOfWanted() const;
+	// Of the first AOf wanted tiles (all when negative), those shown as
+	// failed, and the reason of the one that failed last.
+	int failedCount(int AOf = -1) const;
+	QString failureOfWanted(int AOf = -1) const;
 	int inFlightCount() const { return FInFlight.size(); }
 	// Requests abandoned since the queue was made.
 	int abandonedCount() const { return FAbandoned; }
@@ -86,7 +98,10 @@ private:
 	{
 		int attempts = 0;
 		qint64 retryAt = 0;
-		bool final = false;
+		qint64 failedAt = 0;
+		quint64 order = 0;       // which failed last
+		bool final = false;      // shown as failed
+		bool noUrl = false;      // never asked for
 		QString reason;
 	};
 	struct TileUrl
@@ -96,6 +111,9 @@ private:
 	};
 
 	void release(const TileKey &AKey);
+	// Brings the tile's next try forward to the first retry's pause after
+	// its last failure.
+	void hasten(Failure &AFailure, qint64 ANow) const;
 	void forgetUrlsBeyondBound();
 	QString hostOf(const QString &AUrl);
 
@@ -110,6 +128,7 @@ private:
 	QHash<QString, int> FPerHost;
 	QTimer FRetryTimer;
 	int FAbandoned = 0;
+	quint64 FFailureOrder = 0;
 };
 
 #endif // TILEREQUESTQUEUE_H

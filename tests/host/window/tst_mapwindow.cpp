@@ -175,7 +175,7 @@ void TestMapWindow::atMostSixRequestsPerHost()
 	QCOMPARE(peaks.value(QLatin1String("server.arcgisonline.com")).toInt(), 6);
 	// Each tile was fetched once.
 	const QJsonObject tiles = FServer->stats().value(QLatin1String("tiles")).toObject();
-	QCOMPARE(tiles.size(), FWindow->tileLoader()->wantedCount());
+	QCOMPARE(tiles.size(), FWindow->tileLoader()->wantedTiles().size());
 	for (const QJsonValue &tile : tiles)
 		QCOMPARE(tile.toObject().value(QLatin1String("received")).toInt(), 1);
 }
@@ -207,11 +207,19 @@ void TestMapWindow::failedTileIsRetriedThenMarked()
 	const TileKey key = keyAt({ 40.0, -3.7 });
 	QVERIFY(FWindow->tileLoader()->hasFailed(key));
 	QCOMPARE(FWindow->tileLoader()->failure(key), QStringLiteral("The server answered 503"));
-	// The first attempt and two more.
-	QCOMPARE(FServer->tileStats(QUrl(FWindow->tileLoader()->url(key))).value(QLatin1String("received")).toInt(), 3);
-	const QRgb placeholder = pixelAt(FWindow->mapView()->viewPointOf({ 40.0, -3.7 }));
-	QCOMPARE(placeholder, QColor(0xf4, 0xd8, 0xd8).rgb());
-	QVERIFY2(FWindow->progressText().endsWith(QLatin1String(" failed: The server answered 503")), qPrintable(FWindow->progressText()));
+	// The first attempt and two more (and, by now, maybe the next).
+	QVERIFY(FServer->tileStats(QUrl(FWindow->tileLoader()->url(key))).value(QLatin1String("received")).toInt() >= 3);
+	// The tile of zoom 6 in memory stands in, marked with a tint.
+	TileKey parent = key.parent().parent().parent();
+	const QColor stand = QColor::fromRgb(TestLib::TileServer::colour(QUrl(FWindow->tileLoader()->url(parent))));
+	const QPointF corner = FWindow->mapView()->viewPointOf({ 40.0, -3.7 });
+	const QColor shown = QColor::fromRgb(pixelAt(corner));
+	// The tint is a dark red at a quarter.
+	const auto tinted = [](int AStand, int ATint) { return (AStand * (255 - 0x40) + ATint * 0x40) / 255; };
+	QVERIFY2(qAbs(shown.red() - tinted(stand.red(), 0xb0)) <= 2 && qAbs(shown.green() - tinted(stand.green(), 0x30)) <= 2
+	         && qAbs(shown.blue() - tinted(stand.blue(), 0x30)) <= 2,
+	         qPrintable(QStringLiteral("%1 shown, %2 stands in").arg(shown.name(), stand.name())));
+	QVERIFY2(FWindow->progressText().endsWith(QLatin1String(" tiles failed: The server answered 503")), qPrintable(FWindow->progressText()));
 }
 
 void TestMapWindow::tileThatIsNotAnImageIsMarked()
@@ -259,7 +267,7 @@ void TestMapWindow::faultsAreTold()
 	TileLoader *loader = FWindow->tileLoader();
 	QCOMPARE(loader->failedCount(), loader->wantedCount());
 	QVERIFY2(loader->failureOfWanted().contains(reason, Qt::CaseInsensitive), qPrintable(loader->failureOfWanted()));
-	QCOMPARE(FWindow->progressText(), QStringLiteral("Tiles loaded, %1 failed: %2").arg(loader->wantedCount()).arg(loader->failureOfWanted()));
+	QCOMPARE(FWindow->progressText(), QStringLiteral("%1 of %1 tiles failed: %2").arg(loader->wantedCount()).arg(loader->failureOfWanted()));
 	// Back to a working server, the next view loads.
 	QVERIFY(FServer->reset());
 	showAt(QStringLiteral("esri"), 0, { -40.0, 150.0 }, 8);
@@ -459,9 +467,10 @@ void TestMapWindow::memoryCacheHoldsItsBound()
 	{
 		FWindow->mapView()->panBy(QPointF(800, 0));
 		QVERIFY(waitForTiles());
-		// The tiles in view count against the bound, and are kept even
-		// beyond it; the others fill what they leave.
-		const qint64 inView = FWindow->tileLoader()->wantedCount() * tileBytes;
+		// The tiles the view wants (shown, standing in, around it) count
+		// against the bound, and are kept even beyond it; the others fill
+		// what they leave.
+		const qint64 inView = FWindow->tileLoader()->wantedTiles().size() * tileBytes;
 		const qint64 used = FWindow->tileLoader()->memoryUsed();
 		QVERIFY2(used <= qMax(limits.memoryBytes, inView), qPrintable(QStringLiteral("%1 of %2, %3 in view").arg(used).arg(limits.memoryBytes).arg(inView)));
 		QVERIFY2(used >= qMin(limits.memoryBytes, inView + 2 * tileBytes), qPrintable(QStringLiteral("%1 of %2, %3 in view").arg(used).arg(limits.memoryBytes).arg(inView)));

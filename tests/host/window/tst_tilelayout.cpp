@@ -14,7 +14,11 @@ private slots:
 	void pointLiesInItsTile_data();
 	void pointLiesInItsTile();
 	void visibleTilesNearestFirst();
-	void worldEdgesLeaveOutMissingTiles();
+	void worldRepeatsEastWest();
+	void boundedCentre_data();
+	void boundedCentre();
+	void nearestCopy_data();
+	void nearestCopy();
 	void zoomKeepsThePointUnderThePointer_data();
 	void zoomKeepsThePointUnderThePointer();
 };
@@ -113,19 +117,80 @@ void TestTileLayout::visibleTilesNearestFirst()
 	}
 }
 
-void TestTileLayout::worldEdgesLeaveOutMissingTiles()
+// A view wider than the world shows the world again east and west of
+// itself; north and south of it, nothing.
+void TestTileLayout::worldRepeatsEastWest()
 {
 	MapViewState view;
 	view.zoom = 1;
 	view.size = QSize(1000, 1000);
 	view.centre = QPointF(0.1, 0.1);
 	const QVector<TilePlacement> tiles = TileGrid{ 1, 0, 0 }.visibleTiles(view);
-	QCOMPARE(tiles.size(), 4);
+	// Columns -2 .. 2 of the world 512 pixels wide, rows 0 and 1.
+	QCOMPARE(tiles.size(), 10);
+	QHash<int, int> copies;
 	for (const TilePlacement &tile : tiles)
 	{
 		QVERIFY(tile.column >= 0 && tile.column <= 1);
 		QVERIFY(tile.row >= 0 && tile.row <= 1);
+		// The tile drawn at a place is the one of the world point there.
+		const QPointF world = MapViewState::wrapped(view.viewToWorld(tile.target.center()));
+		QCOMPARE(tile.column, qint32(world.x() * 2));
+		++copies[tile.column];
 	}
+	QCOMPARE(copies.value(0), 6);
+	QCOMPARE(copies.value(1), 4);
+}
+
+void TestTileLayout::boundedCentre_data()
+{
+	QTest::addColumn<int>("zoom");
+	QTest::addColumn<QPointF>("asked");
+	QTest::addColumn<QPointF>("centre");
+	// At zoom 3 the world is 2048 pixels high; a 600 pixel view stops 300
+	// pixels from each edge.
+	const double edge = 300.0 / 2048;
+	QTest::newRow("inside") << 3 << QPointF(0.3, 0.4) << QPointF(0.3, 0.4);
+	QTest::newRow("past the north edge") << 3 << QPointF(0.3, 0.01) << QPointF(0.3, edge);
+	QTest::newRow("past the south edge") << 3 << QPointF(0.3, 1.2) << QPointF(0.3, 1 - edge);
+	QTest::newRow("world lower than the view") << 1 << QPointF(0.3, 0.2) << QPointF(0.3, 0.5);
+	QTest::newRow("east of the antimeridian") << 3 << QPointF(1.25, 0.4) << QPointF(0.25, 0.4);
+	QTest::newRow("west of the antimeridian") << 3 << QPointF(-0.25, 0.4) << QPointF(0.75, 0.4);
+	QTest::newRow("many worlds away") << 3 << QPointF(-7.75, 0.4) << QPointF(0.25, 0.4);
+	QTest::newRow("not a number") << 3 << QPointF(qQNaN(), 0.4) << QPointF(0.5, 0.5);
+}
+
+void TestTileLayout::boundedCentre()
+{
+	QFETCH(int, zoom);
+	QFETCH(QPointF, asked);
+	QFETCH(QPointF, centre);
+	MapViewState view;
+	view.zoom = zoom;
+	view.size = QSize(800, 600);
+	const QPointF bounded = view.boundedCentre(asked);
+	QVERIFY2(std::abs(bounded.x() - centre.x()) < 1e-12 && std::abs(bounded.y() - centre.y()) < 1e-12,
+	         qPrintable(QStringLiteral("%1, %2").arg(bounded.x()).arg(bounded.y())));
+}
+
+// A point shows on the copy of the world nearest to the view's centre, so
+// that a pin east of the antimeridian shows next to a centre west of it.
+void TestTileLayout::nearestCopy_data()
+{
+	QTest::addColumn<double>("world");
+	QTest::addColumn<double>("near");
+	QTest::addColumn<double>("copy");
+	QTest::newRow("same copy") << 0.4 << 0.5 << 0.4;
+	QTest::newRow("across the antimeridian, east") << 0.01 << 0.99 << 1.01;
+	QTest::newRow("across the antimeridian, west") << 0.99 << 0.01 << -0.01;
+}
+
+void TestTileLayout::nearestCopy()
+{
+	QFETCH(double, world);
+	QFETCH(double, near);
+	QFETCH(double, copy);
+	QVERIFY(std::abs(MapViewState::nearestCopy(QPointF(world, 0.3), QPointF(near, 0.6)).x() - copy) < 1e-12);
 }
 
 void TestTileLayout::zoomKeepsThePointUnderThePointer_data()

@@ -49,6 +49,9 @@ private slots:
 	void readyRequests();
 	void finishedRequestFreesItsServer();
 	void retryPausesDouble();
+	void failedTileIsTriedSooner_data();
+	void failedTileIsTriedSooner();
+	void newestFailureIsTold();
 	void successForgetsTheFailure();
 	void retryIsDueAfterThePause();
 	void tilesThatLeftAreAbandoned();
@@ -115,7 +118,8 @@ void TestTileRequestQueue::finishedRequestFreesItsServer()
 }
 
 // A failed tile waits 100, 200 and 400 ms before its three retries, and
-// then has failed for good.
+// then shows as failed; it is still asked for, each pause twice as long,
+// up to a bound.
 void TestTileRequestQueue::retryPausesDouble()
 {
 	qint64 now = 0;
@@ -138,9 +142,114 @@ void TestTileRequestQueue::retryPausesDouble()
 	QCOMPARE(queue.failure(tile(0)), QStringLiteral("The server answered 503"));
 	QCOMPARE(queue.failedCount(), 1);
 	QCOMPARE(queue.failureOfWanted(), QStringLiteral("The server answered 503"));
-	now += 1000000;
+	// Shown as failed, the tile is asked for again after 800 ms, and told
+	// as newly failed no more.
+	now += 799;
 	QVERIFY(queue.takeReady(nullptr).isEmpty());
-	QCOMPARE(queue.inFlightCount(), 0);
+	now += 1;
+	QCOMPARE(queue.takeReady(nullptr).size(), 1);
+	QVERIFY(!queue.failed(tile(0), QStringLiteral("The server answered 503")));
+	QVERIFY(queue.hasFailed(tile(0)));
+	// However often it fails, it waits no longer than the bound.
+	for (int attempt = 0; attempt < 30; ++attempt)
+	{
+		now += TileRequestQueue::MaxRetryPauseMsecs;
+		QCOMPARE(queue.takeReady(nullptr).size(), 1);
+		queue.failed(tile(0), QStringLiteral("The server answered 503"));
+	}
+	now += TileRequestQueue::MaxRetryPauseMsecs - 1;
+	QVERIFY(queue.takeReady(nullptr).isEmpty());
+}
+
+void TestTileRequestQueue::failedTileIsTriedSooner_data()
+{
+	QTest::addColumn<QString>("event");
+	QTest::addColumn<QList<int>>("asked");
+	// Tiles 0 (host a) and 1 (host b) failed at 0 ms with a pause of
+	// 60 s ahead; the first retry's pause is 100 ms.
+	QTest::newRow("a reload, at once") << "reload" << QList<int>{ 0, 1 };
+	QTest::newRow("a tile of its server arrives") << "success a" << QList<int>{ 0 };
+	QTest::newRow("a tile of another server arrives") << "success c" << QList<int>{};
+	QTest::newRow("it comes back into view") << "back" << QList<int>{ 0, 1 };
+	QTest::newRow("the view stays") << "stay" << QList<int>{};
+}
+
+// A failed tile need not wait out its pause: a reload asks for it at once,
+// and a tile of its server arriving (the server works again) or the view
+// coming back over it brings its retry to the first retry's pause.
+void TestTileRequestQueue::failedTileIsTriedSooner()
+{
+	QFETCH(QString, event);
+	QFETCH(QList<int>, asked);
+	qint64 now = 0;
+	TileRequestQueue queue;
+	queue.setClock([&now] { return now; });
+	queue.setLimits({ 6, 0, 100 });
+	const auto urlOf = [](const TileKey &AKey) {
+		return urlOnHost(AKey, AKey.column == 1 ? QStringLiteral("b") : AKey.column == 2 ? QStringLiteral("c") : QStringLiteral("a"));
+	};
+	queue.setWanted({ tile(0), tile(1), tile(2), tile(3) }, urlOf);
+	QCOMPARE(queue.takeReady(nullptr).size(), 4);
+	// Ten failures each, so that the next pause is long.
+	for (int attempt = 0; attempt < 10; ++attempt)
+	{
+		for (int column : { 0, 1 })
+			queue.failed(tile(column), QStringLiteral("The server answered 500"));
+		now += TileRequestQueue::MaxRetryPauseMsecs;
+		QCOMPARE(queue.takeReady(nullptr).size(), 2);
+	}
+	for (int column : { 0, 1 })
+		queue.failed(tile(column), QStringLiteral("The server answered 500"));
+	QVERIFY(queue.hasFailed(tile(0)) && queue.hasFailed(tile(1)));
+	QSignalSpy due(&queue, &TileRequestQueue::retryDue);
+	now += 50;
+	if (event == QLatin1String("reload"))
+	{
+		queue.retryFailed();
+		// A reload gives the tiles their retries anew.
+		QVERIFY(!queue.hasFailed(tile(0)));
+	}
+	else if (event == QLatin1String("success a"))
+	{
+		queue.succeeded(tile(3));
+		QCOMPARE(due.count(), 1);
+	}
+	else if (event == QLatin1String("success c"))
+	{
+		queue.succeeded(tile(2));
+	}
+	else if (event == QLatin1String("back"))
+	{
+		queue.setWanted({ tile(2), tile(3) }, urlOf);
+		queue.setWanted({ tile(0), tile(1), tile(2), tile(3) }, urlOf);
+	}
+	else
+	{
+		queue.setWanted({ tile(0), tile(1), tile(2), tile(3) }, urlOf);
+	}
+	now += 50;
+	QCOMPARE(columnsOf(queue.takeReady([](const TileKey &AKey) { return AKey.column >= 2; })), asked);
+}
+
+// The status tells the reason of the tile that failed last, among the
+// first tiles (those shown).
+void TestTileRequestQueue::newestFailureIsTold()
+{
+	qint64 now = 0;
+	TileRequestQueue queue;
+	queue.setClock([&now] { return now; });
+	queue.setLimits({ 6, 0, 100 });
+	queue.setWanted(tiles(0, 3), [](const TileKey &AKey) { return urlOnHost(AKey, QStringLiteral("a")); });
+	queue.takeReady(nullptr);
+	queue.failed(tile(1), QStringLiteral("older"));
+	now += 10;
+	queue.failed(tile(0), QStringLiteral("newer"));
+	now += 10;
+	queue.failed(tile(2), QStringLiteral("newest, not shown"));
+	QCOMPARE(queue.failureOfWanted(2), QStringLiteral("newer"));
+	QCOMPARE(queue.failedCount(2), 2);
+	QCOMPARE(queue.failureOfWanted(), QStringLiteral("newest, not shown"));
+	QCOMPARE(queue.failedCount(), 3);
 }
 
 void TestTileRequestQueue::successForgetsTheFailure()

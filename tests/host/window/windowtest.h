@@ -71,12 +71,13 @@ public:
 		FServer = nullptr;
 	}
 
-	// Lays out the view as it is and waits until its tiles are there.
+	// Lays out the view as it is and waits until its tiles are there, and
+	// those asked for after them (stand-ins, the ring around the view).
 	bool waitForTiles(int AMsecs = 10000)
 	{
 		FWindow->mapView()->flushLayout();
 		TileLoader *loader = FWindow->tileLoader();
-		return QTest::qWaitFor([loader] { return loader->wantedCount() > 0 && loader->loadedCount() == loader->wantedCount(); }, AMsecs);
+		return QTest::qWaitFor([loader] { return loader->wantedCount() > 0 && loader->isSettled(); }, AMsecs);
 	}
 
 	void showAt(const QString &ASource, int AMode, const MapProjection::LatLon &ACentre, int AZoom)
