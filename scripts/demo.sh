@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The main job: set up, build, and run the demo host over every plug-in.
+# "demo.sh window" opens the map window instead, offline: tiles from the
+# test tile server (its proxy), search, imagery and track information from
+# the replies recorded in host/data/tour, the tune from a sample file.
 #
 # The build shows as one progress line (nothing when the build is up to
 # date); its whole output goes to build/build-output.log, whose path and
@@ -65,4 +68,34 @@ fi
 
 # The demo keeps its options in the build folder, not in the user's, and
 # speaks English unless DEMO_LOCALE names another locale.
-exec "$build/bin/seltra-host" --options "$build/demo-options.xml" --locale "${DEMO_LOCALE:-en_US}" demo
+if [ "${1:-}" != window ]; then
+  exec "$build/bin/seltra-host" --options "$build/demo-options.xml" --locale "${DEMO_LOCALE:-en_US}" demo
+fi
+
+# The tour: the tile server runs while the window is open. Its one line of
+# output names its port; it is stopped when the window closes.
+tileserver=$build/tests/tileserver/tileserver
+if [ ! -x "$tileserver" ]; then
+  echo "demo.sh: $tileserver is missing: the build has no tests (SELTRA_BUILD_TESTS=OFF?)" >&2
+  exit 1
+fi
+ports=$(mktemp)
+"$tileserver" --decorate >"$ports" &
+server=$!
+trap 'kill "$server" 2>/dev/null; rm -f "$ports"' EXIT
+address=""
+for _ in $(seq 50); do
+  address=$(sed -n 's/^listening //p' "$ports")
+  [ -n "$address" ] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$address" ]; then
+  echo "demo.sh: the tile server did not start" >&2
+  exit 1
+fi
+# The tiles' disk cache and the standard folders stay in the build folder too.
+export XDG_CACHE_HOME=$build/tour-cache
+"$build/bin/seltra-host" --options "$build/tour-options.xml" --locale "${DEMO_LOCALE:-en_US}" --proxy "$address" \
+  --option roster.tune.listener.file.name="$top/host/data/tune/tune.txt" --option roster.tune.listener.file.format=0 \
+  window --replies "$top/host/data/tour"

@@ -142,6 +142,11 @@ bool ReplayNetworkAccessManager::addReplyFile(const QUrl &AUrl, const QString &A
 	return true;
 }
 
+void ReplayNetworkAccessManager::addPrefixReply(const QString &APrefix, const QByteArray &ABody, int AStatus)
+{
+	FByPrefix.append(qMakePair(APrefix, Answer{ false, ABody, AStatus }));
+}
+
 void ReplayNetworkAccessManager::addFailure(const QUrl &AUrl)
 {
 	FByUrl.append(qMakePair(AUrl, Answer{ true, QByteArray(), 0 }));
@@ -168,9 +173,12 @@ void ReplayNetworkAccessManager::enqueueFailure()
 
 /* A recording is a folder with an index file "replies.json":
  *   [ {"url": "http://...", "file": "answer.xml", "status": 200},
+ *     {"prefix": "http://.../search?", "file": "answer.xml"},
  *     {"url": "http://...", "failure": true} ]
  * "file" is relative to the folder and stays inside it; "status" defaults
- * to 200. Nothing of a recording is taken unless all of it can be read.
+ * to 200. An entry with "prefix" instead of "url" answers every URL that
+ * begins with it (as encoded). Nothing of a recording is taken unless all
+ * of it can be read.
  */
 bool ReplayNetworkAccessManager::loadRecording(const QString &ADirectory, QString *AError)
 {
@@ -190,17 +198,24 @@ bool ReplayNetworkAccessManager::loadRecording(const QString &ADirectory, QStrin
 		                                                         : QStringLiteral("the index is not a list"));
 	const QString root = QDir::cleanPath(dir.absolutePath()) + QLatin1Char('/');
 	QList<QPair<QUrl, Answer>> answers;
+	QList<QPair<QString, Answer>> prefixAnswers;
 	int number = 0;
 	for (const QJsonValue &entry : doc.array())
 	{
 		++number;
 		const QJsonObject object = entry.toObject();
+		const QString prefix = object.value(QLatin1String("prefix")).toString();
 		const QUrl url(object.value(QLatin1String("url")).toString());
-		if (!url.isValid() || url.isEmpty())
-			return fail(QStringLiteral("entry %1: no valid url").arg(number));
+		if (prefix.isEmpty() && (!url.isValid() || url.isEmpty()))
+			return fail(QStringLiteral("entry %1: no valid url or prefix").arg(number));
+		if (!prefix.isEmpty() && object.contains(QLatin1String("url")))
+			return fail(QStringLiteral("entry %1: both a url and a prefix").arg(number));
 		if (object.value(QLatin1String("failure")).toBool())
 		{
-			answers.append(qMakePair(url, Answer{ true, QByteArray(), 0 }));
+			if (prefix.isEmpty())
+				answers.append(qMakePair(url, Answer{ true, QByteArray(), 0 }));
+			else
+				prefixAnswers.append(qMakePair(prefix, Answer{ true, QByteArray(), 0 }));
 			continue;
 		}
 		const QString file = QDir::cleanPath(dir.absoluteFilePath(object.value(QLatin1String("file")).toString()));
@@ -209,9 +224,14 @@ bool ReplayNetworkAccessManager::loadRecording(const QString &ADirectory, QStrin
 		QByteArray body;
 		if (!readReplyFile(file, body))
 			return fail(QStringLiteral("entry %1: cannot read %2").arg(number).arg(file));
-		answers.append(qMakePair(url, Answer{ false, body, object.value(QLatin1String("status")).toInt(200) }));
+		const Answer answer{ false, body, object.value(QLatin1String("status")).toInt(200) };
+		if (prefix.isEmpty())
+			answers.append(qMakePair(url, answer));
+		else
+			prefixAnswers.append(qMakePair(prefix, answer));
 	}
 	FByUrl.append(answers);
+	FByPrefix.append(prefixAnswers);
 	return true;
 }
 
@@ -231,6 +251,13 @@ QNetworkReply *ReplayNetworkAccessManager::createRequest(Operation AOperation, c
 		for (const auto &entry : qAsConst(FByUrl))
 			if (entry.first == url)
 				return new ReplayReply(AOperation, ARequest, entry.second.failure, entry.second.body, entry.second.status, this);
+		const QString encoded = QString::fromLatin1(url.toEncoded());
+		const QPair<QString, Answer> *longest = nullptr;
+		for (const auto &entry : qAsConst(FByPrefix))
+			if (encoded.startsWith(entry.first) && (!longest || entry.first.size() > longest->first.size()))
+				longest = &entry;
+		if (longest)
+			return new ReplayReply(AOperation, ARequest, longest->second.failure, longest->second.body, longest->second.status, this);
 		if (!FQueue.isEmpty())
 		{
 			const Answer answer = FQueue.takeFirst();

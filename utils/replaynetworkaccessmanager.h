@@ -14,8 +14,9 @@
 /// A network access manager that answers GET requests from recorded replies
 /// instead of the network, so that everything built on a manager can run
 /// offline. A request is answered, in this order of preference, by a reply
-/// recorded for its exact URL, by the next queued answer, or, when neither
-/// exists, by the network (PassThrough) or by a failure (Fail).
+/// recorded for its exact URL, by one recorded for the longest beginning of
+/// its URL, by the next queued answer, or, when none exists, by the network
+/// (PassThrough) or by a failure (Fail).
 class UTILS_EXPORT ReplayNetworkAccessManager : public QNetworkAccessManager
 {
 	Q_OBJECT
@@ -45,6 +46,10 @@ public:
 	bool addReplyFile(const QUrl &AUrl, const QString &AFileName, int AStatus = 200);
 	/// Fails every request for AUrl.
 	void addFailure(const QUrl &AUrl);
+	/// Answers every URL that begins with APrefix (as encoded), every time,
+	/// unless a reply for the exact URL or a longer prefix was added: for
+	/// requests that carry what varies, such as a search's text and area.
+	void addPrefixReply(const QString &APrefix, const QByteArray &ABody, int AStatus = 200);
 
 	/// Answers for the next requests that have no reply of their own, in order.
 	void enqueueReply(const QByteArray &ABody, int AStatus = 200);
@@ -70,6 +75,7 @@ private:
 	struct Answer { bool failure; QByteArray body; int status; };
 	Unmatched FUnmatched;
 	QList<QPair<QUrl, Answer>> FByUrl;
+	QList<QPair<QString, Answer>> FByPrefix;
 	QList<Answer> FQueue;
 	QList<QUrl> FRequested;
 };

@@ -56,6 +56,23 @@ QString lengthText(quint16 ASeconds)
 	return QStringLiteral("%1:%2").arg(ASeconds / 60).arg(ASeconds % 60, 2, 10, QLatin1Char('0'));
 }
 
+// The track number as the panel shows it: the players' "0" means they do
+// not know it.
+QString trackText(const QString &ATrack)
+{
+	return ATrack == QLatin1String("0") ? QString() : ATrack;
+}
+
+// A line of the tune's form with its label, shown only when it has a value.
+void setLine(QLabel *AField, const QString &AText)
+{
+	AField->setText(AText);
+	AField->setVisible(!AText.isEmpty());
+	if (QFormLayout *form = qobject_cast<QFormLayout *>(AField->parentWidget()->layout()))
+		if (QWidget *label = form->labelForField(AField))
+			label->setVisible(!AText.isEmpty());
+}
+
 bool isWebUrl(const QUrl &AUrl)
 {
 	return AUrl.isValid() && !AUrl.host().isEmpty()
@@ -158,6 +175,7 @@ void NowPlayingPanel::addRow(ITuneListener *AListener)
 	form->addRow(tr("Length:"), row.length);
 	boxLayout->addWidget(row.state);
 	boxLayout->addWidget(row.details);
+	row.heard = AListener->isPollingType() || !AListener->currentTune().isEmpty();
 	FRows.append(row);
 	showTune(FRows.last(), AListener->currentTune());
 }
@@ -166,12 +184,16 @@ void NowPlayingPanel::showTune(Row &ARow, const TuneData &ATune)
 {
 	ARow.tune = ATune;
 	ARow.playing = !ATune.isEmpty();
-	ARow.state->setText(ARow.playing ? tr("Playing") : tr("Stopped"));
-	ARow.title->setText(ATune.title);
-	ARow.artist->setText(ATune.artist);
-	ARow.source->setText(ATune.source);
-	ARow.track->setText(ATune.track);
-	ARow.length->setText(lengthText(ATune.length));
+	if (ARow.playing)
+		ARow.heard = true;
+	ARow.state->setText(ARow.playing ? tr("Playing") : ARow.heard ? tr("Stopped") : tr("Nothing heard from the player yet"));
+	ARow.state->setToolTip(ARow.heard ? QString() : tr("This listener learns of a player's tune only when the player "
+	                                                   "signals a change: a new track, a pause or a stop."));
+	setLine(ARow.title, ATune.title);
+	setLine(ARow.artist, ATune.artist);
+	setLine(ARow.source, ATune.source);
+	setLine(ARow.track, trackText(ATune.track));
+	setLine(ARow.length, lengthText(ATune.length));
 	ARow.details->setVisible(ARow.playing);
 }
 
@@ -199,6 +221,7 @@ void NowPlayingPanel::onListenerStopped(ITuneListener *AListener)
 {
 	if (Row *row = rowOf(AListener))
 	{
+		row->heard = true;
 		showTune(*row, TuneData());
 		updateInfo();
 	}

@@ -51,6 +51,9 @@ private:
 		QLabel *length = nullptr;
 		TuneData tune;
 		bool playing = false;
+		// A listener that is not polled tells only of changes: until its
+		// first signal, the panel knows nothing of its player.
+		bool heard = false;
 		quint64 startedAt = 0;   // order of the latest start among the rows
 	};
 	using TuneKey = TuneInfoClient::Tune;

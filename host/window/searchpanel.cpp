@@ -13,6 +13,7 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cmath>
 #include <imapsearchprovider.h>
 #include <ipluginmanager.h>
 #include <options.h>
@@ -127,6 +128,10 @@ SearchPanel::SearchPanel(const QList<IMapSearchProvider *> &AProviders, SearchSe
 	FMoreButton = new QPushButton(tr("More results"), this);
 	FMoreButton->setObjectName(QStringLiteral("pbMore"));
 	FMoreButton->hide();
+	FFitButton = new QPushButton(tr("Show all on the map"), this);
+	FFitButton->setObjectName(QStringLiteral("pbFitResults"));
+	FFitButton->setToolTip(tr("Zooms the map so that every place found shows"));
+	FFitButton->setEnabled(false);
 
 	QHBoxLayout *textRow = new QHBoxLayout;
 	textRow->addWidget(FTextEdit, 1);
@@ -138,11 +143,16 @@ SearchPanel::SearchPanel(const QList<IMapSearchProvider *> &AProviders, SearchSe
 	layout->addWidget(FBusyBar);
 	layout->addWidget(FStatusLabel);
 	layout->addWidget(FResultsTree, 1);
-	layout->addWidget(FMoreButton);
+	QHBoxLayout *buttonRow = new QHBoxLayout;
+	buttonRow->addWidget(FFitButton);
+	buttonRow->addWidget(FMoreButton);
+	buttonRow->addStretch(1);
+	layout->addLayout(buttonRow);
 
 	connect(FTextEdit, &QLineEdit::returnPressed, this, &SearchPanel::search);
 	connect(FSearchButton, &QPushButton::clicked, this, &SearchPanel::search);
 	connect(FMoreButton, &QPushButton::clicked, this, &SearchPanel::searchMore);
+	connect(FFitButton, &QPushButton::clicked, this, &SearchPanel::fitResults);
 	connect(FResultsTree, &QTreeWidget::itemSelectionChanged, this, &SearchPanel::onSelectionChanged);
 	connect(FProviderBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &SearchPanel::onProviderChosen);
 	connect(FSession, &SearchSession::placeFound, this, &SearchPanel::onPlaceFound);
@@ -304,6 +314,78 @@ void SearchPanel::onPlaceFound(const GeolocElement &APoi)
 		FView->placeItem(result.marker, { APoi.lat(), APoi.lon() });
 	}
 	FResults.append(result);
+	updateFitButton();
+}
+
+void SearchPanel::updateFitButton()
+{
+	bool anyPin = false;
+	for (const Result &result : qAsConst(FResults))
+		anyPin = anyPin || result.marker;
+	FFitButton->setEnabled(anyPin && FView);
+}
+
+bool SearchPanel::fitResults()
+{
+	if (!FView)
+		return false;
+	QList<MapProjection::LatLon> points;
+	for (const Result &result : qAsConst(FResults))
+		if (result.marker)
+			points.append({ result.poi.lat(), result.poi.lon() });
+	Fit fit;
+	if (!fitPoints(points, FView->viewState().size, FView->zoomMin(), FView->zoomMax(), &fit))
+		return false;
+	FView->setZoom(fit.zoom);
+	FView->setCentre(fit.centre);
+	return true;
+}
+
+bool SearchPanel::fitPoints(const QList<MapProjection::LatLon> &APoints, const QSize &AViewSize, int AZoomMin, int AZoomMax,
+                            Fit *AFit)
+{
+	if (APoints.isEmpty())
+		return false;
+	QVector<double> xs;
+	double top = 1, bottom = 0;
+	for (const MapProjection::LatLon &point : APoints)
+	{
+		const QPointF world = MapProjection::toWorld(point, MercatorCoordinates::Spherical);
+		xs.append(world.x());
+		top = qMin(top, world.y());
+		bottom = qMax(bottom, world.y());
+	}
+	// The narrowest stretch of longitude that holds every point begins
+	// after the widest gap between two neighbours, the gap across the 180th
+	// meridian included.
+	std::sort(xs.begin(), xs.end());
+	double widestGap = xs.first() + 1 - xs.last();
+	double west = xs.first();
+	for (int i = 1; i < xs.size(); ++i)
+		if (xs.at(i) - xs.at(i - 1) > widestGap)
+		{
+			widestGap = xs.at(i) - xs.at(i - 1);
+			west = xs.at(i);
+		}
+	const double width = 1 - widestGap;
+	const double height = bottom - top;
+	double centreX = west + width / 2;
+	centreX -= std::floor(centreX);
+	AFit->centre = MapProjection::fromWorld(QPointF(centreX, (top + bottom) / 2), MercatorCoordinates::Spherical);
+
+	const int zoomMax = qMax(AZoomMin, AZoomMax);
+	if (width <= 0 && height <= 0)
+	{
+		AFit->zoom = qBound(AZoomMin, int(SinglePlaceZoom), zoomMax);
+		return true;
+	}
+	const double roomX = qMax(1, AViewSize.width() - 2 * FitMargin);
+	const double roomY = qMax(1, AViewSize.height() - 2 * FitMargin);
+	int zoom = zoomMax;
+	while (zoom > AZoomMin && (width * MapProjection::worldPixels(zoom) > roomX || height * MapProjection::worldPixels(zoom) > roomY))
+		--zoom;
+	AFit->zoom = zoom;
+	return true;
 }
 
 void SearchPanel::chooseResult(int AIndex)
@@ -348,6 +430,7 @@ void SearchPanel::clearResults()
 		FResultsTree->clear();
 	}
 	FMoreButton->hide();
+	updateFitButton();
 }
 
 void SearchPanel::setBusy(bool ABusy)

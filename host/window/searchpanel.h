@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <geolocelement.h>
+#include "mapprojection.h"
 
 class IMapSearchProvider;
 class MapView;
@@ -47,6 +48,23 @@ public:
 	// The index of the chosen place in results(), -1 for none.
 	int chosenResult() const { return FChosen; }
 	void chooseResult(int AIndex);
+	// Sets the view to the largest zoom that shows the pins of all results
+	// with their centre in the middle; false when no result has a pin.
+	bool fitResults();
+
+	// The centre and zoom that show APoints in a view of AViewSize pixels,
+	// FitMargin pixels kept free on each side for the pins, the zoom within
+	// AZoomMin..AZoomMax. Points that all lie on one spot get
+	// SinglePlaceZoom, held to the range. Points on both sides of the
+	// 180th meridian are shown across it. False for no points.
+	struct Fit
+	{
+		MapProjection::LatLon centre;
+		int zoom = 0;
+	};
+	enum { SinglePlaceZoom = 16, FitMargin = 32 };
+	static bool fitPoints(const QList<MapProjection::LatLon> &APoints, const QSize &AViewSize, int AZoomMin, int AZoomMax,
+	                      Fit *AFit);
 private:
 	struct Result
 	{
@@ -63,6 +81,7 @@ private:
 	void onSelectionChanged();
 	void setBusy(bool ABusy);
 	void showFailure(const QString &AReason);
+	void updateFitButton();
 	bool providerHasPages() const;
 	IMapSearchProvider *currentProvider() const;
 
@@ -77,6 +96,7 @@ private:
 	QLabel *FStatusLabel;
 	QTreeWidget *FResultsTree;
 	QPushButton *FMoreButton;
+	QPushButton *FFitButton;
 
 	QList<Result> FResults;
 	int FChosen = -1;

@@ -28,10 +28,10 @@ const qreal MarkerRadius = 6;
 const qreal MarkerZValue = 50;
 // How long a message stays in the status bar; the Location panel keeps it.
 const int MessageMsecs = 8000;
-// Decimals of a geo: URI: beyond nine they tell apart less than a
-// millimetre.
-const int UriDecimalsMin = 1;
-const int UriDecimalsMax = 9;
+// Decimals of the chosen point: five as every point the window shows (a
+// metre), at most nine (beyond, they tell apart less than a millimetre).
+const int PointDecimalsMin = 5;
+const int PointDecimalsMax = 9;
 
 MapProjection::LatLon latLonOf(const MercatorCoordinates &ACoordinates)
 {
@@ -172,7 +172,7 @@ void ShareLocation::onSelected()
 	FPointZoom = FView ? FView->zoom() : 0;
 	FHasPoint = true;
 	showPoint();
-	tell(tr("Location chosen: %1").arg(pointText(FPoint)));
+	tell(tr("Location chosen: %1").arg(chosenPointText()));
 	FImagery->setPoint(FPoint);
 }
 
@@ -191,7 +191,8 @@ void ShareLocation::sharePoint(const MapProjection::LatLon &APoint, int AZoom)
 void ShareLocation::onCancelled()
 {
 	setSelecting(false);
-	tell(FHasPoint ? tr("Selection cancelled; the location stays %1.").arg(pointText(FPoint)) : tr("Selection cancelled."));
+	tell(FHasPoint ? tr("Selection cancelled; the location stays %1.").arg(chosenPointText())
+	               : tr("Selection cancelled."));
 }
 
 void ShareLocation::setSelecting(bool ASelecting)
@@ -216,7 +217,7 @@ void ShareLocation::showPoint()
 		}
 		FView->placeItem(FMarker, FPoint);
 	}
-	FPointLabel->setText(pointText(FPoint));
+	FPointLabel->setText(chosenPointText());
 	FUriEdit->setText(geoUri());
 	FCopyButton->setEnabled(true);
 }
@@ -245,15 +246,25 @@ void ShareLocation::tell(const QString &AText)
 	emit told(AText, MessageMsecs);
 }
 
-QString ShareLocation::geoUri(const MapProjection::LatLon &APoint, int AZoom)
+int ShareLocation::pointDecimals(const MapProjection::LatLon &APoint, int AZoom)
 {
 	// A pixel spans 360 / worldPixels degrees of longitude and that times
 	// cos(latitude) of latitude, the finer of the two; rounding at the
 	// first power of ten below it stays within half a pixel.
 	const double cosine = qMax(1e-6, std::cos(qDegreesToRadians(APoint.lat)));
 	const double degreesPerPixel = 360.0 * cosine / MapProjection::worldPixels(AZoom);
-	const int decimals = qBound(UriDecimalsMin, int(std::ceil(-std::log10(degreesPerPixel))), UriDecimalsMax);
+	return qBound(PointDecimalsMin, int(std::ceil(-std::log10(degreesPerPixel))), PointDecimalsMax);
+}
+
+QString ShareLocation::geoUri(const MapProjection::LatLon &APoint, int AZoom)
+{
+	const int decimals = pointDecimals(APoint, AZoom);
 	return QStringLiteral("geo:%1,%2").arg(decimalText(APoint.lat, decimals), decimalText(APoint.lon, decimals));
+}
+
+QString ShareLocation::chosenPointText() const
+{
+	return WindowKit::pointText(FPoint, pointDecimals(FPoint, FPointZoom));
 }
 
 QString ShareLocation::pointText(const MapProjection::LatLon &APoint)

@@ -60,9 +60,13 @@ public:
 	// as cancelled).
 	void sharePoint(const MapProjection::LatLon &APoint, int AZoom);
 
-	// "geo:LAT,LON" with as many decimals as tell apart two pixels at AZoom
-	// near the point.
+	// "geo:LAT,LON" with pointDecimals() decimals.
 	static QString geoUri(const MapProjection::LatLon &APoint, int AZoom);
+	// The decimals the chosen point is shown and shared with: five, as the
+	// window shows every point, or more where that many do not tell apart
+	// two pixels at AZoom near the point. The panel and the URI show the
+	// same value.
+	static int pointDecimals(const MapProjection::LatLon &APoint, int AZoom);
 	// The point in degrees north or south and east or west, for people.
 	static QString pointText(const MapProjection::LatLon &APoint);
 signals:
@@ -74,6 +78,8 @@ private:
 	void onCancelled();
 	void setSelecting(bool ASelecting);
 	void showPoint();
+	// The chosen point as the panel shows it.
+	QString chosenPointText() const;
 	void tell(const QString &AText);
 
 	IMapLocationSelector *FSelector;

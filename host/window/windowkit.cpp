@@ -34,13 +34,13 @@ QIcon initialIcon(const QString &AName, const QColor &AColour)
 	return badgeIcon(AName.left(1).toUpper(), AColour, BadgeShape::Disc);
 }
 
-QString pointText(const MapProjection::LatLon &APoint)
+QString pointText(const MapProjection::LatLon &APoint, int ADecimals)
 {
 	const auto hemisphere = [](const char *AText) { return QCoreApplication::translate("MapWindow", AText); };
 	return QStringLiteral("%1°%2 %3°%4")
-		.arg(qAbs(APoint.lat), 0, 'f', 5).arg(APoint.lat < 0 ? hemisphere(QT_TRANSLATE_NOOP("MapWindow", "S"))
+		.arg(qAbs(APoint.lat), 0, 'f', ADecimals).arg(APoint.lat < 0 ? hemisphere(QT_TRANSLATE_NOOP("MapWindow", "S"))
 		                                                 : hemisphere(QT_TRANSLATE_NOOP("MapWindow", "N")))
-		.arg(qAbs(APoint.lon), 0, 'f', 5).arg(APoint.lon < 0 ? hemisphere(QT_TRANSLATE_NOOP("MapWindow", "W"))
+		.arg(qAbs(APoint.lon), 0, 'f', ADecimals).arg(APoint.lon < 0 ? hemisphere(QT_TRANSLATE_NOOP("MapWindow", "W"))
 		                                                 : hemisphere(QT_TRANSLATE_NOOP("MapWindow", "E")));
 }
 

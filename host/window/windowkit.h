@@ -18,8 +18,8 @@ QIcon badgeIcon(const QString &AText, const QColor &AColour, BadgeShape AShape);
 // plug-in whose own icon the host has no picture for.
 QIcon initialIcon(const QString &AName, const QColor &AColour);
 
-// A point as "55.75220°N 37.62000°E".
-QString pointText(const MapProjection::LatLon &APoint);
+// A point as "55.75220°N 37.62000°E": ADecimals decimals of a degree.
+QString pointText(const MapProjection::LatLon &APoint, int ADecimals = 5);
 
 }
 

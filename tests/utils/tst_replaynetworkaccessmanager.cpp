@@ -31,6 +31,8 @@ private slots:
 	void unmatchedPassesThrough();
 	void abortEndsTheReply();
 	void loadRecording();
+	void recordingAnswersByPrefix_data();
+	void recordingAnswersByPrefix();
 	void loadRecordingRefuses_data();
 	void loadRecordingRefuses();
 	void requesterCapAppliesToReplies_data();
@@ -154,6 +156,45 @@ void tst_ReplayNetworkAccessManager::loadRecording()
 	QCOMPARE(status, 503);
 }
 
+void tst_ReplayNetworkAccessManager::recordingAnswersByPrefix_data()
+{
+	QTest::addColumn<QString>("url");
+	QTest::addColumn<QString>("file");   // empty: a failure
+	QTest::addColumn<int>("status");
+	QTest::newRow("whatever follows the prefix") << "https://geocode.example.org/1.x/?geocode=Tverskaya%207&ll=37.6,55.7"
+		<< "berlin.xml" << 200;
+	QTest::newRow("the longest prefix wins") << "https://geocode.example.org/1.x/?geocode=busy&ll=0,0" << "busy.html" << 503;
+	QTest::newRow("the exact URL beats a prefix") << "https://nominatim.openstreetmap.org/search?q=Berlin&format=xml"
+		<< "berlin.xml" << 200;
+	QTest::newRow("a failure by prefix") << "https://nominatim.openstreetmap.org/search?q=Paris&format=xml" << "" << 0;
+	QTest::newRow("Cyrillic text after the prefix") << QStringLiteral("https://geocode.example.org/1.x/?geocode=Тверская")
+		<< "berlin.xml" << 200;
+	QTest::newRow("another path is not matched") << "https://geocode.example.org/2.x/?geocode=Berlin" << "" << 0;
+}
+
+void tst_ReplayNetworkAccessManager::recordingAnswersByPrefix()
+{
+	QFETCH(QString, url);
+	QFETCH(QString, file);
+	QFETCH(int, status);
+	ReplayNetworkAccessManager network;
+	network.setUnmatched(ReplayNetworkAccessManager::Fail);
+	QString error;
+	QVERIFY2(network.loadRecording(TestLib::dataPath(QStringLiteral("utils/recording")), &error), qPrintable(error));
+	QNetworkReply::NetworkError failure = QNetworkReply::NoError;
+	int got = 0;
+	const QByteArray body = fetch(network, QUrl(url), &failure, &got);
+	if (file.isEmpty())
+	{
+		QCOMPARE(failure, QNetworkReply::HostNotFoundError);
+		return;
+	}
+	QFile expected(TestLib::dataPath(QStringLiteral("utils/recording/") + file));
+	QVERIFY(expected.open(QIODevice::ReadOnly));
+	QCOMPARE(body, expected.readAll());
+	QCOMPARE(got, status);
+}
+
 void tst_ReplayNetworkAccessManager::loadRecordingRefuses_data()
 {
 	QTest::addColumn<QByteArray>("index");
@@ -167,6 +208,8 @@ void tst_ReplayNetworkAccessManager::loadRecordingRefuses_data()
 		              "{\"url\":\"http://b.example/\",\"file\":\"gone.xml\"}]") << true;
 	QTest::newRow("entry reaches outside the folder")
 		<< QByteArray("[{\"url\":\"http://a.example/\",\"file\":\"../outside.xml\"}]") << true;
+	QTest::newRow("entry with both a url and a prefix")
+		<< QByteArray("[{\"url\":\"http://a.example/\",\"prefix\":\"http://a.example/\",\"file\":\"reply.xml\"}]") << true;
 	QTest::newRow("entry names the folder itself") << QByteArray("[{\"url\":\"http://a.example/\"}]") << true;
 }
 

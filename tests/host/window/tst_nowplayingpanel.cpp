@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QLabel>
@@ -48,6 +49,7 @@ private slots:
 	void fileTuneIsShownThenStopped_data();
 	void fileTuneIsShownThenStopped();
 	void pollsOnlyWhileShown();
+	void playerIsStoppedOnceItSaysSo();
 	void trackInformation_data();
 	void trackInformation();
 	void badImageShowsOnlyANote_data();
@@ -193,19 +195,24 @@ void TestNowPlayingPanel::everyListenerHasItsGroup_data()
 {
 	QTest::addColumn<QString>("listenerClass");
 	QTest::addColumn<QString>("title");
-	QTest::newRow("file listener, no file yet") << "TuneListenerFile" << "Tune Listener File";
-	QTest::newRow("MPRIS listener, no session bus") << "TuneListenerMpris" << "Tune Listener MPRIS";
+	QTest::addColumn<QString>("state");
+	// The file is read: no file is no tune. A player is only heard of when
+	// it signals a change, so before that the panel cannot say it stopped.
+	QTest::newRow("file listener, no file yet") << "TuneListenerFile" << "Tune Listener File" << "Stopped";
+	QTest::newRow("MPRIS listener, no signal yet") << "TuneListenerMpris" << "Tune Listener MPRIS"
+		<< "Nothing heard from the player yet";
 }
 
 void TestNowPlayingPanel::everyListenerHasItsGroup()
 {
 	QFETCH(QString, listenerClass);
 	QFETCH(QString, title);
+	QFETCH(QString, state);
 	QGroupBox *box = group(listenerClass);
 	QVERIFY2(box, qPrintable(listenerClass));
 	QCOMPARE(box->title(), title);
 	QVERIFY(box->isVisible());
-	QCOMPARE(box->findChild<QLabel *>(QStringLiteral("lblState"))->text(), QStringLiteral("Stopped"));
+	QCOMPARE(box->findChild<QLabel *>(QStringLiteral("lblState"))->text(), state);
 	QVERIFY(!box->findChild<QWidget *>(QStringLiteral("wdtTune"))->isVisible());
 }
 
@@ -231,6 +238,8 @@ void TestNowPlayingPanel::fileTuneIsShownThenStopped_data()
 		<< "Long" << "A" << "" << "" << "60:00";
 	QTest::newRow("unknown length shows nothing") << QByteArray("Title only\n") << 0
 		<< "Title only" << "" << "" << "" << "";
+	QTest::newRow("track 0, as players give an unknown one, shows no track") << QByteArray("T\nA\nB\n0\n215\n") << 0
+		<< "T" << "A" << "B" << "" << "3:35";
 	QTest::newRow("markup in the names is text") << QByteArray("<b>x</b>\n<i>y</i> &amp;\n\n\n\n") << 0
 		<< "<b>x</b>" << "<i>y</i> &amp;" << "" << "" << "";
 }
@@ -253,7 +262,18 @@ void TestNowPlayingPanel::fileTuneIsShownThenStopped()
 	QCOMPARE(fileText(QStringLiteral("lblTrack")), track);
 	QCOMPARE(fileText(QStringLiteral("lblLength")), length);
 	QGroupBox *box = group(QStringLiteral("TuneListenerFile"));
-	QVERIFY(box->findChild<QWidget *>(QStringLiteral("wdtTune"))->isVisible());
+	QWidget *details = box->findChild<QWidget *>(QStringLiteral("wdtTune"));
+	QVERIFY(details->isVisible());
+	// A line without a value is not shown, nor its label.
+	QFormLayout *form = qobject_cast<QFormLayout *>(details->layout());
+	QVERIFY(form);
+	for (const auto &line : { qMakePair(QStringLiteral("lblSource"), source), qMakePair(QStringLiteral("lblTrack"), track),
+	                          qMakePair(QStringLiteral("lblLength"), length) })
+	{
+		QLabel *field = details->findChild<QLabel *>(line.first);
+		QCOMPARE(field->isVisible(), !line.second.isEmpty());
+		QCOMPARE(form->labelForField(field)->isVisible(), !line.second.isEmpty());
+	}
 	// A label that took the title for markup would need less room than the
 	// title's characters.
 	const QLabel *titleLabel = box->findChild<QLabel *>(QStringLiteral("lblTitle"));
@@ -265,7 +285,26 @@ void TestNowPlayingPanel::fileTuneIsShownThenStopped()
 	QCOMPARE(fileText(QStringLiteral("lblTitle")), QString());
 	// The other listener is not touched by the file's tune.
 	QCOMPARE(group(QStringLiteral("TuneListenerMpris"))->findChild<QLabel *>(QStringLiteral("lblState"))->text(),
-	         QStringLiteral("Stopped"));
+	         QStringLiteral("Nothing heard from the player yet"));
+}
+
+// Until the player's first signal the panel does not claim it stopped;
+// after a stop signal it does.
+void TestNowPlayingPanel::playerIsStoppedOnceItSaysSo()
+{
+	QGroupBox *box = group(QStringLiteral("TuneListenerMpris"));
+	QVERIFY(box);
+	QLabel *state = box->findChild<QLabel *>(QStringLiteral("lblState"));
+	QCOMPARE(state->text(), QStringLiteral("Nothing heard from the player yet"));
+	QVERIFY(!state->toolTip().isEmpty());
+	QObject *mpris = nullptr;
+	for (ITuneListener *listener : FHost->pluginsOf<ITuneListener>())
+		if (!listener->isPollingType())
+			mpris = listener->instance();
+	QVERIFY(mpris);
+	QVERIFY(QMetaObject::invokeMethod(mpris, "stopped", Qt::DirectConnection));
+	QCOMPARE(state->text(), QStringLiteral("Stopped"));
+	QVERIFY(state->toolTip().isEmpty());
 }
 
 // The panel polls while it is on the screen; closed, it leaves the file alone

@@ -16,6 +16,7 @@
 #include "windowtest.h"
 
 using MapProjection::LatLon;
+Q_DECLARE_METATYPE(QList<LatLon>)
 
 // The map window's search panel with the real search providers, their
 // requests answered from recorded replies through the host's network
@@ -48,6 +49,12 @@ private slots:
 	void emptyAnswerIsNothingFound_data();
 	void emptyAnswerIsNothingFound();
 	void searchStartedAgainReplacesTheOneUnderWay();
+	void showAllPutsEveryPinInView_data();
+	void showAllPutsEveryPinInView();
+	void showAllNeedsAPin_data();
+	void showAllNeedsAPin();
+	void fitOfPoints_data();
+	void fitOfPoints();
 private:
 	SearchPanel *panel() const { return FWindow->findChild<SearchPanel *>(); }
 	template<class T> T *control(const char *AName) const { return panel()->findChild<T *>(QLatin1String(AName)); }
@@ -517,3 +524,123 @@ void TestSearchPanel::searchStartedAgainReplacesTheOneUnderWay()
 
 QTEST_MAIN(TestSearchPanel)
 #include "tst_searchpanel.moc"
+
+void TestSearchPanel::showAllPutsEveryPinInView_data()
+{
+	QTest::addColumn<QString>("provider");
+	QTest::addColumn<QString>("fixture");
+	QTest::addColumn<int>("startZoom");
+	QTest::newRow("Yandex: two places, from far out") << "Yandex" << "yandex-page-1-of-3.xml" << 3;
+	QTest::newRow("Yandex: two places, from close in") << "Yandex" << "yandex-page-1-of-3.xml" << 18;
+	QTest::newRow("Google: three of six with a position") << "Google" << "google-results.xml" << 14;
+}
+
+// After "Show all on the map" every pin is inside the map, clear of its
+// edges, and one zoom closer at least one pin would not be.
+void TestSearchPanel::showAllPutsEveryPinInView()
+{
+	QFETCH(QString, provider);
+	QFETCH(QString, fixture);
+	QFETCH(int, startZoom);
+	MapView *view = FWindow->mapView();
+	QVERIFY(chooseProvider(provider));
+	QVERIFY(enqueue(fixture));
+	typeAndSearch(QStringLiteral("Tverskaya"));
+	QVERIFY(waitForSearch());
+	view->setZoom(startZoom);
+	view->setCentre({ -33.9, 18.4 });
+	QPushButton *fit = control<QPushButton>("pbFitResults");
+	QVERIFY(fit);
+	QVERIFY(fit->isEnabled());
+	fit->click();
+
+	QList<LatLon> pins;
+	for (const GeolocElement &place : panel()->results())
+		if (place.hasProperty(GeolocElement::Lat) && place.hasProperty(GeolocElement::Lon))
+			pins.append({ place.lat(), place.lon() });
+	QVERIFY(pins.size() >= 2);
+	const QRect inner = QRect(QPoint(0, 0), view->viewState().size).adjusted(SearchPanel::FitMargin, SearchPanel::FitMargin,
+	                                                                         -SearchPanel::FitMargin, -SearchPanel::FitMargin);
+	for (const LatLon &pin : qAsConst(pins))
+	{
+		const QPointF at = view->viewPointOf(pin);
+		QVERIFY2(inner.adjusted(-1, -1, 1, 1).contains(at.toPoint()),
+		         qPrintable(QStringLiteral("pin at %1,%2 at zoom %3").arg(at.x()).arg(at.y()).arg(view->zoom())));
+	}
+	const int fitted = view->zoom();
+	QVERIFY(fitted < view->zoomMax());
+	view->setZoom(fitted + 1);
+	bool anyOutside = false;
+	for (const LatLon &pin : qAsConst(pins))
+		anyOutside = anyOutside || !inner.contains(view->viewPointOf(pin).toPoint());
+	QVERIFY2(anyOutside, qPrintable(QStringLiteral("zoom %1 would show them all too").arg(fitted + 1)));
+}
+
+void TestSearchPanel::showAllNeedsAPin_data()
+{
+	QTest::addColumn<QString>("provider");
+	QTest::addColumn<QString>("fixture");
+	QTest::addColumn<bool>("enabled");
+	QTest::newRow("places with positions") << "Yandex" << "yandex-page-1-of-3.xml" << true;
+	QTest::newRow("nothing found") << "Google" << "google-zero-results.xml" << false;
+	QTest::newRow("a failed search") << "OSM" << "html-instead-of-xml.html" << false;
+}
+
+void TestSearchPanel::showAllNeedsAPin()
+{
+	QFETCH(QString, provider);
+	QFETCH(QString, fixture);
+	QFETCH(bool, enabled);
+	QPushButton *fit = control<QPushButton>("pbFitResults");
+	QVERIFY(fit);
+	QVERIFY(!fit->isEnabled());
+	QVERIFY(chooseProvider(provider));
+	QVERIFY(enqueue(fixture));
+	typeAndSearch(QStringLiteral("Tverskaya"));
+	QVERIFY(waitForSearch());
+	QCOMPARE(fit->isEnabled(), enabled);
+	const int zoom = FWindow->mapView()->zoom();
+	QCOMPARE(panel()->fitResults(), enabled);
+	if (!enabled)
+		QCOMPARE(FWindow->mapView()->zoom(), zoom);
+}
+
+void TestSearchPanel::fitOfPoints_data()
+{
+	QTest::addColumn<QList<LatLon>>("points");
+	QTest::addColumn<int>("zoomMax");
+	QTest::addColumn<bool>("fits");
+	QTest::addColumn<int>("zoom");
+	QTest::addColumn<double>("lat");
+	QTest::addColumn<double>("lon");
+	const QList<LatLon> one{ { 55.75, 37.62 } };
+	QTest::newRow("no points") << QList<LatLon>() << 19 << false << 0 << 0.0 << 0.0;
+	QTest::newRow("one place: a street's zoom") << one << 19 << true << int(SearchPanel::SinglePlaceZoom) << 55.75 << 37.62;
+	QTest::newRow("one place, a source that ends at 12") << one << 12 << true << 12 << 55.75 << 37.62;
+	QTest::newRow("the same place twice") << (one + one) << 19 << true << int(SearchPanel::SinglePlaceZoom) << 55.75 << 37.62;
+	// 0.2 degrees apart across the 180th meridian, not 359.8 the other way.
+	QTest::newRow("both sides of the 180th meridian") << QList<LatLon>{ { -17.0, 179.9 }, { -17.0, -179.9 } } << 19 << true << 12
+		<< -17.0 << 180.0;
+	// A third of the world's height: 339 pixels at zoom 2, 678 at zoom 3,
+	// where 536 are free. The centre is half-way on the map, not in degrees.
+	QTest::newRow("far apart: the zoom that still holds them") << QList<LatLon>{ { 60.0, -60.0 }, { -40.0, 60.0 } } << 19 << true
+		<< 2 << 15.6731 << 0.0;
+}
+
+void TestSearchPanel::fitOfPoints()
+{
+	QFETCH(QList<LatLon>, points);
+	QFETCH(int, zoomMax);
+	QFETCH(bool, fits);
+	QFETCH(int, zoom);
+	QFETCH(double, lat);
+	QFETCH(double, lon);
+	SearchPanel::Fit fit;
+	QCOMPARE(SearchPanel::fitPoints(points, QSize(800, 600), 0, zoomMax, &fit), fits);
+	if (!fits)
+		return;
+	QCOMPARE(fit.zoom, zoom);
+	QVERIFY2(qAbs(fit.centre.lat - lat) < 0.01, qPrintable(QString::number(fit.centre.lat)));
+	const double lonDifference = std::fmod(qAbs(fit.centre.lon - lon), 360.0);
+	QVERIFY2(qMin(lonDifference, 360 - lonDifference) < 0.01, qPrintable(QString::number(fit.centre.lon)));
+}

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGraphicsItem>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -291,6 +292,13 @@ void TestShareLocation::geoUriOnTheClipboard()
 	const QRegularExpressionMatch match = geoForm().match(uri);
 	QVERIFY2(match.hasMatch(), qPrintable(uri));
 	QCOMPARE(FWindow->findChild<QLineEdit *>(QStringLiteral("ledGeoUri"))->text(), uri);
+	// The panel shows the very numbers of the URI, in degrees north or
+	// south and east or west.
+	const QString shown = FWindow->findChild<QLabel *>(QStringLiteral("lblLocation"))->text();
+	const QString latText = match.captured(1).startsWith(QLatin1Char('-')) ? match.captured(1).mid(1) : match.captured(1);
+	const QString lonText = match.captured(2).startsWith(QLatin1Char('-')) ? match.captured(2).mid(1) : match.captured(2);
+	QVERIFY2(shown.startsWith(latText + QStringLiteral("°")) && shown.contains(QLatin1Char(' ') + lonText + QStringLiteral("°")),
+	         qPrintable(shown + QStringLiteral(" shown, ") + uri + QStringLiteral(" shared")));
 	const LatLon back{ match.captured(1).toDouble(), match.captured(2).toDouble() };
 	const QPointF backAt = view->viewPointOf(back);
 	QVERIFY2(qAbs(backAt.x() - at.x()) <= 1 && qAbs(backAt.y() - at.y()) <= 1,
