@@ -372,25 +372,57 @@ void MapView::drawLayer(QPainter *APainter, const QRectF &ARect, const Layer &AL
 	}
 }
 
-// A tile of a lower zoom in memory, the part of it that covers AKey's tile
-// drawn over ATarget.
-bool MapView::drawFallback(QPainter *APainter, const TileKey &AKey, const QRectF &ATarget) const
+QImage MapView::standIn(const TileKey &AKey, int &ALevels) const
 {
 	TileKey key = AKey;
 	for (int level = 1; level <= FallbackLevels && key.zoom > 0; ++level)
 	{
 		key = key.parent();
 		const QImage image = FLoader->image(key);
-		if (image.isNull())
-			continue;
-		const qreal part = qreal(image.width()) / (1 << level);
-		const qreal partHeight = qreal(image.height()) / (1 << level);
-		const qint64 left = qint64(AKey.column) - (qint64(key.column) << level);
-		const qint64 top = qint64(AKey.row) - (qint64(key.row) << level);
-		APainter->drawImage(ATarget, image, QRectF(left * part, top * partHeight, part, partHeight));
-		return true;
+		if (!image.isNull())
+		{
+			ALevels = level;
+			return image;
+		}
 	}
-	return false;
+	return QImage();
+}
+
+// A tile of a lower zoom in memory, the part of it that covers AKey's tile
+// drawn over ATarget.
+bool MapView::drawFallback(QPainter *APainter, const TileKey &AKey, const QRectF &ATarget) const
+{
+	int level = 0;
+	const QImage image = standIn(AKey, level);
+	if (image.isNull())
+		return false;
+	const qreal part = qreal(image.width()) / (1 << level);
+	const qreal partHeight = qreal(image.height()) / (1 << level);
+	const qint64 left = qint64(AKey.column) - (qint64(AKey.column >> level) << level);
+	const qint64 top = qint64(AKey.row) - (qint64(AKey.row >> level) << level);
+	APainter->drawImage(ATarget, image, QRectF(left * part, top * partHeight, part, partHeight));
+	return true;
+}
+
+int MapView::blankTiles()
+{
+	// Laid out as the next paint will be.
+	ensureLayout();
+	int blank = 0;
+	for (const Layer &layer : qAsConst(FLayers))
+	{
+		if (layer.overlay)
+			continue;
+		for (const TilePlacement &tile : layer.tiles)
+		{
+			const TileKey key = keyOf(layer, tile);
+			int level = 0;
+			if (!FLoader->image(key).isNull() || !standIn(key, level).isNull())
+				continue;
+			++blank;
+		}
+	}
+	return blank;
 }
 
 void MapView::drawPlaceholder(QPainter *APainter, const QRectF &ATarget, bool AFailed) const

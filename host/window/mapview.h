@@ -82,6 +82,10 @@ public:
 	// the view keeps it there as the map moves. The view takes the item.
 	void placeItem(QGraphicsItem *AItem, const MapProjection::LatLon &APoint);
 	void removeItem(QGraphicsItem *AItem);
+	// The tiles of the view that have nothing to show yet: neither their
+	// image nor a lower zoom's standing in (an overlay's do not count: the
+	// layer beneath shows through).
+	int blankTiles();
 	// Tries again every tile of the view that failed.
 	void reloadFailed();
 signals:
@@ -125,6 +129,9 @@ private:
 	TileKey keyOf(const Layer &ALayer, const TilePlacement &ATile) const;
 	void drawLayer(QPainter *APainter, const QRectF &ARect, const Layer &ALayer) const;
 	bool drawFallback(QPainter *APainter, const TileKey &AKey, const QRectF &ATarget) const;
+	// The tile of a lower zoom in memory that stands in for AKey's, with
+	// the zoom levels between them; a null image when there is none.
+	QImage standIn(const TileKey &AKey, int &ALevels) const;
 	void drawPlaceholder(QPainter *APainter, const QRectF &ATarget, bool AFailed) const;
 	void drawFailedMark(QPainter *APainter, const QRectF &ATarget) const;
 
