@@ -232,16 +232,12 @@ void SearchPanel::search()
 	FSession->cancel();
 	clearResults();
 
-	const QSizeF size = FView->viewport()->size();
-	const MapProjection::LatLon northWest = FView->latLonAt(QPointF(0, 0));
-	const MapProjection::LatLon southEast = FView->latLonAt(QPointF(size.width(), size.height()));
+	// The area the map shows, within the world: a view across the
+	// antimeridian has its west east of its east.
 	const int features = provider->features();
 	SearchSession::Query query;
 	query.text = text;
-	query.south = southEast.lat;
-	query.west = northWest.lon;
-	query.north = northWest.lat;
-	query.east = southEast.lon;
+	FView->visibleBounds(query.south, query.west, query.north, query.east);
 	query.bounded = (features & IMapSearchProvider::FeatureBounded) && FBoundedBox->isChecked();
 	query.limit = (features & IMapSearchProvider::FeatureLimit) ? pageLimit(provider) : -1;
 	FMoreButton->hide();

@@ -36,6 +36,7 @@ private slots:
 	void markersPointAtTheResults();
 	void choosingAResultCentresTheMap_data();
 	void choosingAResultCentresTheMap();
+	void searchCoversTheVisibleArea_data();
 	void searchCoversTheVisibleArea();
 	void textReachesTheRequestAsTyped_data();
 	void textReachesTheRequestAsTyped();
@@ -291,11 +292,24 @@ void TestSearchPanel::choosingAResultCentresTheMap()
 	QCOMPARE(chosen, 1);
 }
 
-// The area of the search is the map as it is seen: its corners.
+void TestSearchPanel::searchCoversTheVisibleArea_data()
+{
+	QTest::addColumn<int>("zoom");
+	QTest::addColumn<bool>("wholeWorld");
+	QTest::newRow("a city") << 11 << false;
+	// At zoom 1 the world is 512 pixels wide and repeats across the view.
+	QTest::newRow("more than the world") << 1 << true;
+}
+
+// The area of the search is the map as it is seen: its corners, or all
+// longitudes and the latitudes of the world's edges when the view shows
+// more than the world.
 void TestSearchPanel::searchCoversTheVisibleArea()
 {
+	QFETCH(int, zoom);
+	QFETCH(bool, wholeWorld);
 	MapView *view = FWindow->mapView();
-	view->setZoom(11);
+	view->setZoom(zoom);
 	QVERIFY(chooseProvider(QStringLiteral("Google")));
 	QVERIFY(enqueue(QStringLiteral("google-zero-results.xml")));
 	QSignalSpy started(FHost->httpRequester(), &HttpRequester::requestStarted);
@@ -312,7 +326,9 @@ void TestSearchPanel::searchCoversTheVisibleArea()
 	const QSize size = view->viewport()->size();
 	const LatLon topLeft = view->latLonAt(QPointF(0, 0));
 	const LatLon bottomRight = view->latLonAt(QPointF(size.width(), size.height()));
-	const double expected[] = { bottomRight.lat, topLeft.lon, topLeft.lat, bottomRight.lon };
+	const double edge = 85.0511;
+	const double expected[] = { wholeWorld ? -edge : bottomRight.lat, wholeWorld ? -180 : topLeft.lon,
+	                            wholeWorld ? edge : topLeft.lat, wholeWorld ? 180 : bottomRight.lon };
 	const double sent[] = { southWest.at(0).toDouble(), southWest.at(1).toDouble(), northEast.at(0).toDouble(), northEast.at(1).toDouble() };
 	for (int i = 0; i < 4; ++i)
 		QVERIFY2(qAbs(sent[i] - expected[i]) < 1e-3, qPrintable(bounds));
