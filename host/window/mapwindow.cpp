@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mapwindow.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QClipboard>
 #include <QInputDialog>
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QToolBar>
 #include <httprequester.h>
 #include <iconstorage.h>
@@ -69,6 +71,9 @@ const int SaveDelayMsecs = 1000;
 const QSize DefaultSize(1024, 720);
 // Each side's panels take this part of the window's width at the first start.
 const int DockShareOfWidth = 5;
+// The most of the window's width, in percent, the tabbed panels take so
+// that their tabs read whole.
+const int TabbedShareOfWidth = 30;
 // How long the status bar says what was copied.
 const int CopiedMessageMsecs = 5000;
 
@@ -239,7 +244,14 @@ MapWindow::MapWindow(Host &AHost, QWidget *AParent) : QMainWindow(AParent), FHos
 
 	// The map keeps most of a narrow window; a panel never gets narrower
 	// than its least width.
-	resizeDocks({ search, nowPlaying }, { width() / DockShareOfWidth, width() / DockShareOfWidth }, Qt::Horizontal);
+	// The right panels' tabs read whole, unless that would take the map's
+	// room.
+	QTabBar tabs;
+	tabs.setElideMode(Qt::ElideNone);
+	for (const QDockWidget *dock : { nowPlaying, location, imagery })
+		tabs.addTab(dock->windowTitle());
+	const int dockWidth = width() / DockShareOfWidth;
+	resizeDocks({ search, nowPlaying }, { dockWidth, qBound(dockWidth, tabs.sizeHint().width(), width() * TabbedShareOfWidth / 100) }, Qt::Horizontal);
 	WindowLayout::restore(this, Options::node(QStringLiteral(OPV_WINDOW_LAYOUT)));
 }
 
@@ -308,6 +320,15 @@ void MapWindow::fillSources()
 	FSourceBox->clear();
 	for (IMapSource *source : qAsConst(FSources))
 		FSourceBox->addItem(sourceIcon(source), source->getFriendlyName(), source->getSourceName());
+	fitPopup(FSourceBox);
+}
+
+// The list of a chooser as wide as its longest item, which the list's own
+// drawing (with room for a check mark) would otherwise cut short.
+void MapWindow::fitPopup(QComboBox *ABox)
+{
+	QAbstractItemView *list = ABox->view();
+	list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width());
 }
 
 void MapWindow::fillModes()
@@ -321,6 +342,7 @@ void MapWindow::fillModes()
 	const QList<int> icons = source->getModeIcons();
 	for (int i = 0; i < names.size(); ++i)
 		FModeBox->addItem(modeIcon(icons.value(i, -1)), names.at(i), i);
+	fitPopup(FModeBox);
 }
 
 bool MapWindow::chooseSource(const QString &ASourceName, int AMode)

@@ -70,6 +70,7 @@ protected:
 private:
 	void fillSources();
 	void fillModes();
+	static void fitPopup(QComboBox *ABox);
 	void onSourceChosen(int AIndex);
 	void onModeChosen(int AIndex);
 	void onViewChanged();

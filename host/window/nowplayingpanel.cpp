@@ -98,7 +98,10 @@ NowPlayingPanel::NowPlayingPanel(TuneWatch *AWatch, TuneInfoClient *AInfo, QNetw
 	for (ITuneListener *listener : FWatch->listeners())
 		addRow(listener);
 	for (Row &row : FRows)
+	{
+		layout->addWidget(row.heading);
 		layout->addWidget(row.box);
+	}
 	if (FRows.isEmpty())
 	{
 		QLabel *none = plainLabel(QStringLiteral("lblNoListener"), this);
@@ -155,8 +158,14 @@ void NowPlayingPanel::addRow(ITuneListener *AListener)
 	Row row;
 	row.listener = AListener;
 	QObject *root = AListener->instance();
-	row.box = new QGroupBox(FWatch->title(AListener), this);
+	// The listener's name heads its box as a label of its own: the box's
+	// own title is cut to a width the style works out, which clips the
+	// last letter of some names.
+	row.heading = new QLabel(FWatch->title(AListener), this);
+	row.heading->setObjectName(QStringLiteral("lblListener") + QString::fromLatin1(root->metaObject()->className()));
+	row.box = new QGroupBox(this);
 	row.box->setObjectName(QStringLiteral("gpb") + QString::fromLatin1(root->metaObject()->className()));
+	row.heading->setBuddy(row.box);
 	QVBoxLayout *boxLayout = new QVBoxLayout(row.box);
 	row.state = plainLabel(QStringLiteral("lblState"), row.box);
 	row.details = new QWidget(row.box);

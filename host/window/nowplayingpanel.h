@@ -41,6 +41,7 @@ private:
 	struct Row
 	{
 		ITuneListener *listener = nullptr;
+		QLabel *heading = nullptr;
 		QGroupBox *box = nullptr;
 		QLabel *state = nullptr;
 		QWidget *details = nullptr;

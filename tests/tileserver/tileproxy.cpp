@@ -527,7 +527,11 @@ QByteArray TileProxy::tilePng(const QByteArray &AUrl) const
 			painter.drawRect(0, 0, TileSize - 1, TileSize - 1);
 		painter.setPen(qGray(colour.rgb()) > 128 ? Qt::black : Qt::white);
 		const QUrl url = QUrl::fromEncoded(AUrl);
-		painter.drawText(QRect(8, 8, TileSize - 16, TileSize - 16), Qt::AlignCenter | Qt::TextWrapAnywhere,
+		// An overlay's path goes below its mark, clear of the path of the
+		// tile beneath.
+		const QRect textRect = overlay ? QRect(8, OverlayMark.bottom() + 4, TileSize - 16, TileSize - OverlayMark.bottom() - 8)
+		                               : QRect(8, 8, TileSize - 16, TileSize - 16);
+		painter.drawText(textRect, Qt::AlignCenter | Qt::TextWrapAnywhere,
 		                 url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority));
 	}
 	QByteArray png;

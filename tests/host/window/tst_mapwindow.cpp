@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAbstractNetworkCache>
+#include <QAbstractItemView>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDirIterator>
 #include <QNetworkReply>
@@ -74,6 +76,7 @@ private slots:
 	void oddStoredLayoutIsIgnored();
 	void panelKeepsItsWidthWhenItsTextGrows();
 	void zoomActionsAtTheEndsOfTheRange();
+	void tabsAndChoosersReadWhole();
 	void fullDiskKeepsTheOptionsFile();
 	void scriptEventsStayQuietWhileOpen();
 	void iconAndHelpMenu();
@@ -636,6 +639,51 @@ void TestMapWindow::panelKeepsItsWidthWhenItsTextGrows()
 	QTest::qWait(50);
 	QCOMPARE(location->width(), dockWidth);
 	QCOMPARE(FWindow->mapView()->width(), mapWidth);
+}
+
+// At the first start the right panels' tabs and the sources' and modes'
+// lists show their names whole, not cut short in the middle.
+void TestMapWindow::tabsAndChoosersReadWhole()
+{
+	// The names need as much room as under a desktop's larger font.
+	const QFont font = QApplication::font();
+	QFont larger = font;
+	larger.setPointSizeF(font.pointSizeF() * 1.2);
+	QApplication::setFont(larger);
+	const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
+	delete FWindow;
+	FWindow = new MapWindow(*FHost);
+	FWindow->show();
+	QVERIFY(QTest::qWaitForWindowExposed(FWindow));
+	int tabs = 0;
+	for (const QTabBar *bar : FWindow->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly))
+	{
+		if (!bar->isVisible())
+			continue;
+		for (int i = 0; i < bar->count(); ++i, ++tabs)
+			QVERIFY2(bar->tabRect(i).width() >= bar->fontMetrics().horizontalAdvance(bar->tabText(i)),
+			         qPrintable(QStringLiteral("%1 in %2 pixels").arg(bar->tabText(i)).arg(bar->tabRect(i).width())));
+	}
+	QCOMPARE(tabs, 3);
+	for (const QString &name : { QStringLiteral("cmbSource"), QStringLiteral("cmbMode") })
+	{
+		QComboBox *box = FWindow->findChild<QComboBox *>(name);
+		QVERIFY(box);
+		// The longest mode names are Google's.
+		if (name == QLatin1String("cmbMode"))
+			QVERIFY(FWindow->chooseSource(QStringLiteral("google"), 0));
+		box->showPopup();
+		QAbstractItemView *list = box->view();
+		QTRY_VERIFY(list->isVisible());
+		for (int row = 0; row < box->count(); ++row)
+		{
+			const QModelIndex index = list->model()->index(row, 0);
+			QVERIFY2(list->viewport()->width() >= list->sizeHintForIndex(index).width(),
+			         qPrintable(QStringLiteral("%1 needs %2 pixels of %3").arg(box->itemText(row)).arg(list->sizeHintForIndex(index).width())
+			                    .arg(list->viewport()->width())));
+		}
+		box->hidePopup();
+	}
 }
 
 void TestMapWindow::zoomActionsAtTheEndsOfTheRange()

@@ -210,7 +210,12 @@ void TestNowPlayingPanel::everyListenerHasItsGroup()
 	QFETCH(QString, state);
 	QGroupBox *box = group(listenerClass);
 	QVERIFY2(box, qPrintable(listenerClass));
-	QCOMPARE(box->title(), title);
+	const QLabel *heading = panel()->findChild<QLabel *>(QStringLiteral("lblListener") + listenerClass);
+	QVERIFY(heading);
+	QCOMPARE(heading->text(), title);
+	// The name reads whole, in the panel's least width too.
+	QVERIFY(heading->width() >= heading->fontMetrics().boundingRect(title).width());
+	QVERIFY(heading->minimumSizeHint().width() >= heading->fontMetrics().horizontalAdvance(title));
 	QVERIFY(box->isVisible());
 	QCOMPARE(box->findChild<QLabel *>(QStringLiteral("lblState"))->text(), state);
 	QVERIFY(!box->findChild<QWidget *>(QStringLiteral("wdtTune"))->isVisible());
