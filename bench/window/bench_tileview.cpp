@@ -193,6 +193,7 @@ struct Figures
 	QVector<double> panWindowMax, panFloorMax;     // ms, the longest step of each repetition
 	QVector<double> blank;                         // ms, every step of every repetition
 	int blankAtOnce = 0;
+	int blankLeft = 0;                             // steps complete with tiles still blank (failed, no stand-in)
 	int shownTiles = 0;
 	int panNewTiles = 0;                           // fetched by the floor during a pan
 	int failures = 0;
@@ -271,7 +272,10 @@ public:
 				return false;
 			view->viewport()->repaint();
 			steps.append(ms(clock.nsecsElapsed()));
-			AFigures.blank.append(ms(blank));
+			if (blank >= 0)
+				AFigures.blank.append(ms(blank));
+			else
+				++AFigures.blankLeft;
 			AFigures.failures += loader->failedCount();
 			views.append(shownTiles(*window));
 		}
@@ -405,12 +409,13 @@ int main(int argc, char *argv[])
 		row(QStringLiteral("Pan of %1 steps, mean step (%2 new tiles)").arg(PanSteps).arg(figures.panNewTiles),
 		    figures.panWindow, figures.panFloor);
 		row(QStringLiteral("Pan, longest step"), figures.panWindowMax, figures.panFloorMax);
-		if (figures.failures > 0)
-			out << "| " << latency << " ms | Tiles shown as failed: " << figures.failures << " | | | |\n";
+		if (figures.failures > 0 || figures.blankLeft > 0)
+			out << "| " << latency << " ms | Tiles shown as failed: " << figures.failures << ", pan steps left with blank tiles: "
+			    << figures.blankLeft << " | | | |\n";
 		out.flush();
 		QString blank;
 		QTextStream(&blank) << "| " << latency << " ms | "
-		                    << QString::number(*std::max_element(figures.blank.cbegin(), figures.blank.cend()), 'f', 1) << " ms | "
+		                    << QString::number(figures.blank.isEmpty() ? 0 : *std::max_element(figures.blank.cbegin(), figures.blank.cend()), 'f', 1) << " ms | "
 		                    << QString::number(mean(figures.blank), 'f', 1) << " ms | " << figures.blankAtOnce << " of "
 		                    << figures.blank.size() << " |\n";
 		std::printf("%s%s", qPrintable(rows), qPrintable(blank));
