@@ -131,6 +131,27 @@ qint64 residentBytes()
 	return fields.size() > 1 ? fields.at(1).toLongLong() * 4096 : 0;
 }
 
+// The peak resident size of the process (VmHWM), in bytes.
+qint64 peakResidentBytes()
+{
+	QFile status(QStringLiteral("/proc/self/status"));
+	if (!status.open(QIODevice::ReadOnly))
+		return 0;
+	for (const QByteArray &line : status.readAll().split('\n'))
+		if (line.startsWith("VmHWM:"))
+			return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+	return 0;
+}
+
+// Starts the peak resident size again from the present size, so that the
+// peak read after a case is that case's (Linux: "5" to clear_refs).
+void resetPeakResident()
+{
+	QFile clear(QStringLiteral("/proc/self/clear_refs"));
+	if (clear.open(QIODevice::WriteOnly))
+		clear.write("5");
+}
+
 void repaintFromMemory(benchmark::State &AState)
 {
 	Fixture fixture(QSize(1920, 1080));
@@ -229,18 +250,21 @@ void urlsFloor(benchmark::State &AState)
 	}
 }
 
-// Pans one view width at a time until 2,000 tiles have been shown; reports
-// the tile memory against the bound and the growth of the process.
+// Pans one view width at a time until 2,000 tiles have been shown, with a
+// memory cache bound of the argument's MiB (64 is the window's); reports
+// the tile memory against the bound, the growth of the process and its
+// peak resident size during the tour.
 void panAcross2000Tiles(benchmark::State &AState)
 {
 	for (auto _ : AState)
 	{
 		Fixture fixture(QSize(1280, 800));
 		TileLoader::Limits limits = fixture.loader.limits();
-		limits.memoryBytes = 32 * 1024 * 1024;
+		limits.memoryBytes = AState.range(0) * 1024 * 1024;
 		fixture.loader.setLimits(limits);
 		fixture.loadAll();
 		const qint64 before = residentBytes();
+		resetPeakResident();
 		int shown = 0;
 		int step = 0;
 		qint64 most = 0;
@@ -258,6 +282,7 @@ void panAcross2000Tiles(benchmark::State &AState)
 		AState.counters["tileMemoryMaxMiB"] = most / 1048576.0;
 		AState.counters["processBeforeMiB"] = before / 1048576.0;
 		AState.counters["processGrowthMiB"] = (residentBytes() - before) / 1048576.0;
+		AState.counters["processPeakMiB"] = peakResidentBytes() / 1048576.0;
 	}
 }
 
@@ -268,7 +293,7 @@ BENCHMARK(drawPixmapFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(panToRequests)->Unit(benchmark::kMicrosecond);
 BENCHMARK(panWithoutSending)->Unit(benchmark::kMicrosecond);
 BENCHMARK(urlsFloor)->Unit(benchmark::kMicrosecond);
-BENCHMARK(panAcross2000Tiles)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(panAcross2000Tiles)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char *argv[])
 {
