@@ -24,7 +24,7 @@ void TileLoader::setLimits(const Limits &ALimits)
 void TileLoader::setWanted(const QVector<TileKey> &AKeys, const UrlFunction &AUrlOf, int AShown)
 {
 	FShown = AShown < 0 ? AKeys.size() : qMin(AShown, AKeys.size());
-	const QVector<TileKey> abandoned = FQueue.setWanted(AKeys, AUrlOf);
+	const QVector<TileKey> abandoned = FQueue.setWanted(AKeys, AUrlOf, FShown);
 	for (const TileKey &key : abandoned)
 		FFetcher.abandon(key);
 	FCache.setWanted(QSet<TileKey>(AKeys.cbegin(), AKeys.cend()));

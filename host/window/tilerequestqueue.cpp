@@ -63,8 +63,9 @@ QString TileRequestQueue::hostOf(const QString &AUrl)
 	return made;
 }
 
-QVector<TileKey> TileRequestQueue::setWanted(const QVector<TileKey> &AKeys, const UrlFunction &AUrlOf)
+QVector<TileKey> TileRequestQueue::setWanted(const QVector<TileKey> &AKeys, const UrlFunction &AUrlOf, int AFirst)
 {
+	FFirst = AFirst < 0 ? AKeys.size() : qMin(AFirst, AKeys.size());
 	// A failed tile that comes back into view is tried again soon.
 	const qint64 time = FClock();
 	for (const TileKey &key : AKeys)
@@ -127,11 +128,21 @@ QVector<TileRequestQueue::Request> TileRequestQueue::takeReady(const HaveFunctio
 	QVector<Request> ready;
 	const qint64 time = FClock();
 	qint64 nextRetry = -1;
-	for (const TileKey &key : qAsConst(FWanted))
+	// The first tiles (those shown) still to come, which hold the rest
+	// back: they would take connections and time from them.
+	int firstToCome = 0;
+	for (int i = 0; i < FWanted.size(); ++i)
 	{
-		if (FInFlight.contains(key) || (AHave && AHave(key)))
+		const TileKey &key = FWanted.at(i);
+		if (i >= FFirst && firstToCome > 0)
+			break;
+		if (AHave && AHave(key))
 			continue;
 		const auto failure = FFailures.constFind(key);
+		if (i < FFirst && (failure == FFailures.cend() || !failure->final))
+			++firstToCome;
+		if (FInFlight.contains(key))
+			continue;
 		if (failure != FFailures.cend())
 		{
 			if (failure->noUrl)

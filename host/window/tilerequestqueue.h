@@ -58,7 +58,9 @@ public:
 	// tile whose URL is not known yet; a null URL fails the tile for good.
 	// Returns the tiles in flight that are no longer wanted: they count as
 	// abandoned, and no report of them is expected.
-	QVector<TileKey> setWanted(const QVector<TileKey> &AKeys, const UrlFunction &AUrlOf);
+	// The first AFirst (all when negative) come first in full: none of the
+	// others is asked for while one of them is still to come.
+	QVector<TileKey> setWanted(const QVector<TileKey> &AKeys, const UrlFunction &AUrlOf, int AFirst = -1);
 	const QVector<TileKey> &wanted() const { return FWanted; }
 	// Every wanted tile that failed is asked for again at once, with its
 	// retries anew (a reload).
@@ -120,6 +122,7 @@ private:
 	Limits FLimits;
 	Clock FClock;
 	QVector<TileKey> FWanted;
+	int FFirst = 0;
 	QSet<TileKey> FWantedSet;
 	QHash<TileKey, TileUrl> FUrls;
 	QVector<QString> FHosts;

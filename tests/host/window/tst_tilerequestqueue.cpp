@@ -52,6 +52,7 @@ private slots:
 	void failedTileIsTriedSooner_data();
 	void failedTileIsTriedSooner();
 	void newestFailureIsTold();
+	void restWaitForTheFirst();
 	void successForgetsTheFailure();
 	void retryIsDueAfterThePause();
 	void tilesThatLeftAreAbandoned();
@@ -250,6 +251,23 @@ void TestTileRequestQueue::newestFailureIsTold()
 	QCOMPARE(queue.failedCount(2), 2);
 	QCOMPARE(queue.failureOfWanted(), QStringLiteral("newest, not shown"));
 	QCOMPARE(queue.failedCount(), 3);
+}
+
+// The tiles after the first (those shown) are asked for only once every
+// one of the first has come or failed for good.
+void TestTileRequestQueue::restWaitForTheFirst()
+{
+	qint64 now = 0;
+	TileRequestQueue queue;
+	queue.setClock([&now] { return now; });
+	queue.setLimits({ 6, 0, 100 });
+	queue.setWanted(tiles(0, 5), [](const TileKey &AKey) { return urlOnHost(AKey, QStringLiteral("a")); }, 2);
+	QCOMPARE(columnsOf(queue.takeReady(nullptr)), (QList<int>{ 0, 1 }));
+	queue.succeeded(tile(0));
+	const auto have = [](const TileKey &AKey) { return AKey.column == 0; };
+	QVERIFY(queue.takeReady(have).isEmpty());
+	queue.failed(tile(1), QStringLiteral("The server answered 500"));
+	QCOMPARE(columnsOf(queue.takeReady(have)), (QList<int>{ 2, 3, 4 }));
 }
 
 void TestTileRequestQueue::successForgetsTheFailure()
