@@ -8,7 +8,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
 docs=$top/docs
-shots=(window-map.png window-search.png window-share.png window-now-playing.png window-options.png)
+shots=(window-map.png window-hybrid.png window-failed.png window-healed.png window-search.png window-share.png window-now-playing.png window-options.png)
 # The README's images stay small.
 max_bytes=$((300 * 1024))
 
@@ -39,7 +39,9 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # Port 0: the server takes a free port and tells it on its first line.
-QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$server" --decorate --port 0 >"$work/server.out" 2>"$work/server.err" &
+# The hybrid modes' tiles come as overlays, transparent but for their middle.
+overlays='Reference/World_Boundaries|lyrs=h@|l=skl&|&t=h&|LayerName=FFE60CFA7DAF498381F811C08A5E8CF5|services/hybrid/'
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$server" --decorate --overlay "$overlays" --port 0 >"$work/server.out" 2>"$work/server.err" &
 server_pid=$!
 address=""
 for _ in $(seq 100); do
@@ -67,7 +69,7 @@ status=0
 env -u QT_QPA_PLATFORM \
   DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus" \
   XDG_RUNTIME_DIR="$work" \
-  xvfb-run -a -s "-screen 0 1600x1000x24" \
+  xvfb-run -a -s "-screen 0 1280x800x24" \
   "$program" --proxy "$address" --out "$docs" \
     --plugins "$build/lib/seltra/plugins" --data "$top/tests/data" || status=$?
 

@@ -16,7 +16,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -38,7 +40,8 @@
 
 namespace {
 
-const QSize WindowSize(1400, 900);
+// As on a laptop's screen of 1280 by 800 pixels.
+const QSize WindowSize(1280, 800);
 // Long enough for a slow machine to fetch a view of tiles from the local
 // server, short enough that a broken run ends.
 const int TileWaitMsecs = 20000;
@@ -87,6 +90,40 @@ public:
 	{
 		return openWindow() && showAt(QStringLiteral("osm"), { 55.7522, 37.62 }, 12)
 		       && save(FWindow, QStringLiteral("window-map.png"));
+	}
+
+	// A hybrid mode: the roads and labels over the source's photographs
+	// (the tile server sends the hybrid tiles as overlays).
+	bool hybrid()
+	{
+		return openWindow() && showAt(QStringLiteral("google"), { 55.7522, 37.62 }, 12, 1)
+		       && save(FWindow, QStringLiteral("window-hybrid.png"));
+	}
+
+	// Tiles the server failed, marked over the lower zoom standing in, and
+	// the same view after the server works again and the map is reloaded.
+	bool failedAndHealed()
+	{
+		if (!openWindow() || !showAt(QStringLiteral("osm"), { 55.7522, 37.62 }, 12))
+			return false;
+		TileLoader *loader = FWindow->tileLoader();
+		TileLoader::Limits limits = loader->limits();
+		limits.retries = 0;
+		limits.firstRetryMsecs = 60 * 60 * 1000;
+		loader->setLimits(limits);
+		if (!control(QStringLiteral("/fault?pattern=/13/&kind=status&status=500")))
+			return false;
+		FWindow->mapView()->setZoom(13);
+		FWindow->mapView()->flushLayout();
+		if (!QTest::qWaitFor([loader] { return loader->wantedCount() > 0 && loader->failedCount() == loader->wantedCount(); }, TileWaitMsecs))
+			return failed(QStringLiteral("the tiles did not fail: %1").arg(FWindow->progressText()));
+		if (!save(FWindow, QStringLiteral("window-failed.png")) || !control(QStringLiteral("/clear-faults")))
+			return false;
+		QAction *reload = FWindow->findChild<QAction *>(QStringLiteral("actReload"));
+		if (!reload)
+			return failed(QStringLiteral("the window has no reload action"));
+		reload->trigger();
+		return waitForTiles() && save(FWindow, QStringLiteral("window-healed.png"));
 	}
 
 	bool search()
@@ -224,9 +261,20 @@ private:
 		FWindow = nullptr;
 	}
 
-	bool showAt(const QString &ASource, const MapProjection::LatLon &ACentre, int AZoom)
+	// A request to the tile server's control host, through the proxy.
+	bool control(const QString &APathAndQuery)
 	{
-		if (!FWindow->chooseSource(ASource, 0))
+		QNetworkAccessManager manager;
+		QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(QStringLiteral("http://tileserver.control") + APathAndQuery)));
+		const bool done = QTest::qWaitFor([reply] { return reply->isFinished(); }, TileWaitMsecs);
+		const bool ok = done && reply->error() == QNetworkReply::NoError;
+		delete reply;
+		return ok || failed(QStringLiteral("the tile server did not take %1").arg(APathAndQuery));
+	}
+
+	bool showAt(const QString &ASource, const MapProjection::LatLon &ACentre, int AZoom, int AMode = 0)
+	{
+		if (!FWindow->chooseSource(ASource, AMode))
 			return failed(QStringLiteral("no map source %1").arg(ASource));
 		FWindow->mapView()->setZoom(AZoom);
 		FWindow->mapView()->setCentre(ACentre);
@@ -310,6 +358,8 @@ int main(int argc, char *argv[])
 	if (!shots.start(parser.value(pluginsOption)))
 		return 1;
 	bool ok = shots.map();
+	ok = shots.hybrid() && ok;
+	ok = shots.failedAndHealed() && ok;
 	ok = shots.search() && ok;
 	ok = shots.share() && ok;
 	ok = shots.nowPlaying() && ok;
