@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>GeoInput</name>
+    <message>
+        <source>Type a place as a latitude and a longitude (55.7522, 37.6156) or a geo: URI (geo:55.7522,37.6156).</source>
+        <translation>Введите место как широту и долготу (55.7522, 37.6156) или как geo: URI (geo:55.7522,37.6156).</translation>
+    </message>
+    <message>
+        <source>The latitude lies within 90 degrees north or south, the longitude within 180 degrees east or west.</source>
+        <translation>Широта лежит в пределах 90 градусов к северу или к югу, долгота — в пределах 180 градусов к востоку или к западу.</translation>
+    </message>
+</context>
+<context>
     <name>HelpMenu</name>
     <message>
         <source>&amp;Help</source>
@@ -239,14 +250,6 @@
         <source>Tiles loaded</source>
         <translation>Тайлы загружены</translation>
     </message>
-    <message numerus="yes">
-        <source>, %n failed: %1</source>
-        <translation>
-            <numerusform>, %n тайл не загружен: %1</numerusform>
-            <numerusform>, %n тайла не загружены: %1</numerusform>
-            <numerusform>, %n тайлов не загружено: %1</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Zoom %1</source>
         <translation>Масштаб %1</translation>
@@ -282,6 +285,54 @@
     <message>
         <source>The tile cache folder %1 is a link or cannot be used: tiles are not kept on disk.</source>
         <translation>Папка кэша плиток %1 — ссылка или непригодна: плитки не сохраняются на диске.</translation>
+    </message>
+    <message>
+        <source>&amp;Reload failed tiles</source>
+        <translation>&amp;Перезагрузить незагруженные тайлы</translation>
+    </message>
+    <message>
+        <source>&amp;Go to...</source>
+        <translation>&amp;Перейти...</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n tiles failed: %2</source>
+        <translation>
+            <numerusform>Не загружены %1 из %n тайла: %2</numerusform>
+            <numerusform>Не загружены %1 из %n тайлов: %2</numerusform>
+            <numerusform>Не загружены %1 из %n тайлов: %2</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Loading tiles: %1 of %2; %3</source>
+        <translation>Загрузка тайлов: %1 из %2; %3</translation>
+    </message>
+    <message>
+        <source>Copy coordinates %1</source>
+        <translation>Копировать координаты %1</translation>
+    </message>
+    <message>
+        <source>Copy geo: URI</source>
+        <translation>Копировать geo: URI</translation>
+    </message>
+    <message>
+        <source>Share this point</source>
+        <translation>Поделиться этой точкой</translation>
+    </message>
+    <message>
+        <source>Centre here</source>
+        <translation>Центрировать здесь</translation>
+    </message>
+    <message>
+        <source>Copied %1</source>
+        <translation>Скопировано: %1</translation>
+    </message>
+    <message>
+        <source>Go to</source>
+        <translation>Перейти</translation>
+    </message>
+    <message>
+        <source>A latitude and a longitude, or a geo: URI:</source>
+        <translation>Широта и долгота или geo: URI:</translation>
     </message>
 </context>
 <context>
@@ -373,6 +424,14 @@
     <message>
         <source>The image could not be shown: %1</source>
         <translation>Не удалось показать изображение: %1</translation>
+    </message>
+    <message>
+        <source>Nothing heard from the player yet</source>
+        <translation>Плеер пока ничего не сообщал</translation>
+    </message>
+    <message>
+        <source>This listener learns of a player&apos;s tune only when the player signals a change: a new track, a pause or a stop.</source>
+        <translation>Этот слушатель узнаёт о мелодии плеера, только когда плеер сообщает об изменении: новой композиции, паузе или остановке.</translation>
     </message>
 </context>
 <context>
@@ -654,6 +713,14 @@
     <message>
         <source>The search failed: %1</source>
         <translation>Поиск не удался: %1</translation>
+    </message>
+    <message>
+        <source>Show all on the map</source>
+        <translation>Показать все на карте</translation>
+    </message>
+    <message>
+        <source>Zooms the map so that every place found shows</source>
+        <translation>Масштабирует карту так, чтобы были видны все найденные места</translation>
     </message>
 </context>
 <context>
@@ -1020,10 +1087,6 @@
         <translation>Печатает понятную таблицу со сведениями о каждом модуле, затем примеры результатов каждой функции, полученные из записанных ответов.</translation>
     </message>
     <message>
-        <source>Opens the map window: the map, its sources, search and options; the exit code is 0 when it is closed.</source>
-        <translation>Открывает окно карты: карту, её источники, поиск и настройки; после закрытия окна код выхода 0.</translation>
-    </message>
-    <message>
         <source>Exit codes:</source>
         <translation>Коды выхода:</translation>
     </message>
@@ -1386,6 +1449,18 @@
     <message>
         <source>the request failed: %1</source>
         <translation>запрос не удался: %1</translation>
+    </message>
+    <message>
+        <source>Opens the map window: the map, its sources, search and options; the exit code is 0 when it is closed. --replies answers the requests of search, imagery and track information from the recording in DIR (its index replies.json) and sends none of them; tiles are still fetched.</source>
+        <translation>Открывает окно карты: карту, её источники, поиск и настройки; код выхода — 0, когда окно закрыто. --replies отвечает на запросы поиска, снимков и сведений о композиции из записи в DIR (её индекс — replies.json) и не отправляет ни одного из них; тайлы по-прежнему загружаются.</translation>
+    </message>
+    <message>
+        <source>unexpected argument &quot;%1&quot;; &quot;seltra-host window --help&quot; tells the arguments</source>
+        <translation>неожиданный аргумент «%1»; аргументы описывает «seltra-host window --help»</translation>
+    </message>
+    <message>
+        <source>--replies %1: %2</source>
+        <translation>--replies %1: %2</translation>
     </message>
 </context>
 </TS>
