@@ -82,8 +82,7 @@ fi
 ports=$(mktemp)
 # The hybrid modes' tiles come as overlays (transparent but for their
 # middle), so that the photographs beneath show, as with the services.
-overlays='Reference/World_Boundaries|lyrs=h@|l=skl&|&t=h&|LayerName=FFE60CFA7DAF498381F811C08A5E8CF5|services/hybrid/'
-"$tileserver" --decorate --overlay "$overlays" >"$ports" &
+"$tileserver" --decorate --hybrid-overlays >"$ports" &
 server=$!
 trap 'kill "$server" 2>/dev/null; rm -f "$ports"' EXIT
 address=""

@@ -40,8 +40,7 @@ trap 'exit 130' INT TERM
 
 # Port 0: the server takes a free port and tells it on its first line.
 # The hybrid modes' tiles come as overlays, transparent but for their middle.
-overlays='Reference/World_Boundaries|lyrs=h@|l=skl&|&t=h&|LayerName=FFE60CFA7DAF498381F811C08A5E8CF5|services/hybrid/'
-QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$server" --decorate --overlay "$overlays" --port 0 >"$work/server.out" 2>"$work/server.err" &
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$server" --decorate --hybrid-overlays --port 0 >"$work/server.out" 2>"$work/server.err" &
 server_pid=$!
 address=""
 for _ in $(seq 100); do

@@ -168,23 +168,23 @@ void ShareLocation::onSelected()
 	IMapLocationSelector *locationSelector = FSelector;
 	if (!locationSelector)
 		return;
-	FPoint = latLonOf(locationSelector->selectedLocation());
-	FPointZoom = FView ? FView->zoom() : 0;
-	FHasPoint = true;
-	showPoint();
-	tell(tr("Location chosen: %1").arg(chosenPointText()));
-	FImagery->setPoint(FPoint);
+	choosePoint(latLonOf(locationSelector->selectedLocation()), FView ? FView->zoom() : 0);
 }
 
 void ShareLocation::sharePoint(const MapProjection::LatLon &APoint, int AZoom)
 {
 	if (FSelecting)
 		cancelSelection();
+	choosePoint(APoint, AZoom);
+}
+
+void ShareLocation::choosePoint(const MapProjection::LatLon &APoint, int AZoom)
+{
 	FPoint = APoint;
 	FPointZoom = AZoom;
 	FHasPoint = true;
 	showPoint();
-	tell(tr("Location chosen: %1").arg(pointText(FPoint)));
+	tell(tr("Location chosen: %1").arg(chosenPointText()));
 	FImagery->setPoint(FPoint);
 }
 

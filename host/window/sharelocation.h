@@ -76,6 +76,9 @@ private:
 	void onActionToggled(bool AChecked);
 	void onSelected();
 	void onCancelled();
+	// Takes APoint, seen at AZoom, as the chosen point: shown, told and
+	// handed to the Imagery panel.
+	void choosePoint(const MapProjection::LatLon &APoint, int AZoom);
 	void setSelecting(bool ASelecting);
 	void showPoint();
 	// The chosen point as the panel shows it.

@@ -3,7 +3,7 @@
 // web map tile service, so that tests fetch tiles through the real network
 // path without reaching the internet.
 //
-//   tileserver [--port N] [--max-age N] [--decorate] [--overlay RE]... [--fault QUERY]...
+//   tileserver [--port N] [--max-age N] [--decorate] [--overlay RE]... [--hybrid-overlays] [--fault QUERY]...
 //
 // It listens on 127.0.0.1 (port N, or any free one for 0, the default) and
 // prints "listening 127.0.0.1:PORT" as its first and only line on standard
@@ -23,7 +23,9 @@
 // screenshots; tests that read pixels leave it off. A URL that matches an
 // --overlay regular expression gets an overlay tile instead, as hybrid map
 // modes send: transparent, with the colour only in the middle square
-// (pixels 64 to 191 each way).
+// (pixels 64 to 191 each way). --hybrid-overlays does so for the URLs of
+// the map sources' hybrid modes (Google, Yandex, Esri, Yahoo!, Kosmosnimki
+// and RuMap), whose services send roads and labels on transparent tiles.
 //
 // Faults: a fault QUERY is a query string,
 //   pattern=TEXT | regex=RE      which URLs (substring, or regular expression)
@@ -75,6 +77,9 @@
 #include <memory>
 #include "tileproxy.h"
 
+// The URLs of the sources' hybrid modes.
+const char HybridOverlays[] = "Reference/World_Boundaries|lyrs=h@|l=skl&|&t=h&|LayerName=FFE60CFA7DAF498381F811C08A5E8CF5|services/hybrid/";
+
 int main(int argc, char *argv[])
 {
 	// Text needs fonts, and fonts need a GUI application; plain tiles do not.
@@ -105,7 +110,8 @@ int main(int argc, char *argv[])
 	                                     QStringLiteral("QUERY"));
 	const QCommandLineOption overlayOption(QStringLiteral("overlay"), QStringLiteral("URLs served as transparent overlay tiles."),
 	                                       QStringLiteral("RE"));
-	parser.addOptions({ portOption, maxAgeOption, decorateOption, overlayOption, faultOption });
+	const QCommandLineOption hybridOption(QStringLiteral("hybrid-overlays"), QStringLiteral("The hybrid map modes' tiles as overlay tiles."));
+	parser.addOptions({ portOption, maxAgeOption, decorateOption, overlayOption, hybridOption, faultOption });
 	parser.process(*app);
 
 	bool portOk = false;
@@ -119,7 +125,10 @@ int main(int argc, char *argv[])
 		std::fprintf(stderr, "tileserver: --port and --max-age take numbers\n");
 		return 2;
 	}
-	for (const QString &pattern : parser.values(overlayOption))
+	QStringList overlays = parser.values(overlayOption);
+	if (parser.isSet(hybridOption))
+		overlays.append(QString::fromLatin1(HybridOverlays));
+	for (const QString &pattern : qAsConst(overlays))
 	{
 		const QRegularExpression overlay(pattern);
 		if (!overlay.isValid())

@@ -15,10 +15,6 @@ using MapProjection::LatLon;
 
 namespace {
 
-// The URLs of the overlay modes of the sources, which the test tile server
-// answers with transparent tiles.
-const QString OverlayUrls = QStringLiteral("Reference/World_Boundaries|lyrs=h@|l=skl&|&t=h&|LayerName=FFE60CFA7DAF498381F811C08A5E8CF5|services/hybrid/");
-
 const QRgb LoadingColour = qRgb(0xe8, 0xe8, 0xe8);
 const QRgb BackgroundColour = qRgb(0xdd, 0xdd, 0xdd);
 
@@ -57,9 +53,10 @@ void TestMapView::initTestCase()
 	WindowTest::initTestCase();
 }
 
+// The tile server answers the hybrid modes with transparent tiles.
 void TestMapView::init()
 {
-	QVERIFY(start({ QStringLiteral("--overlay"), OverlayUrls }));
+	QVERIFY(start({ QStringLiteral("--hybrid-overlays") }));
 }
 
 void TestMapView::cleanup()
@@ -70,10 +67,7 @@ void TestMapView::cleanup()
 // Where the view draws a tile of the shown mode.
 QRect TestMapView::tileRect(const TileKey &AKey) const
 {
-	MapView *view = FWindow->mapView();
-	IMapSource *source = view->source();
-	const TileGrid grid{ source->getMercatorType(AKey.mode), source->getShiftX(), source->getShiftY() };
-	return grid.tileRect(view->viewState(), AKey.zoom, AKey.column, AKey.row).toRect();
+	return gridOf(AKey.mode).tileRect(FWindow->mapView()->viewState(), AKey.zoom, AKey.column, AKey.row).toRect();
 }
 
 void TestMapView::hybridOverItsPhotographs_data()

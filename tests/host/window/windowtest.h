@@ -91,12 +91,19 @@ public:
 	QImage viewImage() const { return FWindow->mapView()->viewport()->grab().toImage(); }
 	QRgb pixelAt(const QPointF &AView) const { return viewImage().pixel(AView.toPoint()); }
 
+	// The grid of a mode of the shown source.
+	TileGrid gridOf(int AMode) const
+	{
+		IMapSource *source = FWindow->mapView()->source();
+		return TileGrid{ source->getMercatorType(AMode), source->getShiftX(), source->getShiftY() };
+	}
+
 	// The tile of the shown source and mode that holds a point.
 	TileKey keyAt(const MapProjection::LatLon &APoint) const
 	{
 		MapView *view = FWindow->mapView();
 		IMapSource *source = view->source();
-		const TileGrid grid{ source->getMercatorType(view->mode()), source->getShiftX(), source->getShiftY() };
+		const TileGrid grid = gridOf(view->mode());
 		qint64 column, row;
 		grid.tileAt(MapProjection::toWorld(APoint, MercatorCoordinates::Spherical), view->zoom(), column, row);
 		TileKey key;
